@@ -1,0 +1,181 @@
+// The routine scheduler: starts, resumes at the engine's stages and stops coroutines by name.
+#include "platform/routine.h"
+
+#include "platform/log.h"
+#include "platform/object.h"
+#include "platform/scene.h"
+#include "platform/time.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace lt {
+
+void Routine::promise_type::unhandled_exception() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    LT_LOG_ERROR("Routine \"{}\" failed: {}", state ? state->name : std::string(), e.what());
+  } catch (...) {
+    LT_LOG_ERROR("Routine \"{}\" failed with an unknown exception", state ? state->name : std::string());
+  }
+}
+
+Routine& Routine::operator=(Routine&& o) noexcept {
+  if (this != &o) {
+    if (handle_) handle_.destroy();
+    handle_ = o.handle_;
+    o.handle_ = {};
+  }
+  return *this;
+}
+
+Routine::~Routine() {
+  if (handle_) handle_.destroy();
+}
+
+bool RoutineHandle::IsRunning() const { return state_ && !state_->finished; }
+
+void RoutineHandle::await_suspend(std::coroutine_handle<Routine::promise_type> h) const {
+  RoutineState* self = h.promise().state;
+  auto awaited = state_;
+  self->scheduler->BeginWait(*self, WaitRequest{WaitKind::Until, 0, [awaited] { return awaited->finished; }});
+}
+
+void Wait::await_suspend(std::coroutine_handle<Routine::promise_type> h) {
+  RoutineState* self = h.promise().state;
+  self->scheduler->BeginWait(*self, std::move(request));
+}
+
+RoutineScheduler::~RoutineScheduler() { StopEverything(); }
+
+void RoutineScheduler::BeginWait(RoutineState& s, WaitRequest req) {
+  s.wait = std::move(req);
+  s.waitFrame = time_.frameCount();
+  s.waitStep = time_.fixedStepCount();
+  if (s.wait.kind == WaitKind::GameSeconds) s.target = time_.time() + s.wait.seconds;
+  if (s.wait.kind == WaitKind::RealSeconds) s.target = time_.unscaledTime() + s.wait.seconds;
+}
+
+RoutineHandle RoutineScheduler::Start(Component* owner, std::string name, Routine routine) {
+  auto s = std::make_shared<RoutineState>();
+  s->owner = owner;
+  if (owner) s->ownerLife = owner->LifeToken();
+  s->name = std::move(name);
+  s->handle = routine.Release();
+  s->scheduler = this;
+  if (!s->handle) {
+    s->finished = true;
+    return RoutineHandle(s);
+  }
+  s->handle.promise().state = s.get();
+  routines_.push_back(s);
+  Step(s);  // the first step runs before Start returns
+  return RoutineHandle(s);
+}
+
+void RoutineScheduler::Step(const std::shared_ptr<RoutineState>& s) {
+  if (s->finished) return;
+  s->running = true;
+  s->wait = WaitRequest{WaitKind::None, 0, {}};
+  s->handle.resume();
+  s->running = false;
+  if (s->handle.done() || s->stopRequested) Kill(*s);
+}
+
+void RoutineScheduler::Kill(RoutineState& s) {
+  if (s.finished) return;
+  if (s.running) {
+    // Stopped from inside its own step: the frame is destroyed once the step returns.
+    s.stopRequested = true;
+    return;
+  }
+  s.finished = true;
+  if (s.handle) {
+    s.handle.destroy();
+    s.handle = {};
+  }
+  s.wait.condition = nullptr;
+  compactPending_ = true;
+}
+
+void RoutineScheduler::Stop(Component* owner, const std::string& name) {
+  for (size_t i = 0; i < routines_.size(); ++i) {
+    auto s = routines_[i];
+    if (s->owner == owner && s->name == name && !s->finished) Kill(*s);
+  }
+  Compact();
+}
+
+void RoutineScheduler::Stop(const RoutineHandle& handle) {
+  if (handle.state() && !handle.state()->finished) Kill(*handle.state());
+  Compact();
+}
+
+void RoutineScheduler::StopAll(Component* owner) {
+  bool any = false;
+  for (size_t i = 0; i < routines_.size(); ++i) {
+    auto s = routines_[i];
+    if (s->owner == owner && !s->finished) {
+      Kill(*s);
+      any = true;
+    }
+  }
+  if (any) Compact();
+}
+
+void RoutineScheduler::StopEverything() {
+  auto all = routines_;
+  for (auto& s : all) {
+    s->running = false;
+    Kill(*s);
+  }
+  routines_.clear();
+}
+
+int RoutineScheduler::RunningCount(const Component* owner, const std::string& name) const {
+  int n = 0;
+  for (auto& s : routines_)
+    if (s->owner == owner && s->name == name && !s->finished && !s->stopRequested) ++n;
+  return n;
+}
+
+void RoutineScheduler::Compact() {
+  if (!compactPending_) return;
+  // Only safe outside resumption passes, which compact at their end.
+  compactPending_ = false;
+  routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
+                                 [](const std::shared_ptr<RoutineState>& s) { return s->finished; }),
+                  routines_.end());
+}
+
+void RoutineScheduler::ResumeAfterFixedStep() {
+  const uint64_t step = time_.fixedStepCount();
+  auto snapshot = routines_;
+  for (auto& s : snapshot) {
+    if (s->finished || s->running || s->wait.kind != WaitKind::NextFixedStep) continue;
+    if (s->waitStep < step) Step(s);
+  }
+  Compact();
+}
+
+void RoutineScheduler::ResumeFrame() {
+  const uint64_t frame = time_.frameCount();
+  auto snapshot = routines_;
+  for (auto& s : snapshot) {
+    if (s->finished || s->running || s->waitFrame >= frame) continue;
+    bool ready = false;
+    switch (s->wait.kind) {
+      case WaitKind::NextFrame: ready = true; break;
+      case WaitKind::GameSeconds: ready = time_.time() >= s->target; break;
+      case WaitKind::RealSeconds: ready = time_.unscaledTime() >= s->target; break;
+      case WaitKind::Until: ready = !s->wait.condition || s->wait.condition(); break;
+      case WaitKind::NextFixedStep:
+      case WaitKind::None: break;
+    }
+    if (ready) Step(s);
+  }
+  Compact();
+}
+
+}  // namespace lt

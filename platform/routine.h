@@ -1,0 +1,134 @@
+// Routines: C++20 coroutines owned by a component, started and stopped by name, with engine waits.
+#pragma once
+
+#include <coroutine>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace lt {
+
+class Component;
+class RoutineScheduler;
+struct RoutineState;
+
+enum class WaitKind { None, NextFrame, NextFixedStep, GameSeconds, RealSeconds, Until };
+
+// What a suspended routine waits for.
+struct WaitRequest {
+  WaitKind kind = WaitKind::NextFrame;
+  double seconds = 0;                 // GameSeconds / RealSeconds
+  std::function<bool()> condition;    // Until: resumes (in the frame stage) once it returns true
+};
+
+// The coroutine type. A function returning Routine is a routine; it starts suspended and runs
+// its first step inside StartRoutine.
+class [[nodiscard]] Routine {
+ public:
+  struct promise_type {
+    RoutineState* state = nullptr;
+    Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    std::suspend_always final_suspend() noexcept { return {}; }
+    void return_void() {}
+    void unhandled_exception();
+  };
+  Routine() = default;
+  explicit Routine(std::coroutine_handle<promise_type> h) : handle_(h) {}
+  Routine(Routine&& o) noexcept : handle_(o.handle_) { o.handle_ = {}; }
+  Routine& operator=(Routine&& o) noexcept;
+  Routine(const Routine&) = delete;
+  Routine& operator=(const Routine&) = delete;
+  ~Routine();
+  std::coroutine_handle<promise_type> Release() {
+    auto h = handle_;
+    handle_ = {};
+    return h;
+  }
+
+ private:
+  std::coroutine_handle<promise_type> handle_;
+};
+
+// Handle to a started routine; awaiting it waits for its end (it keeps running on its own if the
+// awaiting routine is stopped).
+class RoutineHandle {
+ public:
+  RoutineHandle() = default;
+  explicit RoutineHandle(std::shared_ptr<RoutineState> s) : state_(std::move(s)) {}
+  [[nodiscard]] bool IsRunning() const;
+  [[nodiscard]] bool IsValid() const { return state_ != nullptr; }
+  [[nodiscard]] const std::shared_ptr<RoutineState>& state() const { return state_; }
+
+  bool await_ready() const { return !IsRunning(); }
+  void await_suspend(std::coroutine_handle<Routine::promise_type> h) const;
+  void await_resume() const {}
+
+ private:
+  std::shared_ptr<RoutineState> state_;
+};
+
+// Awaitable form of every wait.
+struct Wait {
+  WaitRequest request;
+  bool await_ready() const { return false; }
+  void await_suspend(std::coroutine_handle<Routine::promise_type> h);
+  void await_resume() const {}
+};
+
+[[nodiscard]] inline Wait NextFrame() { return Wait{{WaitKind::NextFrame, 0, {}}}; }
+[[nodiscard]] inline Wait NextFixedStep() { return Wait{{WaitKind::NextFixedStep, 0, {}}}; }
+// Game seconds: shrink with the time scale.
+[[nodiscard]] inline Wait WaitSeconds(double s) { return Wait{{WaitKind::GameSeconds, s, {}}}; }
+// Real seconds: ignore the time scale.
+[[nodiscard]] inline Wait WaitRealSeconds(double s) { return Wait{{WaitKind::RealSeconds, s, {}}}; }
+// Checked once a frame, after Update.
+[[nodiscard]] inline Wait WaitUntil(std::function<bool()> f) { return Wait{{WaitKind::Until, 0, std::move(f)}}; }
+
+struct RoutineState {
+  Component* owner = nullptr;
+  std::shared_ptr<struct Liveness> ownerLife;
+  std::string name;
+  std::coroutine_handle<Routine::promise_type> handle;
+  WaitRequest wait;
+  double target = 0;          // game or real time at which a seconds wait ends
+  uint64_t waitFrame = 0;     // frame in which the wait began
+  uint64_t waitStep = 0;      // fixed step in which the wait began
+  bool finished = false;
+  bool running = false;       // inside resume() right now
+  bool stopRequested = false;
+  RoutineScheduler* scheduler = nullptr;
+};
+
+class Time;
+
+// Owns every running routine; the engine resumes them at their stage of the frame.
+class RoutineScheduler {
+ public:
+  explicit RoutineScheduler(const Time& time) : time_(time) {}
+  ~RoutineScheduler();
+
+  RoutineHandle Start(Component* owner, std::string name, Routine routine);
+  void Stop(Component* owner, const std::string& name);  // every instance of that name
+  void Stop(const RoutineHandle& handle);
+  void StopAll(Component* owner);
+  void StopEverything();
+  [[nodiscard]] int RunningCount(const Component* owner, const std::string& name) const;
+  [[nodiscard]] size_t size() const { return routines_.size(); }
+
+  void ResumeAfterFixedStep();  // routines waiting for the next physics step
+  void ResumeFrame();           // frame, seconds, real seconds, conditions, awaited routines
+
+  void BeginWait(RoutineState& s, WaitRequest req);  // used by the awaitables
+
+ private:
+  void Step(const std::shared_ptr<RoutineState>& s);
+  void Kill(RoutineState& s);
+  void Compact();
+  const Time& time_;
+  std::vector<std::shared_ptr<RoutineState>> routines_;
+  bool compactPending_ = false;
+};
+
+}  // namespace lt

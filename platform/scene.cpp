@@ -1,0 +1,548 @@
+// Scene objects, their lifecycle hooks, templates, Instantiate and deferred destruction.
+#include "platform/scene.h"
+
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/time.h"
+
+#include <algorithm>
+#include <array>
+#include <cassert>
+
+namespace lt {
+
+// ---------------------------------------------------------------- Transform
+
+Transform* Transform::parent() const {
+  GameObject* p = owner_->parent();
+  return p ? &p->transform() : nullptr;
+}
+
+void Transform::MarkWorldDirty() {
+  worldDirty_ = true;
+  ++worldVersion_;
+  for (GameObject* c : owner_->children()) c->transform_.MarkWorldDirty();
+}
+
+void Transform::UpdateWorld() const {
+  if (!worldDirty_) return;
+  Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+               glm::scale(Mat4(1.0f), localScale_);
+  if (const Transform* p = parent()) {
+    world_ = p->localToWorld() * local;
+    worldRotation_ = glm::normalize(p->rotation() * localRotation_);
+  } else {
+    world_ = local;
+    worldRotation_ = localRotation_;
+  }
+  worldDirty_ = false;
+}
+
+void Transform::SetLocalPosition(Vec3 p) {
+  localPosition_ = p;
+  MarkWorldDirty();
+}
+void Transform::SetLocalRotation(Quat q) {
+  localRotation_ = glm::normalize(q);
+  MarkWorldDirty();
+}
+void Transform::SetLocalScale(Vec3 s) {
+  localScale_ = s;
+  MarkWorldDirty();
+}
+
+const Mat4& Transform::localToWorld() const {
+  UpdateWorld();
+  return world_;
+}
+
+Vec3 Transform::position() const {
+  UpdateWorld();
+  return Vec3(world_[3]);
+}
+
+Quat Transform::rotation() const {
+  UpdateWorld();
+  return worldRotation_;
+}
+
+Vec3 Transform::lossyScale() const {
+  Vec3 s = localScale_;
+  for (const Transform* p = parent(); p; p = p->parent()) s *= p->localScale_;
+  return s;
+}
+
+void Transform::SetPosition(Vec3 p) {
+  if (const Transform* par = parent())
+    SetLocalPosition(par->InverseTransformPoint(p));
+  else
+    SetLocalPosition(p);
+}
+
+void Transform::SetRotation(Quat q) {
+  if (const Transform* par = parent())
+    SetLocalRotation(glm::inverse(par->rotation()) * q);
+  else
+    SetLocalRotation(q);
+}
+
+void Transform::SetPositionAndRotation(Vec3 p, Quat q) {
+  if (const Transform* par = parent()) {
+    localPosition_ = par->InverseTransformPoint(p);
+    localRotation_ = glm::normalize(glm::inverse(par->rotation()) * q);
+  } else {
+    localPosition_ = p;
+    localRotation_ = glm::normalize(q);
+  }
+  MarkWorldDirty();
+}
+
+void Transform::LookAt(Vec3 worldTarget, Vec3 worldUp) {
+  const Vec3 dir = worldTarget - position();
+  if (glm::length(dir) < 1e-6f) return;
+  SetRotation(LookRotation(dir, worldUp));
+}
+
+Vec3 Transform::TransformPoint(Vec3 local) const { return Vec3(localToWorld() * Vec4(local, 1.0f)); }
+
+Vec3 Transform::InverseTransformPoint(Vec3 world) const {
+  return Vec3(glm::inverse(localToWorld()) * Vec4(world, 1.0f));
+}
+
+int Transform::childCount() const { return static_cast<int>(owner_->children().size()); }
+
+Transform* Transform::GetChild(int index) const {
+  const auto& ch = owner_->children();
+  if (index < 0 || index >= static_cast<int>(ch.size())) return nullptr;
+  return &ch[static_cast<size_t>(index)]->transform();
+}
+
+Transform* Transform::Find(std::string_view childName) const {
+  for (GameObject* c : owner_->children())
+    if (c->name == childName) return &c->transform();
+  return nullptr;
+}
+
+// ---------------------------------------------------------------- Layers
+
+namespace {
+std::array<std::string, 32>& LayerNames() {
+  static std::array<std::string, 32> names = [] {
+    std::array<std::string, 32> n{};
+    n[0] = "Default";
+    n[1] = "TransparentFX";
+    n[2] = "Ignore Raycast";
+    n[4] = "Water";
+    n[5] = "UI";
+    return n;
+  }();
+  return names;
+}
+}  // namespace
+
+int Layers::NameToLayer(std::string_view name) {
+  auto& n = LayerNames();
+  for (int i = 0; i < 32; ++i)
+    if (!n[static_cast<size_t>(i)].empty() && n[static_cast<size_t>(i)] == name) return i;
+  return -1;
+}
+
+std::string Layers::LayerToName(int layer) {
+  if (layer < 0 || layer >= 32) return {};
+  return LayerNames()[static_cast<size_t>(layer)];
+}
+
+int Layers::Define(std::string_view name) {
+  if (int existing = NameToLayer(name); existing >= 0) return existing;
+  auto& n = LayerNames();
+  for (int i = 8; i < 32; ++i) {
+    if (n[static_cast<size_t>(i)].empty()) {
+      n[static_cast<size_t>(i)] = std::string(name);
+      return i;
+    }
+  }
+  LT_LOG_ERROR("No free layer for \"{}\": all 32 are in use", name);
+  return 0;
+}
+
+uint32_t Layers::Mask(std::initializer_list<std::string_view> names) {
+  uint32_t mask = 0;
+  for (auto nm : names)
+    if (int l = NameToLayer(nm); l >= 0) mask |= 1u << l;
+  return mask;
+}
+
+// ---------------------------------------------------------------- GameObject
+
+GameObject::GameObject(Scene* scene, std::string n) : name(std::move(n)), scene_(scene), transform_(this) {}
+
+GameObject::~GameObject() = default;
+
+void GameObject::Attach(std::unique_ptr<Component> c) {
+  Component* raw = c.get();
+  raw->owner_ = this;
+  components_.push_back(std::move(c));
+  scene_->Register(raw);
+  if (activeInHierarchy_) {
+    raw->awoken_ = true;
+    raw->Awake();
+    if (raw->enabled_ && raw->IsAlive() && activeInHierarchy_ && !raw->onEnableCalled_) {
+      raw->onEnableCalled_ = true;
+      raw->OnEnable();
+    }
+  }
+}
+
+void GameObject::SetActive(bool active) {
+  if (destroyed_ || activeSelf_ == active) return;
+  activeSelf_ = active;
+  UpdateActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true);
+}
+
+void GameObject::UpdateActiveInHierarchy(bool parentActive) {
+  const bool now = !isTemplate_ && !destroyed_ && parentActive && activeSelf_;
+  if (now != activeInHierarchy_) {
+    activeInHierarchy_ = now;
+    // Index loops: hooks may add components to this object.
+    for (size_t i = 0; i < components_.size(); ++i) {
+      Component* c = components_[i].get();
+      if (!c->IsAlive()) continue;
+      if (now) {
+        if (!c->awoken_) {
+          c->awoken_ = true;
+          c->Awake();
+        }
+        if (c->enabled_ && c->IsAlive() && activeInHierarchy_ && !c->onEnableCalled_) {
+          c->onEnableCalled_ = true;
+          c->OnEnable();
+        }
+      } else {
+        // Leaving the hierarchy stops the component's routines, as a deactivated object runs none.
+        scene_->engine().routines().StopAll(c);
+        if (c->onEnableCalled_) {
+          c->onEnableCalled_ = false;
+          c->OnDisable();
+        }
+      }
+    }
+  }
+  const bool mine = activeInHierarchy_;
+  for (size_t i = 0; i < children_.size(); ++i) children_[i]->UpdateActiveInHierarchy(mine);
+}
+
+void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
+  if (newParent == parent_ || newParent == this) return;
+  for (GameObject* p = newParent; p; p = p->parent_)
+    if (p == this) {
+      LT_LOG_ERROR("Cannot parent \"{}\" under its own descendant \"{}\"", name, newParent->name);
+      return;
+    }
+  const Vec3 wp = transform_.position();
+  const Quat wr = transform_.rotation();
+  auto& oldList = parent_ ? parent_->children_ : scene_->roots_;
+  oldList.erase(std::remove(oldList.begin(), oldList.end(), this), oldList.end());
+  parent_ = newParent;
+  (parent_ ? parent_->children_ : scene_->roots_).push_back(this);
+  if (worldPositionStays)
+    transform_.SetPositionAndRotation(wp, wr);
+  else
+    transform_.MarkWorldDirty();
+  UpdateActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true);
+}
+
+bool GameObject::VisitDepthFirst(bool includeInactive,
+                                 const std::function<bool(const GameObject&)>& f) const {
+  if (destroyed_) return true;
+  if (!includeInactive && !activeInHierarchy_) return true;
+  if (!f(*this)) return false;
+  for (GameObject* c : children_)
+    if (!c->VisitDepthFirst(includeInactive, f)) return false;
+  return true;
+}
+
+// ---------------------------------------------------------------- Component
+
+Component::~Component() = default;
+
+Engine& Component::engine() const { return owner_->scene().engine(); }
+
+void Component::SetEnabled(bool e) {
+  if (enabled_ == e) return;
+  enabled_ = e;
+  if (!owner_ || !owner_->activeInHierarchy_ || !IsAlive()) return;
+  if (e && !onEnableCalled_) {
+    onEnableCalled_ = true;
+    OnEnable();
+  } else if (!e && onEnableCalled_) {
+    onEnableCalled_ = false;
+    OnDisable();
+  }
+}
+
+RoutineHandle Component::StartRoutine(std::string name, Routine routine) {
+  if (!owner_ || !owner_->activeInHierarchy() || !IsAlive()) {
+    LT_LOG_ERROR("Routine \"{}\" couldn't be started because the object \"{}\" is inactive", name,
+                 owner_ ? owner_->name : std::string("?"));
+    return {};
+  }
+  return engine().routines().Start(this, std::move(name), std::move(routine));
+}
+
+void Component::StopRoutine(const std::string& name) { engine().routines().Stop(this, name); }
+void Component::StopRoutine(const RoutineHandle& handle) { engine().routines().Stop(handle); }
+void Component::StopAllRoutines() { engine().routines().StopAll(this); }
+bool Component::IsRoutineRunning(const std::string& name) const {
+  return engine().routines().RunningCount(this, name) > 0;
+}
+
+// ---------------------------------------------------------------- Scene
+
+Scene::Scene(Engine* engine) : engine_(engine) {}
+
+Scene::~Scene() { Clear(); }
+
+void Scene::Register(Component* c) {
+  c->sceneIndex_ = components_.size();
+  components_.push_back(c);
+  pendingStart_.push_back(c);
+}
+
+GameObject* Scene::CreateObject(std::string name, GameObject* parent) {
+  objects_.push_back(std::make_unique<GameObject>(this, std::move(name)));
+  GameObject* g = objects_.back().get();
+  g->parent_ = parent;
+  (parent ? parent->children_ : roots_).push_back(g);
+  g->activeInHierarchy_ = parent ? parent->activeInHierarchy_ : true;
+  return g;
+}
+
+GameObject* Scene::CreateTemplate(std::string name) {
+  objects_.push_back(std::make_unique<GameObject>(this, std::move(name)));
+  GameObject* g = objects_.back().get();
+  g->isTemplate_ = true;
+  g->activeInHierarchy_ = false;
+  roots_.push_back(g);
+  return g;
+}
+
+GameObject* Scene::CloneTree(const GameObject& src, GameObject* parent, CloneMap& map,
+                             std::vector<std::pair<const Component*, Component*>>& pairs) {
+  objects_.push_back(std::make_unique<GameObject>(this, src.name));
+  GameObject* g = objects_.back().get();
+  g->tag = src.tag;
+  g->layer = src.layer;
+  g->activeSelf_ = src.activeSelf_;
+  g->activeInHierarchy_ = false;  // switched on after the whole tree is wired
+  g->parent_ = parent;
+  if (parent) parent->children_.push_back(g);
+  g->transform_.localPosition_ = src.transform_.localPosition_;
+  g->transform_.localRotation_ = src.transform_.localRotation_;
+  g->transform_.localScale_ = src.transform_.localScale_;
+  map.Add(&src, g);
+  for (const auto& c : src.components_) {
+    if (!c->IsAlive()) continue;
+    std::unique_ptr<Component> copy = c->Clone();
+    Component* raw = copy.get();
+    raw->owner_ = g;
+    g->components_.push_back(std::move(copy));
+    Register(raw);
+    map.Add(c.get(), raw);
+    pairs.emplace_back(c.get(), raw);
+  }
+  for (const GameObject* child : src.children_)
+    if (!child->destroyed_) CloneTree(*child, g, map, pairs);
+  return g;
+}
+
+GameObject* Scene::Instantiate(const GameObject& original, GameObject* parent) {
+  CloneMap map;
+  std::vector<std::pair<const Component*, Component*>> pairs;
+  GameObject* root = CloneTree(original, parent, map, pairs);
+  if (!parent) roots_.push_back(root);
+  for (auto& [from, to] : pairs) to->OnCloned(map);
+  root->transform_.MarkWorldDirty();
+  root->UpdateActiveInHierarchy(parent ? parent->activeInHierarchy_ : true);
+  return root;
+}
+
+GameObject* Scene::Instantiate(const GameObject& original, Vec3 position, Quat rotation, GameObject* parent) {
+  CloneMap map;
+  std::vector<std::pair<const Component*, Component*>> pairs;
+  GameObject* root = CloneTree(original, parent, map, pairs);
+  if (!parent) roots_.push_back(root);
+  root->transform_.SetPositionAndRotation(position, rotation);
+  for (auto& [from, to] : pairs) to->OnCloned(map);
+  root->UpdateActiveInHierarchy(parent ? parent->activeInHierarchy_ : true);
+  return root;
+}
+
+void Scene::DestroyRecursive(GameObject* g) {
+  if (g->destroyed_) return;
+  // Deactivate first: OnDisable runs, colliders leave physics, routines stop.
+  if (g->activeInHierarchy_) {
+    g->activeSelf_ = false;
+    g->UpdateActiveInHierarchy(false);
+  }
+  g->destroyed_ = true;
+  for (size_t i = 0; i < g->children_.size(); ++i) DestroyRecursive(g->children_[i]);
+  for (auto& c : g->components_) {
+    if (c->destroyed_) continue;
+    c->destroyed_ = true;
+    engine_->routines().StopAll(c.get());
+    if (c->awoken_) c->OnDestroy();
+    c->MarkDead();
+    if (c->sceneIndex_ < components_.size() && components_[c->sceneIndex_] == c.get())
+      components_[c->sceneIndex_] = nullptr;
+    componentsDirty_ = true;
+  }
+  g->MarkDead();
+}
+
+void Scene::Destroy(GameObject* object) {
+  if (!object || object->destroyed_) return;
+  DestroyRecursive(object);
+  auto& list = object->parent_ ? object->parent_->children_ : roots_;
+  list.erase(std::remove(list.begin(), list.end(), object), list.end());
+  object->parent_ = nullptr;
+  componentsDirty_ = true;
+}
+
+void Scene::Destroy(Component* c) {
+  if (!c || c->destroyed_) return;
+  if (c->onEnableCalled_) {
+    c->onEnableCalled_ = false;
+    c->OnDisable();
+  }
+  c->destroyed_ = true;
+  engine_->routines().StopAll(c);
+  if (c->awoken_) c->OnDestroy();
+  c->MarkDead();
+  if (c->sceneIndex_ < components_.size() && components_[c->sceneIndex_] == c) components_[c->sceneIndex_] = nullptr;
+  componentsDirty_ = true;
+}
+
+void Scene::DestroyAfter(GameObject* object, float gameSeconds) {
+  if (!object) return;
+  timedDestroys_.push_back({Ref<GameObject>(object), engine_->time().time() + static_cast<double>(gameSeconds)});
+}
+
+GameObject* Scene::FindWithTag(std::string_view tag) const {
+  for (auto& o : objects_)
+    if (!o->destroyed_ && o->activeInHierarchy_ && o->tag == tag) return o.get();
+  return nullptr;
+}
+
+std::vector<GameObject*> Scene::FindGameObjectsWithTag(std::string_view tag) const {
+  std::vector<GameObject*> out;
+  for (auto& o : objects_)
+    if (!o->destroyed_ && o->activeInHierarchy_ && o->tag == tag) out.push_back(o.get());
+  return out;
+}
+
+GameObject* Scene::Find(std::string_view name) const {
+  for (auto& o : objects_)
+    if (!o->destroyed_ && o->activeInHierarchy_ && o->name == name) return o.get();
+  return nullptr;
+}
+
+void Scene::RunFixedUpdate() {
+  const size_t n = components_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (c && c->started_ && c->isActiveAndEnabled() && c->WantsFixedUpdate()) c->FixedUpdate();
+  }
+}
+
+void Scene::RunStartAndUpdate() {
+  if (!pendingStart_.empty()) {
+    std::vector<Component*> pending;
+    pending.swap(pendingStart_);
+    for (size_t i = 0; i < pending.size(); ++i) {
+      Component* c = pending[i];
+      if (c->destroyed_) continue;
+      if (c->isActiveAndEnabled()) {
+        c->started_ = true;
+        c->Start();
+      } else {
+        pendingStart_.push_back(c);  // starts once it is first enabled
+      }
+    }
+  }
+  const size_t n = components_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (c && c->started_ && c->isActiveAndEnabled() && c->WantsUpdate()) c->Update();
+  }
+}
+
+void Scene::RunLateUpdate() {
+  const size_t n = components_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (c && c->started_ && c->isActiveAndEnabled() && c->WantsLateUpdate()) c->LateUpdate();
+  }
+}
+
+void Scene::FlushDestroyed() {
+  if (!timedDestroys_.empty()) {
+    const double now = engine_->time().time();
+    auto due = std::stable_partition(timedDestroys_.begin(), timedDestroys_.end(),
+                                     [&](const TimedDestroy& t) { return t.object && t.atGameTime > now; });
+    std::vector<TimedDestroy> fire(due, timedDestroys_.end());
+    timedDestroys_.erase(due, timedDestroys_.end());
+    for (auto& t : fire)
+      if (GameObject* g = t.object.Get()) Destroy(g);
+  }
+  if (!componentsDirty_) return;
+  componentsDirty_ = false;
+  // Compact the creation-order list, keeping order.
+  size_t w = 0;
+  for (size_t r = 0; r < components_.size(); ++r) {
+    Component* c = components_[r];
+    if (!c) continue;
+    c->sceneIndex_ = w;
+    components_[w++] = c;
+  }
+  components_.resize(w);
+  pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(),
+                                     [](Component* c) { return c->destroyed_; }),
+                      pendingStart_.end());
+  // Components destroyed on their own (their object lives on).
+  for (auto& o : objects_) {
+    if (o->destroyed_) continue;
+    auto& cs = o->components_;
+    for (auto it = cs.begin(); it != cs.end();) {
+      if ((*it)->destroyed_) {
+        componentGraveyard_.push_back(std::move(*it));
+        it = cs.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  // Objects: free the destroyed ones, keeping creation order of the rest.
+  size_t wo = 0;
+  for (size_t r = 0; r < objects_.size(); ++r) {
+    if (objects_[r]->destroyed_)
+      graveyard_.push_back(std::move(objects_[r]));
+    else
+      objects_[wo++] = std::move(objects_[r]);
+  }
+  objects_.resize(wo);
+  componentGraveyard_.clear();
+  graveyard_.clear();
+}
+
+void Scene::Clear() {
+  std::vector<GameObject*> roots = roots_;
+  for (GameObject* r : roots) Destroy(r);
+  timedDestroys_.clear();
+  componentsDirty_ = true;
+  FlushDestroyed();
+  objects_.clear();
+  roots_.clear();
+  components_.clear();
+  pendingStart_.clear();
+}
+
+}  // namespace lt

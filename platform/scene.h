@@ -1,0 +1,368 @@
+// The scene model: game objects with transforms and components, templates, finding and destruction.
+#pragma once
+
+#include "platform/math_types.h"
+#include "platform/object.h"
+#include "platform/routine.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace lt {
+
+class Component;
+class GameObject;
+class Scene;
+class Engine;
+class Collider;
+
+// Parent-relative pose plus lazily derived world values.
+class Transform {
+ public:
+  explicit Transform(GameObject* owner) : owner_(owner) {}
+
+  [[nodiscard]] GameObject* gameObject() const { return owner_; }
+  [[nodiscard]] Transform* parent() const;
+
+  [[nodiscard]] Vec3 localPosition() const { return localPosition_; }
+  [[nodiscard]] Quat localRotation() const { return localRotation_; }
+  [[nodiscard]] Vec3 localScale() const { return localScale_; }
+  [[nodiscard]] Vec3 localEulerAngles() const { return EulerFromQuat(localRotation_); }
+  void SetLocalPosition(Vec3 p);
+  void SetLocalRotation(Quat q);
+  void SetLocalScale(Vec3 s);
+  void SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(QuatFromEuler(degrees)); }
+
+  [[nodiscard]] Vec3 position() const;
+  [[nodiscard]] Quat rotation() const;
+  [[nodiscard]] Vec3 eulerAngles() const { return EulerFromQuat(rotation()); }
+  [[nodiscard]] Vec3 lossyScale() const;
+  void SetPosition(Vec3 p);
+  void SetRotation(Quat q);
+  void SetEulerAngles(Vec3 degrees) { SetRotation(QuatFromEuler(degrees)); }
+  void SetPositionAndRotation(Vec3 p, Quat q);
+
+  [[nodiscard]] Vec3 forward() const { return rotation() * vec3::forward; }
+  [[nodiscard]] Vec3 right() const { return rotation() * vec3::right; }
+  [[nodiscard]] Vec3 up() const { return rotation() * vec3::up; }
+  void LookAt(Vec3 worldTarget, Vec3 worldUp = vec3::up);
+  void Translate(Vec3 worldDelta) { SetPosition(position() + worldDelta); }
+
+  [[nodiscard]] const Mat4& localToWorld() const;
+  [[nodiscard]] Mat4 worldToLocal() const { return glm::inverse(localToWorld()); }
+  [[nodiscard]] Vec3 TransformPoint(Vec3 local) const;
+  [[nodiscard]] Vec3 InverseTransformPoint(Vec3 world) const;
+  [[nodiscard]] Vec3 TransformDirection(Vec3 local) const { return rotation() * local; }
+  [[nodiscard]] Vec3 InverseTransformDirection(Vec3 world) const {
+    return glm::inverse(rotation()) * world;
+  }
+
+  // Grows whenever the world pose of this transform changes (own or an ancestor's move).
+  [[nodiscard]] uint64_t worldVersion() const { return worldVersion_; }
+
+  [[nodiscard]] int childCount() const;
+  [[nodiscard]] Transform* GetChild(int index) const;
+  [[nodiscard]] Transform* Find(std::string_view childName) const;  // direct children only
+
+ private:
+  friend class GameObject;
+  friend class Scene;
+  void MarkWorldDirty();
+  void UpdateWorld() const;
+
+  GameObject* owner_;
+  Vec3 localPosition_{0, 0, 0};
+  Quat localRotation_{1, 0, 0, 0};
+  Vec3 localScale_{1, 1, 1};
+  mutable Mat4 world_{1.0f};
+  mutable Quat worldRotation_{1, 0, 0, 0};
+  mutable bool worldDirty_ = true;
+  uint64_t worldVersion_ = 1;
+};
+
+// Named layers for physics filtering; 32 slots, as collision masks are 32-bit.
+class Layers {
+ public:
+  static int NameToLayer(std::string_view name);  // -1 when unknown
+  static std::string LayerToName(int layer);
+  static int Define(std::string_view name);        // defines (or finds) a layer, returns its index
+  static uint32_t Mask(std::initializer_list<std::string_view> names);
+};
+
+class GameObject final : public Object {
+ public:
+  GameObject(Scene* scene, std::string name);
+  ~GameObject() override;
+  GameObject(const GameObject&) = delete;
+  GameObject& operator=(const GameObject&) = delete;
+
+  std::string name;
+  std::string tag = "Untagged";
+  int layer = 0;
+
+  [[nodiscard]] Scene& scene() const { return *scene_; }
+  [[nodiscard]] Transform& transform() { return transform_; }
+  [[nodiscard]] const Transform& transform() const { return transform_; }
+
+  [[nodiscard]] bool activeSelf() const { return activeSelf_; }
+  [[nodiscard]] bool activeInHierarchy() const { return activeInHierarchy_; }
+  void SetActive(bool active);
+  [[nodiscard]] bool isTemplate() const { return isTemplate_; }
+  [[nodiscard]] bool CompareTag(std::string_view t) const { return tag == t; }
+
+  [[nodiscard]] GameObject* parent() const { return parent_; }
+  [[nodiscard]] const std::vector<GameObject*>& children() const { return children_; }
+  // Re-parents; keeps the world pose when worldPositionStays.
+  void SetParent(GameObject* newParent, bool worldPositionStays = true);
+
+  template <class T, class... Args>
+  T* AddComponent(Args&&... args) {
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    T* raw = c.get();
+    Attach(std::move(c));
+    return raw;
+  }
+  template <class T>
+  [[nodiscard]] T* GetComponent() const;
+  template <class T>
+  [[nodiscard]] std::vector<T*> GetComponents() const;
+  // Depth-first, this object first; inactive objects only when includeInactive.
+  template <class T>
+  [[nodiscard]] T* GetComponentInChildren(bool includeInactive = false) const {
+    T* found = nullptr;
+    VisitDepthFirst(includeInactive, [&](const GameObject& g) {
+      if (!found) found = g.GetComponent<T>();
+      return found == nullptr;
+    });
+    return found;
+  }
+  template <class T>
+  [[nodiscard]] std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    std::vector<T*> out;
+    VisitDepthFirst(includeInactive, [&](const GameObject& g) {
+      for (auto* t : g.GetComponents<T>()) out.push_back(t);
+      return true;
+    });
+    return out;
+  }
+  template <class T>
+  [[nodiscard]] T* GetComponentInParent() const {
+    for (const GameObject* g = this; g; g = g->parent_)
+      if (auto* t = g->GetComponent<T>()) return t;
+    return nullptr;
+  }
+  [[nodiscard]] const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+ private:
+  friend class Scene;
+  friend class Component;
+  friend class Transform;
+  void Attach(std::unique_ptr<Component> c);
+  void UpdateActiveInHierarchy(bool parentActive);
+  // f returns false to stop.
+  bool VisitDepthFirst(bool includeInactive, const std::function<bool(const GameObject&)>& f) const;
+
+  Scene* scene_;
+  Transform transform_;
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = false;
+  bool isTemplate_ = false;
+  bool destroyed_ = false;
+  GameObject* parent_ = nullptr;
+  std::vector<GameObject*> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+// Maps objects of a template tree to their copies while Instantiate rewires references.
+class CloneMap {
+ public:
+  template <class T>
+  void Remap(Ref<T>& ref) const {
+    T* p = ref.Get();
+    if (!p) return;
+    auto it = map_.find(static_cast<const Object*>(p));
+    if (it != map_.end()) ref = Ref<T>(static_cast<T*>(const_cast<Object*>(it->second)));
+  }
+  template <class T>
+  void Remap(std::vector<Ref<T>>& refs) const {
+    for (auto& r : refs) Remap(r);
+  }
+  void Add(const Object* from, const Object* to) { map_[from] = to; }
+
+ private:
+  std::unordered_map<const Object*, const Object*> map_;
+};
+
+// Base of every script component. Hooks follow the engine's frame order (see Engine::RunFrame).
+class Component : public Object {
+ public:
+  Component() = default;
+  Component(const Component& other) : Object(other), enabled_(other.enabled_) {}
+  Component& operator=(const Component&) = delete;
+  ~Component() override;
+
+  [[nodiscard]] GameObject& gameObject() const { return *owner_; }
+  [[nodiscard]] Transform& transform() const { return owner_->transform(); }
+  [[nodiscard]] Scene& scene() const { return owner_->scene(); }
+  [[nodiscard]] bool enabled() const { return enabled_; }
+  void SetEnabled(bool e);
+  // Enabled and on an object that is active in the hierarchy.
+  [[nodiscard]] bool isActiveAndEnabled() const {
+    return enabled_ && owner_ && owner_->activeInHierarchy() && IsAlive();
+  }
+  template <class T>
+  [[nodiscard]] T* GetComponent() const {
+    return owner_->GetComponent<T>();
+  }
+  [[nodiscard]] Engine& engine() const;
+
+  // Runs the routine's first step before returning. Refused (logged, empty handle) when the
+  // object is inactive.
+  RoutineHandle StartRoutine(std::string name, Routine routine);
+  RoutineHandle StartRoutine(Routine routine) { return StartRoutine(std::string(), std::move(routine)); }
+  void StopRoutine(const std::string& name);  // every running instance of that name
+  void StopRoutine(const RoutineHandle& handle);
+  void StopAllRoutines();
+  [[nodiscard]] bool IsRoutineRunning(const std::string& name) const;
+
+  // Copy for Instantiate; components opt in through ComponentOf<Derived>.
+  [[nodiscard]] virtual std::unique_ptr<Component> Clone() const = 0;
+  // After a whole tree was copied: point references into the source tree at the copies.
+  virtual void OnCloned(const CloneMap&) {}
+
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void OnDisable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void FixedUpdate() {}
+  virtual void OnDestroy() {}
+  virtual void OnTriggerEnter(Collider&) {}
+  virtual void OnTriggerExit(Collider&) {}
+
+  // Which hooks a class overrides; saves visiting every component every step.
+  [[nodiscard]] virtual bool WantsUpdate() const { return true; }
+  [[nodiscard]] virtual bool WantsFixedUpdate() const { return true; }
+  [[nodiscard]] virtual bool WantsLateUpdate() const { return true; }
+
+ private:
+  friend class GameObject;
+  friend class Scene;
+  GameObject* owner_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool onEnableCalled_ = false;  // OnEnable ran without a matching OnDisable
+  bool destroyed_ = false;
+  size_t sceneIndex_ = 0;
+};
+
+template <class T>
+T* GameObject::GetComponent() const {
+  for (auto& c : components_)
+    if (auto* t = dynamic_cast<T*>(c.get()); t && c->IsAlive()) return t;
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::GetComponents() const {
+  std::vector<T*> out;
+  for (auto& c : components_)
+    if (auto* t = dynamic_cast<T*>(c.get()); t && c->IsAlive()) out.push_back(t);
+  return out;
+}
+
+// CRTP helper giving a component its Clone through the copy constructor.
+template <class Derived, class Base = Component>
+class ComponentOf : public Base {
+ public:
+  using Base::Base;
+  [[nodiscard]] std::unique_ptr<Component> Clone() const override {
+    return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+  }
+};
+
+class Scene {
+ public:
+  explicit Scene(Engine* engine);
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  [[nodiscard]] Engine& engine() const { return *engine_; }
+
+  // A new active object at the root (or under parent).
+  GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
+  // An object that never takes part in play; Instantiate copies it.
+  GameObject* CreateTemplate(std::string name);
+  // Deep copy of a tree: components clone themselves, references inside the tree are rewired.
+  GameObject* Instantiate(const GameObject& original, GameObject* parent = nullptr);
+  GameObject* Instantiate(const GameObject& original, Vec3 position, Quat rotation,
+                          GameObject* parent = nullptr);
+  // Deactivates at once, drops colliders, makes every handle read absent; frees at frame end.
+  void Destroy(GameObject* object);
+  void Destroy(Component* component);
+  void DestroyAfter(GameObject* object, float gameSeconds);
+
+  // First or all active-and-enabled components of T, in creation order.
+  template <class T>
+  [[nodiscard]] T* FindObjectOfType(bool includeInactive = false) const {
+    for (Component* c : components_)
+      if (c && Eligible(*c, includeInactive))
+        if (auto* t = dynamic_cast<T*>(c)) return t;
+    return nullptr;
+  }
+  template <class T>
+  [[nodiscard]] std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> out;
+    for (Component* c : components_)
+      if (c && Eligible(*c, includeInactive))
+        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    return out;
+  }
+  [[nodiscard]] GameObject* FindWithTag(std::string_view tag) const;
+  [[nodiscard]] std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+  [[nodiscard]] GameObject* Find(std::string_view name) const;  // active objects, creation order
+  [[nodiscard]] const std::vector<GameObject*>& roots() const { return roots_; }
+  [[nodiscard]] size_t objectCount() const { return objects_.size(); }
+
+  // Frame stages, called by the engine.
+  void RunFixedUpdate();
+  void RunStartAndUpdate();
+  void RunLateUpdate();
+  void FlushDestroyed();
+  void Clear();  // destroys everything (scene reload)
+
+ private:
+  friend class GameObject;
+  friend class Component;
+  static bool Eligible(const Component& c, bool includeInactive) {
+    if (!c.IsAlive() || c.owner_->isTemplate_) return false;
+    return includeInactive || c.isActiveAndEnabled();
+  }
+  void Register(Component* c);
+  void DestroyRecursive(GameObject* object);
+  GameObject* CloneTree(const GameObject& src, GameObject* parent, CloneMap& map,
+                        std::vector<std::pair<const Component*, Component*>>& pairs);
+
+  Engine* engine_;
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<GameObject*> roots_;
+  std::vector<Component*> components_;  // creation order; nulls compacted at frame end
+  std::vector<Component*> pendingStart_;
+  std::vector<std::unique_ptr<GameObject>> graveyard_;
+  std::vector<std::unique_ptr<Component>> componentGraveyard_;
+  struct TimedDestroy {
+    Ref<GameObject> object;
+    double atGameTime;
+  };
+  std::vector<TimedDestroy> timedDestroys_;
+  bool componentsDirty_ = false;
+};
+
+}  // namespace lt

@@ -1,0 +1,231 @@
+// The frame loop's stage order, fixed steps and time scale, and game-time against real-time waits.
+#include "platform/engine.h"
+#include "platform/log.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace lt {
+namespace {
+
+std::vector<std::string>* g_trace = nullptr;
+
+void Trace(const char* what) {
+  if (g_trace) g_trace->push_back(what);
+}
+
+class Tracer : public ComponentOf<Tracer> {
+ public:
+  void Awake() override { Trace("Awake"); }
+  void OnEnable() override { Trace("OnEnable"); }
+  void Start() override { Trace("Start"); }
+  void FixedUpdate() override { Trace("FixedUpdate"); }
+  void Update() override { Trace("Update"); }
+  void LateUpdate() override { Trace("LateUpdate"); }
+  void OnDisable() override { Trace("OnDisable"); }
+  void OnDestroy() override { Trace("OnDestroy"); }
+};
+
+class EngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override { g_trace = &trace; }
+  void TearDown() override { g_trace = nullptr; }
+  std::vector<std::string> trace;
+  Engine engine;
+  ManualClock clock;
+};
+
+TEST_F(EngineTest, HooksRunInFrameOrder) {
+  GameObject* g = engine.scene().CreateObject("a");
+  g->AddComponent<Tracer>();
+  EXPECT_EQ(trace, (std::vector<std::string>{"Awake", "OnEnable"}));
+  trace.clear();
+  engine.RunFrames(clock, 2);
+  // Frame 1: its fixed step comes before Start, so the first FixedUpdate waits for frame 2.
+  EXPECT_EQ(trace, (std::vector<std::string>{"Start", "Update", "LateUpdate", "FixedUpdate", "Update",
+                                             "LateUpdate"}));
+  trace.clear();
+  engine.scene().Destroy(g);
+  EXPECT_EQ(trace, (std::vector<std::string>{"OnDisable", "OnDestroy"}));
+}
+
+TEST_F(EngineTest, TimeScaleSetsFixedStepsPerFrame) {
+  struct Case {
+    float scale;
+    int frames;
+    uint64_t steps;
+  };
+  for (Case c : {Case{1, 60, 60}, Case{2, 60, 120}, Case{0.5f, 60, 30}, Case{0, 10, 0}, Case{6, 10, 60}}) {
+    Engine::Current().time().timeScale = c.scale;
+    const uint64_t before = engine.time().fixedStepCount();
+    engine.RunFrames(clock, c.frames);
+    EXPECT_EQ(engine.time().fixedStepCount() - before, c.steps) << "scale " << c.scale;
+  }
+}
+
+TEST_F(EngineTest, LongFramesAreCapped) {
+  engine.RunFrame(5.0);  // a hitch: only a third of a second of steps
+  EXPECT_EQ(engine.time().fixedStepCount(), 20u);
+  EXPECT_NEAR(engine.time().time(), 1.0 / 3.0, 1e-6);
+  EXPECT_NEAR(engine.time().unscaledTime(), 5.0, 1e-9);
+}
+
+class Waiter : public ComponentOf<Waiter> {
+ public:
+  double gameDone = -1, realDone = -1;
+  int steps = 0;
+  Routine GameWait() {
+    co_await WaitSeconds(1.0);
+    gameDone = engine().time().unscaledTime();
+  }
+  Routine RealWait() {
+    co_await WaitRealSeconds(1.0);
+    realDone = engine().time().unscaledTime();
+  }
+  Routine Counter() {
+    for (;;) {
+      ++steps;
+      co_await NextFrame();
+    }
+  }
+  Routine Awaiting(RoutineHandle h, bool* resumed) {
+    co_await h;
+    *resumed = true;
+  }
+};
+
+TEST_F(EngineTest, GameWaitsShrinkWithTimeScaleRealWaitsDoNot) {
+  Waiter* w = engine.scene().CreateObject("w")->AddComponent<Waiter>();
+  engine.time().timeScale = 2.0f;
+  (void)w->StartRoutine("game", w->GameWait());
+  (void)w->StartRoutine("real", w->RealWait());
+  engine.RunFrames(clock, 70);
+  EXPECT_NEAR(w->gameDone, 0.5, 1.0 / 60 + 1e-6);
+  EXPECT_NEAR(w->realDone, 1.0, 1.0 / 60 + 1e-6);
+}
+
+TEST_F(EngineTest, RoutinesStartByNameStopByNameAndStopOnDeactivation) {
+  GameObject* g = engine.scene().CreateObject("w");
+  Waiter* w = g->AddComponent<Waiter>();
+  (void)w->StartRoutine("count", w->Counter());
+  EXPECT_EQ(w->steps, 1) << "first step runs inside StartRoutine";
+  (void)w->StartRoutine("count", w->Counter());
+  EXPECT_EQ(w->steps, 2);
+  engine.RunFrames(clock, 3);
+  EXPECT_EQ(w->steps, 8);
+  w->StopRoutine("count");  // every instance of the name
+  engine.RunFrames(clock, 3);
+  EXPECT_EQ(w->steps, 8);
+
+  (void)w->StartRoutine("count", w->Counter());
+  g->SetActive(false);
+  EXPECT_FALSE(w->IsRoutineRunning("count"));
+  LogCapture cap;
+  g->SetActive(true);
+  engine.RunFrames(clock, 2);
+  EXPECT_EQ(w->steps, 9) << "deactivation stopped it for good";
+  g->SetActive(false);
+  (void)w->StartRoutine("count", w->Counter());
+  EXPECT_EQ(w->steps, 9);
+  EXPECT_EQ(cap.Count(LogLevel::Error), 1) << "starting on an inactive object is refused";
+}
+
+TEST_F(EngineTest, StoppingTheAwaitingRoutineLeavesTheAwaitedOneRunning) {
+  Waiter* w = engine.scene().CreateObject("w")->AddComponent<Waiter>();
+  RoutineHandle inner = w->StartRoutine("inner", w->GameWait());
+  bool resumed = false;
+  (void)w->StartRoutine("outer", w->Awaiting(inner, &resumed));
+  w->StopRoutine("outer");
+  engine.RunFrames(clock, 90);
+  EXPECT_FALSE(resumed);
+  EXPECT_GT(w->gameDone, 0) << "the awaited routine ran to its end";
+
+  bool resumed2 = false;
+  RoutineHandle inner2 = w->StartRoutine("inner", w->GameWait());
+  (void)w->StartRoutine("outer", w->Awaiting(inner2, &resumed2));
+  engine.RunFrames(clock, 90);
+  EXPECT_TRUE(resumed2);
+}
+
+class Holder : public ComponentOf<Holder> {
+ public:
+  Ref<GameObject> child;
+  Ref<Holder> self;
+  void OnCloned(const CloneMap& map) override {
+    map.Remap(child);
+    map.Remap(self);
+  }
+};
+
+TEST_F(EngineTest, DestroyMakesHandlesAbsentAndInstantiateRewiresReferences) {
+  Scene& s = engine.scene();
+  GameObject* tmpl = s.CreateTemplate("car");
+  GameObject* wheel = s.CreateObject("wheel", tmpl);
+  Holder* h = tmpl->AddComponent<Holder>();
+  h->child = wheel;
+  h->self = h;
+  EXPECT_FALSE(wheel->activeInHierarchy());
+  EXPECT_EQ(s.FindObjectOfType<Holder>(), nullptr) << "templates take no part in play";
+
+  GameObject* copy = s.Instantiate(*tmpl, Vec3(1, 2, 3), QuatIdentity());
+  Holder* hc = copy->GetComponent<Holder>();
+  ASSERT_NE(hc, nullptr);
+  EXPECT_TRUE(copy->activeInHierarchy());
+  EXPECT_EQ(hc->child.Get(), &copy->children()[0]->transform().gameObject()[0]);
+  EXPECT_EQ(hc->self.Get(), hc);
+  EXPECT_EQ(copy->children()[0]->transform().position(), Vec3(1, 2, 3));
+  EXPECT_EQ(s.FindObjectOfType<Holder>(), hc);
+
+  Ref<GameObject> ref(copy);
+  Ref<Holder> cref(hc);
+  s.Destroy(copy);
+  EXPECT_FALSE(ref);
+  EXPECT_FALSE(cref);
+  EXPECT_FALSE(Exists(cref));
+  EXPECT_EQ(s.FindObjectOfType<Holder>(), nullptr);
+  engine.RunFrames(clock, 1);  // memory freed at frame end; the handle still reads absent
+  EXPECT_FALSE(ref);
+}
+
+TEST_F(EngineTest, FindingFollowsCreationAndHierarchyOrder) {
+  Scene& s = engine.scene();
+  GameObject* root = s.CreateObject("root");
+  GameObject* a = s.CreateObject("a", root);
+  GameObject* a1 = s.CreateObject("a1", a);
+  GameObject* b = s.CreateObject("b", root);
+  Tracer* tb = b->AddComponent<Tracer>();
+  Tracer* ta1 = a1->AddComponent<Tracer>();
+  Tracer* troot = root->AddComponent<Tracer>();
+  EXPECT_EQ(s.FindObjectOfType<Tracer>(), tb) << "creation order";
+  EXPECT_EQ(root->GetComponentsInChildren<Tracer>(), (std::vector<Tracer*>{troot, ta1, tb}));
+  a->SetActive(false);
+  EXPECT_EQ(root->GetComponentsInChildren<Tracer>(), (std::vector<Tracer*>{troot, tb}));
+  EXPECT_EQ(root->GetComponentsInChildren<Tracer>(true), (std::vector<Tracer*>{troot, ta1, tb}));
+  b->tag = "Road";
+  EXPECT_EQ(s.FindWithTag("Road"), b);
+}
+
+TEST_F(EngineTest, TransformsComposeThroughParents) {
+  Scene& s = engine.scene();
+  GameObject* p = s.CreateObject("p");
+  GameObject* c = s.CreateObject("c", p);
+  p->transform().SetPosition({10, 0, 0});
+  p->transform().SetEulerAngles({0, 90, 0});
+  c->transform().SetLocalPosition({0, 0, 1});
+  const Vec3 w = c->transform().position();
+  EXPECT_NEAR(w.x, 11, 1e-5);
+  EXPECT_NEAR(w.z, 0, 1e-5);
+  // Looking along +x puts the right axis on -z (left-handed, y up).
+  GameObject* l = s.CreateObject("l");
+  l->transform().SetRotation(LookRotation({1, 0, 0}));
+  EXPECT_NEAR(l->transform().right().z, -1, 1e-5);
+  const Vec3 e = EulerFromQuat(QuatFromEuler({30, 60, 10}));
+  EXPECT_NEAR(e.x, 30, 1e-3);
+  EXPECT_NEAR(e.y, 60, 1e-3);
+  EXPECT_NEAR(e.z, 10, 1e-3);
+}
+
+}  // namespace
+}  // namespace lt
