@@ -53,8 +53,10 @@ void RoutineScheduler::BeginWait(RoutineState& s, WaitRequest req) {
   s.wait = std::move(req);
   s.waitFrame = time_.frameCount();
   s.waitStep = time_.fixedStepCount();
+  s.waitSeq++;
   if (s.wait.kind == WaitKind::GameSeconds) s.target = time_.time() + s.wait.seconds;
   if (s.wait.kind == WaitKind::RealSeconds) s.target = time_.unscaledTime() + s.wait.seconds;
+  (s.wait.kind == WaitKind::NextFixedStep ? fixedWaiters_ : frameWaiters_).push_back({&s, s.waitSeq});
 }
 
 RoutineHandle RoutineScheduler::Start(Component* owner, std::string name, Routine routine) {
@@ -70,17 +72,21 @@ RoutineHandle RoutineScheduler::Start(Component* owner, std::string name, Routin
   }
   s->handle.promise().state = s.get();
   routines_.push_back(s);
-  Step(s);  // the first step runs before Start returns
+  ++passDepth_;  // the first step may stop this very routine; keep its state until we return
+  Step(*s);      // the first step runs before Start returns
+  --passDepth_;
+  Compact();
   return RoutineHandle(s);
 }
 
-void RoutineScheduler::Step(const std::shared_ptr<RoutineState>& s) {
-  if (s->finished) return;
-  s->running = true;
-  s->wait = WaitRequest{WaitKind::None, 0, {}};
-  s->handle.resume();
-  s->running = false;
-  if (s->handle.done() || s->stopRequested) Kill(*s);
+void RoutineScheduler::Step(RoutineState& s) {
+  if (s.finished) return;
+  s.running = true;
+  s.wait.kind = WaitKind::None;
+  s.wait.condition = nullptr;
+  s.handle.resume();
+  s.running = false;
+  if (s.handle.done() || s.stopRequested) Kill(s);
 }
 
 void RoutineScheduler::Kill(RoutineState& s) {
@@ -130,7 +136,9 @@ void RoutineScheduler::StopEverything() {
     s->running = false;
     Kill(*s);
   }
-  routines_.clear();
+  fixedWaiters_.clear();
+  frameWaiters_.clear();
+  if (passDepth_ == 0) routines_.clear();
 }
 
 int RoutineScheduler::RunningCount(const Component* owner, const std::string& name) const {
@@ -141,40 +149,63 @@ int RoutineScheduler::RunningCount(const Component* owner, const std::string& na
 }
 
 void RoutineScheduler::Compact() {
-  if (!compactPending_) return;
-  // Only safe outside resumption passes, which compact at their end.
+  if (!compactPending_ || passDepth_ > 0) return;
   compactPending_ = false;
+  // Queue entries hold raw pointers: drop those of finished routines before their states go.
+  auto dead = [](const Waiting& w) { return w.state->finished; };
+  fixedWaiters_.erase(std::remove_if(fixedWaiters_.begin(), fixedWaiters_.end(), dead), fixedWaiters_.end());
+  frameWaiters_.erase(std::remove_if(frameWaiters_.begin(), frameWaiters_.end(), dead), frameWaiters_.end());
   routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
                                  [](const std::shared_ptr<RoutineState>& s) { return s->finished; }),
                   routines_.end());
 }
 
 void RoutineScheduler::ResumeAfterFixedStep() {
+  if (fixedWaiters_.empty()) return;
   const uint64_t step = time_.fixedStepCount();
-  auto snapshot = routines_;
-  for (auto& s : snapshot) {
-    if (s->finished || s->running || s->wait.kind != WaitKind::NextFixedStep) continue;
-    if (s->waitStep < step) Step(s);
+  ++passDepth_;
+  scratch_.clear();
+  scratch_.swap(fixedWaiters_);  // routines that wait again go into the fresh queue
+  for (size_t i = 0; i < scratch_.size(); ++i) {
+    Waiting w = scratch_[i];
+    RoutineState& s = *w.state;
+    if (s.finished || s.waitSeq != w.seq || s.running) continue;
+    if (s.waitStep < step)
+      Step(s);
+    else
+      fixedWaiters_.push_back(w);
   }
+  --passDepth_;
   Compact();
 }
 
 void RoutineScheduler::ResumeFrame() {
+  if (frameWaiters_.empty()) return;
   const uint64_t frame = time_.frameCount();
-  auto snapshot = routines_;
-  for (auto& s : snapshot) {
-    if (s->finished || s->running || s->waitFrame >= frame) continue;
+  ++passDepth_;
+  std::vector<Waiting> pass;
+  pass.swap(frameWaiters_);
+  for (size_t i = 0; i < pass.size(); ++i) {
+    Waiting w = pass[i];
+    RoutineState& s = *w.state;
+    if (s.finished || s.waitSeq != w.seq || s.running) continue;
     bool ready = false;
-    switch (s->wait.kind) {
-      case WaitKind::NextFrame: ready = true; break;
-      case WaitKind::GameSeconds: ready = time_.time() >= s->target; break;
-      case WaitKind::RealSeconds: ready = time_.unscaledTime() >= s->target; break;
-      case WaitKind::Until: ready = !s->wait.condition || s->wait.condition(); break;
-      case WaitKind::NextFixedStep:
-      case WaitKind::None: break;
+    if (s.waitFrame < frame) {
+      switch (s.wait.kind) {
+        case WaitKind::NextFrame: ready = true; break;
+        case WaitKind::GameSeconds: ready = time_.time() >= s.target; break;
+        case WaitKind::RealSeconds: ready = time_.unscaledTime() >= s.target; break;
+        case WaitKind::Until: ready = !s.wait.condition || s.wait.condition(); break;
+        case WaitKind::NextFixedStep:
+        case WaitKind::None: break;
+      }
     }
-    if (ready) Step(s);
+    if (ready)
+      Step(s);
+    else
+      frameWaiters_.push_back(w);
   }
+  --passDepth_;
   Compact();
 }
 

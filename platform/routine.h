@@ -98,6 +98,7 @@ struct RoutineState {
   bool finished = false;
   bool running = false;       // inside resume() right now
   bool stopRequested = false;
+  uint64_t waitSeq = 0;       // grows at every wait, so stale queue entries can be told apart
   RoutineScheduler* scheduler = nullptr;
 };
 
@@ -123,11 +124,18 @@ class RoutineScheduler {
   void BeginWait(RoutineState& s, WaitRequest req);  // used by the awaitables
 
  private:
-  void Step(const std::shared_ptr<RoutineState>& s);
+  struct Waiting {
+    RoutineState* state;
+    uint64_t seq;
+  };
+  void Step(RoutineState& s);
   void Kill(RoutineState& s);
   void Compact();
   const Time& time_;
-  std::vector<std::shared_ptr<RoutineState>> routines_;
+  std::vector<std::shared_ptr<RoutineState>> routines_;  // owns every live state
+  // Per-stage queues, so a step only visits the routines that wait for it.
+  std::vector<Waiting> fixedWaiters_, frameWaiters_, scratch_;
+  int passDepth_ = 0;  // states are never freed while a resumption pass runs
   bool compactPending_ = false;
 };
 
