@@ -1,0 +1,26 @@
+// Creation order of the core managers of the game scene.
+#include "core/game_setup.h"
+
+#include "ads/boost_slots.h"
+#include "core/game_data.h"
+#include "core/game_manager.h"
+#include "platform/scene.h"
+#include "ui/interface_manager.h"
+
+namespace lt {
+
+CoreManagers CreateCoreManagers(Scene& scene, const GameData& data) {
+  CoreManagers m;
+  m.ui = scene.CreateObject("UIM")->AddComponent<UIM>();
+  m.ads = scene.CreateObject("AdsM")->AddComponent<AdsM>();
+  ApplyGameData(data, *m.ads);
+  // Scene values are in place before Awake, as the editor would have them.
+  GameObject* gmObject = scene.CreateObject("GM");
+  gmObject->SetActive(false);
+  m.gm = gmObject->AddComponent<GM>();
+  ApplyGameData(data, *m.gm);
+  gmObject->SetActive(true);
+  return m;
+}
+
+}  // namespace lt

@@ -1,0 +1,42 @@
+// Every key the game keeps in the key-value store. All values are 32-bit integers.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace lt::save_keys {
+
+// GM.gold; default 3 on read. Written by UIM::UpdateGold on every call.
+inline constexpr std::string_view kGold = "Gold";
+inline constexpr int kGoldDefault = 3;
+// Tutorial step, 6 or more when over; default 0. 100 is stored when a launch ends the tutorial.
+inline constexpr std::string_view kTutorialProgression = "TutorialProgression";
+inline constexpr int kTutorialOver = 100;
+// The add-car and gate-income tracks' names; the size-up track's name is scene data. Each track's
+// upgradeLevel and the merge track's mergeLevel are saved under the track's name (default 0).
+inline constexpr std::string_view kCarAmountTrack = "Car Amount";
+inline constexpr std::string_view kIncomeTrack = "Income";
+// Each car kind's owned count is saved under its carName (default: the kind's starting count).
+// A boost slot's first reveal is flagged by its name followed by this suffix (presence only).
+inline constexpr std::string_view kAdOpenedSuffix = "AdOpened";
+// Total seconds of play over every session; default 0.
+inline constexpr std::string_view kTimer = "Timer";
+// Highest car level for which the new-car offer was made; default 1.
+inline constexpr std::string_view kLastCarLevel = "LastCarLevel";
+inline constexpr int kLastCarLevelDefault = 1;
+// Followed by the current LastCarLevel in decimal digits: the three-car offer was made (presence).
+inline constexpr std::string_view kClosestCarOfferPrefix = "ClosestCarOffer";
+// The first interstitial cycle with its rating prompt has run (presence).
+inline constexpr std::string_view kFirstInter = "FirstInter";
+// Switches, 1 on and 0 off; default 1.
+inline constexpr std::string_view kSounds = "Sounds";
+inline constexpr std::string_view kVibrations = "Vibrations";
+
+[[nodiscard]] inline std::string AdOpenedKey(std::string_view slotName) {
+  return std::string(slotName) + std::string(kAdOpenedSuffix);
+}
+[[nodiscard]] inline std::string ClosestCarOfferKey(int lastCarLevel) {
+  return std::string(kClosestCarOfferPrefix) + std::to_string(lastCarLevel);
+}
+
+}  // namespace lt::save_keys
