@@ -21,6 +21,7 @@ Transform* Transform::parent() const {
 void Transform::MarkWorldDirty() {
   worldDirty_ = true;
   ++worldVersion_;
+  if (watcher_) watcher_->OnWorldPoseChanged(*this);
   for (GameObject* c : owner_->children()) c->transform_.MarkWorldDirty();
 }
 
@@ -248,6 +249,21 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
   else
     transform_.MarkWorldDirty();
   UpdateActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true);
+}
+
+int GameObject::siblingIndex() const {
+  const auto& list = parent_ ? parent_->children_ : scene_->roots_;
+  auto it = std::find(list.begin(), list.end(), this);
+  return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+}
+
+void GameObject::SetSiblingIndex(int index) {
+  auto& list = parent_ ? parent_->children_ : scene_->roots_;
+  auto it = std::find(list.begin(), list.end(), this);
+  if (it == list.end()) return;
+  list.erase(it);
+  const int clamped = std::clamp(index, 0, static_cast<int>(list.size()));
+  list.insert(list.begin() + clamped, this);
 }
 
 bool GameObject::VisitDepthFirst(bool includeInactive,

@@ -19,6 +19,16 @@ class GameObject;
 class Scene;
 class Engine;
 class Collider;
+class Transform;
+
+// Told whenever a watched transform's world pose changes (its own move or an ancestor's), so the
+// physics world keeps collider bounds exact without scanning every transform. Called while the
+// pose is being changed: read nothing from the transform but its identity and watchTag().
+class TransformWatcher {
+ public:
+  virtual ~TransformWatcher() = default;
+  virtual void OnWorldPoseChanged(Transform& transform) = 0;
+};
 
 // Parent-relative pose plus lazily derived world values.
 class Transform {
@@ -64,6 +74,14 @@ class Transform {
   // Grows whenever the world pose of this transform changes (own or an ancestor's move).
   [[nodiscard]] uint64_t worldVersion() const { return worldVersion_; }
 
+  // At most one watcher; `tag` is the watcher's own bookkeeping. Copies (Instantiate) start unwatched.
+  void SetWatcher(TransformWatcher* watcher, uint32_t tag = 0) {
+    watcher_ = watcher;
+    watchTag_ = tag;
+  }
+  [[nodiscard]] TransformWatcher* watcher() const { return watcher_; }
+  [[nodiscard]] uint32_t watchTag() const { return watchTag_; }
+
   [[nodiscard]] int childCount() const;
   [[nodiscard]] Transform* GetChild(int index) const;
   [[nodiscard]] Transform* Find(std::string_view childName) const;  // direct children only
@@ -82,6 +100,8 @@ class Transform {
   mutable Quat worldRotation_{1, 0, 0, 0};
   mutable bool worldDirty_ = true;
   uint64_t worldVersion_ = 1;
+  TransformWatcher* watcher_ = nullptr;
+  uint32_t watchTag_ = 0;
 };
 
 // Named layers for physics filtering; 32 slots, as collision masks are 32-bit.
@@ -118,6 +138,11 @@ class GameObject final : public Object {
   [[nodiscard]] const std::vector<GameObject*>& children() const { return children_; }
   // Re-parents; keeps the world pose when worldPositionStays.
   void SetParent(GameObject* newParent, bool worldPositionStays = true);
+  // Order among the parent's children (or the scene's roots); widgets draw in this order.
+  [[nodiscard]] int siblingIndex() const;
+  void SetSiblingIndex(int index);  // clamped to the valid range
+  void SetAsFirstSibling() { SetSiblingIndex(0); }
+  void SetAsLastSibling() { SetSiblingIndex(1 << 30); }
 
   template <class T, class... Args>
   T* AddComponent(Args&&... args) {
