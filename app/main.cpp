@@ -1,25 +1,103 @@
 // lanetown's entry point: parses the command line and runs the game windowed or headless.
+#include "app/demo_scene.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/random.h"
+#include "platform/store/data_dir.h"
+#include "platform/store/key_value_store.h"
+
+#ifdef LANETOWN_HAVE_CLIENT
+#include "client/client.h"
+#endif
 
 #include <CLI/CLI.hpp>
 
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+
+namespace {
+
+// Exit code of a windowed run that cannot open a window (scripts then fall back to headless).
+constexpr int kExitNoWindow = 3;
+
+// The saved store lives in the data folder; its file name is fixed so every mode finds it.
+constexpr const char* kStoreFileName = "lanetown.db";
+
+}  // namespace
 
 int main(int argc, char** argv) {
   CLI::App app{"lanetown: an idle traffic game"};
   bool headless = false;
   double seconds = 10;
-  app.add_flag("--headless", headless, "Run without a window on the manual clock");
-  app.add_option("--seconds", seconds, "Game seconds to run")->check(CLI::NonNegativeNumber);
+  std::string screenshotPath;
+  int frames = 30;
+  std::string dataDir;
+  std::uint64_t seed = 0;
+  bool frameStats = false;
+  bool dev = false;
+  int width = 540;
+  int height = 960;
+  app.add_flag("--headless", headless, "Run without a window on the manual clock and print a summary");
+  auto* secondsOption = app.add_option("--seconds", seconds,
+                                       "Game seconds to run headless (default 10); real seconds of play "
+                                       "before a window closes itself")
+                            ->check(CLI::NonNegativeNumber);
+  auto* screenshotOption = app.add_option("--screenshot", screenshotPath,
+                                          "Run --frames frames on the manual clock, write the last as a PNG and exit");
+  app.add_option("--frames", frames, "Frames of a screenshot run (default 30)")
+      ->check(CLI::PositiveNumber)
+      ->needs(screenshotOption);
+  app.add_option("--data-dir", dataDir, "Folder of the saved store and logs (default: the XDG data folder)");
+  auto* seedOption = app.add_option("--seed", seed, "Seed of the shared random generator");
+  app.add_flag("--frame-stats", frameStats, "Print the median and 99th percentile frame time at exit (windowed)");
+  app.add_flag("--dev", dev, "Development mode: shortcuts on, ads always ready");
+  app.add_option("--width", width, "Window width in points (default 540)")->check(CLI::Range(64, 16384));
+  app.add_option("--height", height, "Window height in points (default 960)")->check(CLI::Range(64, 16384));
+  app.get_option("--headless")->excludes(screenshotOption);
   CLI11_PARSE(app, argc, argv);
 
+  const bool windowed = !headless;
+  const bool screenshot = !screenshotPath.empty();
+  // Headless and screenshot runs repeat exactly unless told otherwise; play differs every time.
+  if (seedOption->count() == 0) seed = (headless || screenshot) ? 1 : std::random_device{}();
+  lt::Random::Seed(seed);
+
   lt::Engine engine;
+  engine.devMode = dev;
+  // Scripted runs (headless, screenshots) keep to memory unless given a folder, so they never
+  // touch the player's saved game.
+  if (!dataDir.empty() || (windowed && !screenshot)) {
+    const std::filesystem::path dir = dataDir.empty() ? lt::DefaultDataDir() : std::filesystem::path(dataDir);
+    engine.SetStore(lt::SqliteKeyValueStore::Open(dir / kStoreFileName));
+  }
+  engine.RegisterScene(0, lt::app::BuildDemoScene);
+  engine.LoadScene(0);
+
+  if (windowed) {
+#ifdef LANETOWN_HAVE_CLIENT
+    lt::client::WindowOptions options;
+    options.width = width;
+    options.height = height;
+    options.seconds = secondsOption->count() > 0 ? seconds : -1;
+    options.screenshotPath = screenshotPath;
+    options.frames = frames;
+    options.frameStats = frameStats;
+    return lt::client::RunWindowed(engine, options);
+#else
+    std::fprintf(stderr, "lanetown: this build has no window (built without the client); use --headless\n");
+    return kExitNoWindow;
+#endif
+  }
+
   lt::ManualClock clock;
-  const int frames = static_cast<int>(seconds * 60.0 + 0.5);
-  engine.RunFrames(clock, frames);
+  const int frameCount = static_cast<int>(seconds * 60.0 + 0.5);
+  engine.RunFrames(clock, frameCount);
   std::printf("frames %llu fixed_steps %llu game_seconds %.3f\n",
               static_cast<unsigned long long>(engine.time().frameCount()),
               static_cast<unsigned long long>(engine.time().fixedStepCount()), engine.time().time());
+  engine.store().Flush();
   return 0;
 }

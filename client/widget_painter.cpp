@@ -1,0 +1,194 @@
+// Widgets drawn with ImGui draw lists: rounded images with fill amounts, aligned texts, sliders.
+#include "client/widget_painter.h"
+
+#include "client/imgui_layer.h"
+#include "platform/engine.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/selectable.h"
+#include "platform/ui/ui_system.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace lt::client {
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+ImU32 ToImColor(Color c) {
+  return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, std::clamp(c.a, 0.0f, 1.0f)));
+}
+
+Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+// A pie slice of `fraction` of a full turn around `center`, clipped by the caller; split into
+// pieces under a quarter turn so each one is a convex fan.
+void FillPie(ImDrawList& list, ImVec2 center, float radius, float startAngle, float fraction,
+             bool clockwise, ImU32 color) {
+  const float sweep = fraction * 2.0f * kPi * (clockwise ? 1.0f : -1.0f);
+  const int pieces = std::max(1, static_cast<int>(std::ceil(std::fabs(sweep) / (kPi * 0.5f))));
+  for (int i = 0; i < pieces; ++i) {
+    const float a0 = startAngle + sweep * static_cast<float>(i) / static_cast<float>(pieces);
+    const float a1 = startAngle + sweep * static_cast<float>(i + 1) / static_cast<float>(pieces);
+    list.PathLineTo(center);
+    list.PathArcTo(center, radius, std::min(a0, a1), std::max(a0, a1), 12);
+    list.PathFillConvex(color);
+  }
+}
+
+}  // namespace
+
+void WidgetPainter::Paint(Engine& engine) {
+  ImDrawList& list = *ImGui::GetBackgroundDrawList();
+  screenHeight_ = static_cast<float>(engine.screen().height);
+
+  tints_.clear();
+  for (Button* b : engine.scene().FindObjectsOfType<Button>()) {
+    const Graphic* target = b->targetGraphic.Get();
+    if (!target) target = b->GetComponent<Graphic>();
+    if (target) tints_[target] = b->currentTint();
+  }
+
+  for (Graphic* g : engine.ui().GraphicsInDrawOrder()) {
+    Rect rect;
+    Vec2 unitScale;
+    if (!LayoutScreenRect(g->gameObject(), rect, unitScale)) continue;
+    Color color = g->color;
+    if (auto it = tints_.find(g); it != tints_.end()) color = Multiply(color, it->second);
+    if (color.a <= 0.002f || rect.width() <= 0 || rect.height() <= 0) continue;
+    if (auto* image = dynamic_cast<Image*>(g))
+      PaintImage(list, *image, rect, color);
+    else if (auto* text = dynamic_cast<Text*>(g))
+      PaintText(list, *text, rect, unitScale.y, color);
+  }
+  // A slider with neither fill nor handle graphic still shows where it stands.
+  for (Slider* s : engine.scene().FindObjectsOfType<Slider>()) {
+    if (s->fillRect || s->handleRect) continue;
+    Rect rect;
+    Vec2 unitScale;
+    if (LayoutScreenRect(s->gameObject(), rect, unitScale)) PaintBareSlider(list, *s, rect);
+  }
+}
+
+void WidgetPainter::PaintImage(ImDrawList& list, const Image& image, const Rect& rect, Color color) const {
+  // Screen pixels have y up; ImGui's have y down.
+  const ImVec2 topLeft(rect.min.x, screenHeight_ - rect.max.y);
+  const ImVec2 bottomRight(rect.max.x, screenHeight_ - rect.min.y);
+  const float rounding = std::min(rect.width(), rect.height()) * cornerShare;
+  const ImU32 col = ToImColor(color);
+  if (image.type != Image::Type::Filled || image.clampedFillAmount() >= 1.0f) {
+    list.AddRectFilled(topLeft, bottomRight, col, rounding);
+    return;
+  }
+  const float fill = image.clampedFillAmount();
+  if (fill <= 0) return;
+  ImVec2 clipMin = topLeft, clipMax = bottomRight;
+  switch (image.fillMethod) {
+    case Image::FillMethod::Horizontal:
+      if (image.fillOrigin == 1)
+        clipMin.x = bottomRight.x - rect.width() * fill;
+      else
+        clipMax.x = topLeft.x + rect.width() * fill;
+      break;
+    case Image::FillMethod::Vertical:
+      if (image.fillOrigin == 1)
+        clipMax.y = topLeft.y + rect.height() * fill;
+      else
+        clipMin.y = bottomRight.y - rect.height() * fill;
+      break;
+    case Image::FillMethod::Radial360: {
+      // Angles in ImGui's frame (y down): bottom is +pi/2, right 0, top -pi/2, left pi; clockwise
+      // on screen is increasing angle there.
+      const float starts[4] = {kPi * 0.5f, 0.0f, -kPi * 0.5f, kPi};
+      const float start = starts[std::clamp(image.fillOrigin, 0, 3)];
+      const ImVec2 center((topLeft.x + bottomRight.x) * 0.5f, (topLeft.y + bottomRight.y) * 0.5f);
+      const float radius = 0.5f * std::hypot(rect.width(), rect.height()) + 1.0f;
+      list.PushClipRect(topLeft, bottomRight, true);
+      FillPie(list, center, radius, start, fill, image.fillClockwise, col);
+      list.PopClipRect();
+      return;
+    }
+  }
+  // The full rounded shape cut by the fill edge: the bar keeps its rounded start.
+  list.PushClipRect(clipMin, clipMax, true);
+  list.AddRectFilled(topLeft, bottomRight, col, rounding);
+  list.PopClipRect();
+}
+
+void WidgetPainter::PaintText(ImDrawList& list, const Text& text, const Rect& rect, float unitScale,
+                              Color color) const {
+  if (text.text.empty()) return;
+  const float pixelSize = text.fontSize * unitScale;
+  if (pixelSize < 1.0f) return;
+  ImFont* font = imgui_.Font(text.bold, pixelSize);
+  const float scale = pixelSize / font->FontSize;
+  const float wrapWidth = rect.width();
+
+  // Lines broken at newlines and wrapped at word boundaries to the rectangle's width.
+  struct Line {
+    const char* begin;
+    const char* end;
+    float width;
+  };
+  std::vector<Line> lines;
+  const char* s = text.text.c_str();
+  const char* const end = s + text.text.size();
+  while (s <= end) {
+    const char* lineEnd = std::find(s, end, '\n');
+    const char* p = s;
+    do {
+      const char* wrap = font->CalcWordWrapPositionA(scale, p, lineEnd, wrapWidth);
+      if (wrap == p && wrap < lineEnd) ++wrap;  // a word wider than the box still moves on
+      const float w = font->CalcTextSizeA(pixelSize, FLT_MAX, 0.0f, p, wrap).x;
+      lines.push_back({p, wrap, w});
+      p = wrap;
+      while (p < lineEnd && *p == ' ') ++p;
+    } while (p < lineEnd);
+    s = lineEnd + 1;
+  }
+
+  const int column = static_cast<int>(text.alignment) % 3;  // 0 left, 1 centre, 2 right
+  const int row = static_cast<int>(text.alignment) / 3;     // 0 upper, 1 middle, 2 lower
+  const float lineHeight = pixelSize;
+  const float blockHeight = lineHeight * static_cast<float>(lines.size());
+  const float top = screenHeight_ - rect.max.y;
+  float y = row == 0 ? top : row == 1 ? top + (rect.height() - blockHeight) * 0.5f : top + rect.height() - blockHeight;
+  const ImU32 col = ToImColor(color);
+  for (const Line& line : lines) {
+    float x = rect.min.x;
+    if (column == 1) x += (rect.width() - line.width) * 0.5f;
+    if (column == 2) x += rect.width() - line.width;
+    // Whole pixels keep the glyphs crisp.
+    list.AddText(font, pixelSize, ImVec2(std::round(x), std::round(y)), col, line.begin, line.end);
+    y += lineHeight;
+  }
+}
+
+void WidgetPainter::PaintBareSlider(ImDrawList& list, const Slider& slider, const Rect& rect) const {
+  const bool vertical = slider.direction == Slider::Direction::BottomToTop ||
+                        slider.direction == Slider::Direction::TopToBottom;
+  const bool reversed = slider.direction == Slider::Direction::RightToLeft ||
+                        slider.direction == Slider::Direction::TopToBottom;
+  float t = slider.normalizedValue();
+  if (reversed) t = 1.0f - t;
+  const ImVec2 a(rect.min.x, screenHeight_ - rect.max.y);
+  const ImVec2 b(rect.max.x, screenHeight_ - rect.min.y);
+  const float thickness = (vertical ? rect.width() : rect.height()) * 0.3f;
+  const ImVec2 c((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f);
+  const ImU32 track = IM_COL32(255, 255, 255, 90);
+  const ImU32 knob = slider.IsInteractable() ? IM_COL32(255, 255, 255, 255) : IM_COL32(200, 200, 200, 160);
+  if (vertical) {
+    list.AddRectFilled(ImVec2(c.x - thickness * 0.5f, a.y), ImVec2(c.x + thickness * 0.5f, b.y), track, thickness * 0.5f);
+    list.AddCircleFilled(ImVec2(c.x, b.y - t * rect.height()), thickness * 1.2f, knob);
+  } else {
+    list.AddRectFilled(ImVec2(a.x, c.y - thickness * 0.5f), ImVec2(b.x, c.y + thickness * 0.5f), track, thickness * 0.5f);
+    list.AddCircleFilled(ImVec2(a.x + t * rect.width(), c.y), thickness * 1.2f, knob);
+  }
+}
+
+}  // namespace lt::client

@@ -1,0 +1,43 @@
+// The SDL2 window and its OpenGL 3.3 core context.
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+namespace lt::client {
+
+struct PixelSize {
+  int width = 0;
+  int height = 0;
+};
+
+class Window {
+ public:
+  // Opens a resizable, high-DPI aware window of width x height window points with an OpenGL 3.3
+  // core context made current. Returns null and fills `error` with SDL's reason when there is no
+  // display or no such context. Multisampling is asked for and dropped when the display lacks it.
+  [[nodiscard]] static std::unique_ptr<Window> Open(const std::string& title, int width, int height,
+                                                    std::string& error);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  [[nodiscard]] SDL_Window* sdl() const { return window_; }
+  [[nodiscard]] SDL_GLContext glContext() const { return context_; }
+  [[nodiscard]] PixelSize drawableSize() const;  // framebuffer pixels
+  [[nodiscard]] PixelSize windowSize() const;    // window points (what SDL events report)
+  // Drawable pixels per window point (2 on a typical high-DPI display).
+  [[nodiscard]] float pixelScale() const;
+  // True when the swap interval could be set (vsync on) or cleared.
+  bool SetVsync(bool on);
+  void Swap();
+
+ private:
+  Window(SDL_Window* window, SDL_GLContext context) : window_(window), context_(context) {}
+  SDL_Window* window_;
+  SDL_GLContext context_;
+};
+
+}  // namespace lt::client
