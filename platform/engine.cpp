@@ -4,6 +4,7 @@
 #include "platform/input/input.h"
 #include "platform/log.h"
 #include "platform/physics/physics_world.h"
+#include "platform/services/services.h"
 #include "platform/store/key_value_store.h"
 #include "platform/tween/tween_manager.h"
 #include "platform/ui/ui_system.h"
@@ -27,10 +28,12 @@ Engine::Engine() {
   ui_ = std::make_unique<UiSystem>(*this);
   scene_ = std::make_unique<Scene>(this);
   store_ = std::make_shared<MemoryKeyValueStore>();
+  services_ = MakeScriptedServices();
 }
 
 Engine::~Engine() {
   scene_->Clear();
+  services_.reset();
   tweens_->Clear();
   routines_->StopEverything();
   physics_->Clear();
@@ -48,6 +51,10 @@ Engine* Engine::CurrentOrNull() { return g_current; }
 
 void Engine::SetStore(std::shared_ptr<KeyValueStore> store) {
   store_ = store ? std::move(store) : std::make_shared<MemoryKeyValueStore>();
+}
+
+void Engine::SetServices(std::unique_ptr<Services> services) {
+  services_ = services ? std::move(services) : MakeScriptedServices();
 }
 
 void Engine::RunFrame(double realSeconds) {
@@ -82,6 +89,9 @@ void Engine::RunFrame(double realSeconds) {
 
   // 3. Pointer events: a widget under the pointer takes them, otherwise the play field.
   ui_->DispatchPointers();
+
+  // Outside services deliver their callbacks here, on the main thread, before the game's Update.
+  services_->Update(time_.unscaledDeltaTime_);
 
   // 4. Start for new components, then Update in creation order.
   scene_->RunStartAndUpdate();

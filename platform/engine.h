@@ -15,6 +15,7 @@ class TweenManager;
 class Input;
 class UiSystem;
 class KeyValueStore;
+struct Services;
 
 struct Screen {
   int width = 540;   // pixels
@@ -46,6 +47,11 @@ class Engine {
   // The saved store; set by the application (a memory twin until then).
   [[nodiscard]] KeyValueStore& store() { return *store_; }
   void SetStore(std::shared_ptr<KeyValueStore> store);
+
+  // Outside services (ads, analytics, platform, haptics, audio); scripted twins until the app sets
+  // its own. Updated once a frame just before the Update hooks, so their callbacks land there.
+  [[nodiscard]] Services& services() { return *services_; }
+  void SetServices(std::unique_ptr<Services> services);
 
   // Development mode: shortcuts on, ads always ready.
   bool devMode = false;
@@ -81,6 +87,7 @@ class Engine {
   std::unique_ptr<UiSystem> ui_;
   std::unique_ptr<Scene> scene_;
   std::shared_ptr<KeyValueStore> store_;
+  std::unique_ptr<Services> services_;
   std::vector<std::pair<int, SceneBuilder>> builders_;
 };
 

@@ -27,8 +27,13 @@ void Transform::MarkWorldDirty() {
 
 void Transform::UpdateWorld() const {
   if (!worldDirty_) return;
-  Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-               glm::scale(Mat4(1.0f), localScale_);
+  // T * R * S built directly (rotation columns scaled, translation in the last column): the same
+  // matrix without two 4x4 products, as every moving collider pays for this.
+  Mat4 local = glm::mat4_cast(localRotation_);
+  local[0] *= localScale_.x;
+  local[1] *= localScale_.y;
+  local[2] *= localScale_.z;
+  local[3] = Vec4(localPosition_, 1.0f);
   if (const Transform* p = parent()) {
     world_ = p->localToWorld() * local;
     worldRotation_ = glm::normalize(p->rotation() * localRotation_);

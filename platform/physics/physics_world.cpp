@@ -1,8 +1,506 @@
-// Physics world step (placeholder until the grid lands).
+// The physics world: collider registration, keeping grid bounds in step with transforms, the step.
 #include "platform/physics/physics_world.h"
 
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/physics/physics_world_impl.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
 namespace lt {
-PhysicsWorld::~PhysicsWorld() = default;
-void PhysicsWorld::Step(float) {}
-void PhysicsWorld::Clear() {}
+
+using physics::Aabb;
+using physics::WorldShape;
+
+bool PhysicsWorld::Impl::SettingsDiffer(const Collider& c, const Cold& cd, const Hot& h) {
+  if (c.isTrigger != h.trigger || c.center != cd.seenCenter) return true;
+  if (c.shape() == Collider::Shape::Box) return static_cast<const BoxCollider&>(c).size != cd.seenSize;
+  return static_cast<const SphereCollider&>(c).radius != cd.seenRadius;
+}
+
+// ---------------------------------------------------------------- records
+
+PhysicsWorld::Impl::Impl(PhysicsWorld& w) : world(w) {
+  dirty.reserve(1024);
+}
+
+PhysicsWorld::Impl::~Impl() = default;
+
+uint32_t PhysicsWorld::Impl::NextStamp() {
+  if (++stamp == 0) {
+    for (Hot& h : hot) h.stamp = 0;
+    stamp = 1;
+  }
+  return stamp;
+}
+
+void PhysicsWorld::Impl::OnWorldPoseChanged(Transform& t) {
+  for (uint32_t slot = t.watchTag(); slot != kNone; slot = cold[slot].nextOnTransform) MarkDirty(slot);
+}
+
+void PhysicsWorld::Impl::MarkDirty(uint32_t slot) {
+  Cold& cd = cold[slot];
+  if (cd.dirty) return;
+  cd.dirty = true;
+  dirty.push_back(slot);
+}
+
+uint32_t PhysicsWorld::Impl::Add(Collider& c) {
+  uint32_t slot;
+  if (!freeSlots.empty()) {
+    slot = freeSlots.back();
+    freeSlots.pop_back();
+  } else {
+    slot = static_cast<uint32_t>(hot.size());
+    hot.emplace_back();
+    ids.emplace_back();
+    shapes.emplace_back();
+    cold.emplace_back();
+  }
+  Hot& h = hot[slot];
+  h = Hot{};
+  h.trigger = c.isTrigger;
+  ids[slot] = {nextOrder++, &c};
+  Cold& cd = cold[slot];
+  cd = Cold{};
+  cd.transform = &c.transform();
+  // Chain the collider onto its transform's watch list.
+  Transform& t = *cd.transform;
+  assert((t.watcher() == nullptr || t.watcher() == this) && "a transform may have one watcher only");
+  cd.nextOnTransform = t.watcher() == this ? t.watchTag() : kNone;
+  t.SetWatcher(this, slot);
+  if (h.trigger) triggersDirty = true;
+  ++liveCount;
+  // Shape and cells are built at the next flush, so settings made right after AddComponent count.
+  MarkDirty(slot);
+  return slot;
+}
+
+void PhysicsWorld::Impl::Remove(Collider& c) {
+  const uint32_t slot = c.slot_;
+  assert(slot < ids.size() && ids[slot].collider == &c && "collider record mismatch");
+  Unplace(slot);
+  Cold& cd = cold[slot];
+  Transform& t = *cd.transform;
+  if (t.watchTag() == slot) {
+    if (cd.nextOnTransform == kNone)
+      t.SetWatcher(nullptr, 0);
+    else
+      t.SetWatcher(this, cd.nextOnTransform);
+  } else {
+    uint32_t s = t.watchTag();
+    while (cold[s].nextOnTransform != slot) s = cold[s].nextOnTransform;
+    cold[s].nextOnTransform = cd.nextOnTransform;
+  }
+  if (hot[slot].trigger) triggersDirty = true;
+  MarkBodyShapeDirty(cd.body.Get());
+  hot[slot] = Hot{};
+  ids[slot] = Id{};
+  cd = Cold{};
+  freeSlots.push_back(slot);
+  --liveCount;
+}
+
+void PhysicsWorld::Impl::FlushDirty() {
+  for (size_t i = 0; i < dirty.size(); ++i) {
+    const uint32_t slot = dirty[i];
+    if (!cold[slot].dirty || !ids[slot].collider) continue;
+    cold[slot].dirty = false;
+    Refresh(slot);
+  }
+  dirty.clear();
+}
+
+void PhysicsWorld::Impl::SyncAll() {
+  for (uint32_t slot = 0; slot < hot.size(); ++slot) {
+    const Collider* live = ids[slot].collider;
+    if (!live) continue;
+    const Hot& h = hot[slot];
+    Cold& cd = cold[slot];
+    if (cd.dirty) continue;
+    const Collider& c = *live;
+    // The version check backs up the transform watcher: any pose change the world missed.
+    if (cd.seenVersion != cd.transform->worldVersion() || cd.bodyEpoch != bodyEpoch ||
+        cd.seenParent != c.gameObject().parent() || LayerOf(c) != h.layer || SettingsDiffer(c, cd, h))
+      MarkDirty(slot);
+  }
+  Flush();
+}
+
+void PhysicsWorld::Impl::RefreshBody(uint32_t slot) {
+  Cold& cd = cold[slot];
+  const Collider& c = *ids[slot].collider;
+  GameObject* parent = c.gameObject().parent();
+  if (cd.bodyEpoch == bodyEpoch && cd.seenParent == parent) return;
+  cd.bodyEpoch = bodyEpoch;
+  cd.seenParent = parent;
+  Rigidbody* now = c.attachedRigidbody();
+  Rigidbody* before = cd.body.Get();
+  if (now == before) return;
+  MarkBodyShapeDirty(before);
+  MarkBodyShapeDirty(now);
+  cd.body = Ref<Rigidbody>(now);
+}
+
+void PhysicsWorld::Impl::Refresh(uint32_t slot) {
+  Hot& h = hot[slot];
+  Cold& cd = cold[slot];
+  const Collider& c = *ids[slot].collider;
+  RefreshBody(slot);
+  h.layer = LayerOf(c);
+
+  const bool isBox = c.shape() == Collider::Shape::Box;
+  const Vec3 size = isBox ? static_cast<const BoxCollider&>(c).size : Vec3(0);
+  const float radius = isBox ? 0.0f : static_cast<const SphereCollider&>(c).radius;
+  if (SettingsDiffer(c, cd, h)) {
+    if (h.trigger != c.isTrigger) triggersDirty = true;
+    h.trigger = c.isTrigger;
+    cd.seenCenter = c.center;
+    cd.seenSize = size;
+    cd.seenRadius = radius;
+    MarkBodyShapeDirty(cd.body.Get());
+  }
+
+  // The matrix columns carry the world axes scaled by the lossy scale.
+  const Transform& t = *cd.transform;
+  const Mat4& m = t.localToWorld();
+  cd.seenVersion = t.worldVersion();
+  WorldShape& s = shapes[slot];
+  s.center = Vec3(m * Vec4(c.center, 1.0f));
+  float len[3];
+  for (int i = 0; i < 3; ++i) {
+    const Vec3 col(m[i]);
+    const float len2 = glm::dot(col, col);
+    // Most objects are unscaled: skip the square root there.
+    len[i] = std::fabs(len2 - 1.0f) < 1e-6f ? 1.0f : std::sqrt(len2);
+  }
+  if (isBox) {
+    bool degenerate = false;
+    for (int i = 0; i < 3; ++i) {
+      if (len[i] == 1.0f)
+        s.axis[i] = Vec3(m[i]);
+      else if (len[i] > 1e-12f)
+        s.axis[i] = Vec3(m[i]) / len[i];
+      else
+        degenerate = true;
+      s.half[i] = std::fabs(size[i]) * len[i] * 0.5f;
+    }
+    if (degenerate) {  // a zero scale loses the axis: take it from the rotation
+      const glm::mat3 r = glm::mat3_cast(t.rotation());
+      for (int i = 0; i < 3; ++i)
+        if (!(len[i] > 1e-12f)) s.axis[i] = r[i];
+    }
+    s.radius = -1;
+  } else {
+    s.radius = std::fabs(radius) * std::max(len[0], std::max(len[1], len[2]));
+  }
+  Place(slot, physics::BoundsOf(s));
+}
+
+void PhysicsWorld::Impl::Place(uint32_t slot, const Aabb& bounds) {
+  Hot& h = hot[slot];
+  Cold& cd = cold[slot];
+  h.bounds = bounds;
+  if (!anyBounds) {
+    worldBounds = bounds;
+    anyBounds = true;
+  } else {
+    worldBounds.min = glm::min(worldBounds.min, bounds.min);
+    worldBounds.max = glm::max(worldBounds.max, bounds.max);
+  }
+  const physics::CellRange range = grid.RangeOf(bounds);
+  if (range.count() > kMaxCellsPerCollider) {
+    if (!cd.oversized) {
+      grid.Remove(slot, cd.cells);
+      cd.cells = {};
+      cd.oversized = true;
+      oversized.push_back(slot);
+    }
+    return;
+  }
+  if (cd.oversized) {
+    oversized.erase(std::find(oversized.begin(), oversized.end(), slot));
+    cd.oversized = false;
+  }
+  if (range != cd.cells) {
+    grid.Move(slot, cd.cells, range);
+    cd.cells = range;
+  }
+}
+
+void PhysicsWorld::Impl::Unplace(uint32_t slot) {
+  Cold& cd = cold[slot];
+  if (cd.oversized) {
+    oversized.erase(std::find(oversized.begin(), oversized.end(), slot));
+    cd.oversized = false;
+  } else {
+    grid.Remove(slot, cd.cells);
+  }
+  cd.cells = {};
+}
+
+void PhysicsWorld::Impl::RebucketAll() {
+  oversized.clear();
+  for (uint32_t slot = 0; slot < hot.size(); ++slot) {
+    if (!ids[slot].collider) continue;
+    cold[slot].cells = {};
+    cold[slot].oversized = false;
+    MarkDirty(slot);
+  }
+  Flush();
+}
+
+void PhysicsWorld::Impl::ClearAll() {
+  for (uint32_t slot = 0; slot < hot.size(); ++slot) {
+    if (!ids[slot].collider) continue;
+    ids[slot].collider->world_ = nullptr;
+    cold[slot].transform->SetWatcher(nullptr, 0);
+  }
+  for (Rigidbody* rb : bodies) {
+    rb->world_ = nullptr;
+    rb->dynamicSlot_ = -1;
+  }
+  hot.clear();
+  ids.clear();
+  shapes.clear();
+  cold.clear();
+  freeSlots.clear();
+  dirty.clear();
+  oversized.clear();
+  liveCount = 0;
+  grid.Clear();
+  anyBounds = false;
+  triggerSlots.clear();
+  triggersDirty = false;
+  pairs.clear();
+  previousPairs.clear();
+  events.clear();
+  bodies.clear();
+  ++bodyEpoch;
+  sim.clear();
+  dynamics.reset();
+}
+
+// ---------------------------------------------------------------- released bodies
+
+physics::BodyMaterial PhysicsWorld::Impl::MaterialOf(const Rigidbody& rb, float dt) const {
+  // Bullet keeps (1 - d)^dt of the velocity each step; the engine's drag keeps 1 / (1 + drag dt).
+  auto damping = [dt](float drag) {
+    if (!(drag > 0)) return 0.0f;
+    const float d = 1.0f - std::pow(1.0f + drag * dt, -1.0f / dt);
+    return std::clamp(d, 0.0f, 1.0f);
+  };
+  return {std::max(rb.mass, 0.001f), damping(rb.drag), damping(rb.angularDrag)};
+}
+
+void PhysicsWorld::Impl::MarkBodyShapeDirty(Rigidbody* rb) {
+  if (rb && rb->dynamicSlot_ >= 0) sim[static_cast<size_t>(rb->dynamicSlot_)].shapeDirty = true;
+}
+
+void PhysicsWorld::Impl::BodyParts(Rigidbody& rb, std::vector<physics::BodyPart>& out) {
+  out.clear();
+  const Transform& bt = rb.transform();
+  const Vec3 pos = bt.position();
+  const Quat inv = glm::inverse(bt.rotation());
+  for (Collider* c : rb.gameObject().GetComponentsInChildren<Collider>()) {
+    if (!c->world_ || c->isTrigger) continue;
+    const uint32_t slot = c->slot_;
+    if (cold[slot].body.Get() != &rb) continue;  // belongs to a nearer body
+    const WorldShape& s = shapes[slot];
+    physics::BodyPart p;
+    p.isBox = s.isBox();
+    p.localCenter = inv * (s.center - pos);
+    if (s.isBox()) {
+      p.localRotation = glm::normalize(inv * glm::quat_cast(glm::mat3(s.axis[0], s.axis[1], s.axis[2])));
+      p.half = s.half;
+    } else {
+      p.radius = s.radius;
+    }
+    out.push_back(p);
+  }
+}
+
+void PhysicsWorld::Impl::Release(Rigidbody& rb, float dt) {
+  if (!dynamics) dynamics = std::make_unique<physics::Dynamics>(ignore);
+  BodyParts(rb, partsScratch);
+  const Transform& t = rb.transform();
+  const int layer = rb.gameObject().layer;
+  const int32_t id = dynamics->Add(partsScratch, t.position(), t.rotation(), MaterialOf(rb, dt),
+                                   layer >= 0 && layer < 32 ? layer : 0);
+  if (sim.size() <= static_cast<size_t>(id)) sim.resize(static_cast<size_t>(id) + 1);
+  SimBody& sb = sim[static_cast<size_t>(id)];
+  sb = SimBody{};
+  sb.rb = &rb;
+  sb.writtenVersion = t.worldVersion();
+  sb.builtScale = t.lossyScale();
+  rb.dynamicSlot_ = id;
+  // Start from the velocity the game gave it; force the first push.
+  sb.writtenVelocity = rb.velocity + Vec3(1);
+}
+
+void PhysicsWorld::Impl::Unrelease(Rigidbody& rb) {
+  dynamics->Remove(rb.dynamicSlot_);
+  sim[static_cast<size_t>(rb.dynamicSlot_)] = SimBody{};
+  rb.dynamicSlot_ = -1;
+}
+
+void PhysicsWorld::Impl::PreStep(Rigidbody& rb, float dt) {
+  const int32_t id = rb.dynamicSlot_;
+  SimBody& sb = sim[static_cast<size_t>(id)];
+  Transform& t = rb.transform();
+  if (t.worldVersion() != sb.writtenVersion) {
+    // The game moved, turned or scaled a released body: teleport it.
+    if (t.lossyScale() != sb.builtScale) sb.shapeDirty = true;
+    dynamics->SetPose(id, t.position(), t.rotation());
+    sb.writtenVersion = t.worldVersion();
+  }
+  if (sb.shapeDirty) {
+    BodyParts(rb, partsScratch);
+    dynamics->Rebuild(id, partsScratch, MaterialOf(rb, dt));
+    sb.builtScale = t.lossyScale();
+    sb.shapeDirty = false;
+  } else {
+    dynamics->SetMaterial(id, MaterialOf(rb, dt));
+  }
+  const int layer = rb.gameObject().layer;
+  dynamics->SetLayer(id, layer >= 0 && layer < 32 ? layer : 0);
+  dynamics->SetGravity(id, rb.useGravity ? world.gravity : Vec3(0));
+  if (rb.velocity != sb.writtenVelocity || rb.angularVelocity != sb.writtenAngular) {
+    dynamics->SetVelocity(id, rb.velocity, rb.angularVelocity);
+    sb.writtenVelocity = rb.velocity;
+    sb.writtenAngular = rb.angularVelocity;
+  }
+  if (rb.hasPending_) {
+    const float mass = std::max(rb.mass, 0.001f);
+    const auto L = [&](ForceMode m) { return rb.pendingLinear_[static_cast<int>(m)]; };
+    const auto A = [&](ForceMode m) { return rb.pendingAngular_[static_cast<int>(m)]; };
+    dynamics->Apply(id, L(ForceMode::Force) + L(ForceMode::Acceleration) * mass,
+                    L(ForceMode::Impulse) + L(ForceMode::VelocityChange) * mass, A(ForceMode::Force),
+                    A(ForceMode::Impulse), A(ForceMode::Acceleration), A(ForceMode::VelocityChange));
+  }
+}
+
+void PhysicsWorld::Impl::WriteBack() {
+  for (SimBody& sb : sim) {
+    if (!sb.rb) continue;
+    Rigidbody& rb = *sb.rb;
+    Vec3 p, v, w;
+    Quat q;
+    if (!dynamics->Read(rb.dynamicSlot_, p, q, v, w)) continue;
+    Transform& t = rb.transform();
+    t.SetPositionAndRotation(p, q);
+    sb.writtenVersion = t.worldVersion();
+    rb.velocity = sb.writtenVelocity = v;
+    rb.angularVelocity = sb.writtenAngular = w;
+  }
+}
+
+void PhysicsWorld::Impl::StepBodies(float dt) {
+  if (bodies.empty()) return;
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    Rigidbody& rb = *bodies[i];
+    const bool released = !rb.isKinematic;
+    if (released && rb.dynamicSlot_ < 0)
+      Release(rb, dt);
+    else if (!released && rb.dynamicSlot_ >= 0)
+      Unrelease(rb);
+    if (rb.dynamicSlot_ >= 0) PreStep(rb, dt);
+    rb.ClearPending();
+  }
+  if (!dynamics || dynamics->bodyCount() == 0) return;
+  dynamics->SetGround(world.groundEnabled, world.groundHeight);
+  dynamics->Simulate(dt);
+  WriteBack();
+}
+
+// ---------------------------------------------------------------- PhysicsWorld
+
+PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), impl_(std::make_unique<Impl>(*this)) {}
+
+PhysicsWorld::~PhysicsWorld() { impl_->ClearAll(); }
+
+void PhysicsWorld::AddCollider(Collider& c) {
+  if (c.world_) return;
+  c.slot_ = impl_->Add(c);
+  c.world_ = this;
+}
+
+void PhysicsWorld::RemoveCollider(Collider& c) {
+  if (c.world_ != this) return;
+  impl_->Remove(c);
+  c.world_ = nullptr;
+}
+
+void PhysicsWorld::AddBody(Rigidbody& b) {
+  if (b.world_) return;
+  b.world_ = this;
+  impl_->bodies.push_back(&b);
+  ++impl_->bodyEpoch;
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody& b) {
+  if (b.world_ != this) return;
+  if (b.dynamicSlot_ >= 0) impl_->Unrelease(b);
+  auto& list = impl_->bodies;
+  list.erase(std::find(list.begin(), list.end(), &b));
+  ++impl_->bodyEpoch;
+  b.world_ = nullptr;
+}
+
+void PhysicsWorld::Step(float dt) {
+  if (impl_->dispatching) {
+    LT_LOG_ERROR("PhysicsWorld::Step called from a trigger message; ignored");
+    return;
+  }
+  impl_->SyncAll();
+  impl_->StepBodies(dt);
+  impl_->Flush();
+  impl_->UpdateTriggers();
+}
+
+void PhysicsWorld::Clear() { impl_->ClearAll(); }
+
+void PhysicsWorld::SetCellSize(float metres) {
+  if (!(metres > 0) || !std::isfinite(metres)) {
+    LT_LOG_ERROR("Physics grid cell size must be a positive number of metres, got {}", metres);
+    return;
+  }
+  impl_->grid.SetCellSize(metres);
+  impl_->RebucketAll();
+}
+
+float PhysicsWorld::cellSize() const { return impl_->grid.cellSize(); }
+
+void PhysicsWorld::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
+  if (layerA < 0 || layerA >= 32 || layerB < 0 || layerB >= 32) {
+    LT_LOG_ERROR("IgnoreLayerCollision: layers must be 0..31, got {} and {}", layerA, layerB);
+    return;
+  }
+  uint32_t* m = impl_->ignore;
+  if (ignore) {
+    m[layerA] |= 1u << layerB;
+    m[layerB] |= 1u << layerA;
+  } else {
+    m[layerA] &= ~(1u << layerB);
+    m[layerB] &= ~(1u << layerA);
+  }
+  if (impl_->dynamics) impl_->dynamics->RefilterAll();
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int layerA, int layerB) const {
+  if (layerA < 0 || layerA >= 32 || layerB < 0 || layerB >= 32) {
+    LT_LOG_ERROR("GetIgnoreLayerCollision: layers must be 0..31, got {} and {}", layerA, layerB);
+    return false;
+  }
+  return (impl_->ignore[layerA] & (1u << layerB)) != 0;
+}
+
+void PhysicsWorld::SyncColliders() { impl_->SyncAll(); }
+
+int PhysicsWorld::colliderCount() const { return impl_->liveCount; }
+
+int PhysicsWorld::simulatedBodyCount() const { return impl_->dynamics ? impl_->dynamics->bodyCount() : 0; }
+
 }  // namespace lt

@@ -1,21 +1,92 @@
 // Colliders in a uniform grid, trigger pairs, sphere queries and Bullet-driven released bodies.
 #pragma once
 
+#include "platform/physics/physics_types.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <vector>
+
 namespace lt {
 
 class Engine;
+class Collider;
+class Rigidbody;
 
+// The engine's physics. Every enabled collider's world bounds sit in a uniform grid of columns
+// over the ground plane (the town is flat, so columns keep a query to a handful of cells); the
+// grid follows transform moves at once, so a query right after a move sees the new pose.
+// Query results come in registration order (the order colliders were enabled), never hash order.
+// Released rigid bodies are simulated by Bullet against the ground and each other.
+// Everything runs on the main thread.
 class PhysicsWorld {
  public:
-  explicit PhysicsWorld(Engine& engine) : engine_(engine) {}
+  explicit PhysicsWorld(Engine& engine);
   ~PhysicsWorld();
-  // One physics step of `dt` game seconds: sync moved colliders, integrate released bodies,
-  // dispatch trigger enter and exit.
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+  // Settings, read at each step.
+  Vec3 gravity{0, -9.81f, 0};   // metres per second squared
+  bool groundEnabled = true;    // an endless ground plane for released bodies
+  float groundHeight = 0.0f;    // world y of that plane
+
+  // One physics step of `dt` game seconds: sync moved and edited colliders, integrate released
+  // bodies and write their poses back, then send trigger enter and exit messages.
   void Step(float dt);
+  // Forgets every collider, body and trigger pair (scene reload); settings and the layer matrix stay.
   void Clear();
 
+  // Grid cell edge in metres (default 4); re-buckets every collider. Values <= 0 are refused.
+  void SetCellSize(float metres);
+  [[nodiscard]] float cellSize() const;
+
+  // Layer collision matrix, symmetric; layers 0..31. Triggers and released bodies respect it.
+  void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
+  [[nodiscard]] bool GetIgnoreLayerCollision(int layerA, int layerB) const;
+
+  // Every collider on a layer in `layerMask` that touches the sphere, in registration order.
+  [[nodiscard]] std::vector<Collider*> OverlapSphere(Vec3 center, float radius, uint32_t layerMask = kAllLayers,
+                                                     QueryTriggers triggers = QueryTriggers::Collide);
+  // The same without allocating: fills `out` with the first hits in registration order and returns
+  // how many it wrote (at most out.size()).
+  int OverlapSphereNonAlloc(Vec3 center, float radius, std::span<Collider*> out, uint32_t layerMask = kAllLayers,
+                            QueryTriggers triggers = QueryTriggers::Collide);
+  // Whether any such collider touches the sphere.
+  [[nodiscard]] bool CheckSphere(Vec3 center, float radius, uint32_t layerMask = kAllLayers,
+                                 QueryTriggers triggers = QueryTriggers::Collide);
+  // Sweeps a sphere from `origin` along `direction` (need not be unit length) for up to
+  // `maxDistance` metres and reports the first collider met. A collider the sphere already touches
+  // at the start is a hit at distance 0 (normal = -direction, point = its closest point to origin).
+  bool SphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit, float maxDistance,
+                  uint32_t layerMask = kAllLayers, QueryTriggers triggers = QueryTriggers::Collide);
+  // A sphere cast of radius 0: a ray starting inside a collider hits it at distance 0.
+  bool Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, uint32_t layerMask = kAllLayers,
+               QueryTriggers triggers = QueryTriggers::Collide);
+
+  // Re-reads every collider's isTrigger, center, size, radius, layer and attached body now,
+  // instead of waiting for the next step.
+  void SyncColliders();
+
+  // Every registered collider with its world shape, in registration order (debug drawing).
+  void ForEachCollider(const std::function<void(const ColliderDebugView&)>& fn);
+  [[nodiscard]] int colliderCount() const;
+  [[nodiscard]] int simulatedBodyCount() const;
+
  private:
+  friend class Collider;
+  friend class Rigidbody;
+  struct Impl;
+
+  void AddCollider(Collider& c);
+  void RemoveCollider(Collider& c);
+  void AddBody(Rigidbody& b);
+  void RemoveBody(Rigidbody& b);
+
   Engine& engine_;
+  std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace lt

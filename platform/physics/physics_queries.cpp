@@ -1,0 +1,151 @@
+// Sphere overlap, check and cast queries over the grid, and the debug listing of colliders.
+#include "platform/log.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/physics_world_impl.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace lt {
+
+using physics::Aabb;
+
+int PhysicsWorld::Impl::CollectSphere(Vec3 center, float radius, uint32_t layerMask, QueryTriggers q,
+                                      bool firstOnly) {
+  hitCount = 0;
+  if (!(radius >= 0) || !std::isfinite(center.x + center.y + center.z)) return 0;
+  Flush();
+  const Aabb box{center - Vec3(radius), center + Vec3(radius)};
+  ForEachCandidate(box, NextStamp(), layerMask, q == QueryTriggers::Ignore, [&](uint32_t slot) {
+    if (!physics::SphereOverlaps(center, radius, shapes[slot])) return true;
+    if (hitCount == static_cast<int>(hits.size())) hits.resize(hits.size() * 2);
+    // Few hits: insertion into registration order as they come.
+    const std::pair<uint64_t, Collider*> hit(ids[slot].order, ids[slot].collider);
+    int j = hitCount++;
+    for (; j > 0 && hits[static_cast<size_t>(j - 1)].first > hit.first; --j)
+      hits[static_cast<size_t>(j)] = hits[static_cast<size_t>(j - 1)];
+    hits[static_cast<size_t>(j)] = hit;
+    return !firstOnly;
+  });
+  return hitCount;
+}
+
+bool PhysicsWorld::Impl::Cast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit, float maxDistance,
+                              uint32_t layerMask, QueryTriggers q) {
+  const float len = glm::length(direction);
+  if (!(len > 1e-12f) || !std::isfinite(len)) {
+    LT_LOG_ERROR("Sphere cast needs a finite, non-zero direction");
+    return false;
+  }
+  if (!(maxDistance >= 0) || !(radius >= 0) || !std::isfinite(origin.x + origin.y + origin.z)) return false;
+  Flush();
+  if (!anyBounds) return false;
+  const Vec3 dir = direction / len;
+  // Clip the ray to the space colliders ever occupied, so an endless cast ends.
+  float tA = 0, tB = maxDistance;
+  for (int a = 0; a < 3; ++a) {
+    const float lo = worldBounds.min[a] - radius, hi = worldBounds.max[a] + radius;
+    if (std::fabs(dir[a]) < 1e-12f) {
+      if (origin[a] < lo || origin[a] > hi) return false;
+      continue;
+    }
+    float t0 = (lo - origin[a]) / dir[a], t1 = (hi - origin[a]) / dir[a];
+    if (t0 > t1) std::swap(t0, t1);
+    tA = std::max(tA, t0);
+    tB = std::min(tB, t1);
+    if (tA > tB) return false;
+  }
+  // Walk the ray in pieces of two cells: a collider met before the end of a piece was found in it
+  // or an earlier one, so the walk stops at the first piece that holds the best hit.
+  const float piece = 2.0f * grid.cellSize();
+  const uint32_t s = NextStamp();
+  float best = std::numeric_limits<float>::infinity();
+  uint64_t bestOrder = 0;
+  physics::SweepResult bestResult;
+  Collider* bestCollider = nullptr;
+  for (float t0 = tA;;) {
+    const float t1 = std::min(t0 + piece, tB);
+    const Vec3 p0 = origin + dir * t0, p1 = origin + dir * t1;
+    const Aabb box{glm::min(p0, p1) - Vec3(radius), glm::max(p0, p1) + Vec3(radius)};
+    ForEachCandidate(box, s, layerMask, q == QueryTriggers::Ignore, [&](uint32_t slot) {
+      physics::SweepResult res;
+      if (!physics::SweepSphere(origin, dir, maxDistance, radius, shapes[slot], res)) return true;
+      const Id& id = ids[slot];
+      if (res.distance > best || (res.distance == best && id.order > bestOrder)) return true;
+      best = res.distance;
+      bestOrder = id.order;
+      bestResult = res;
+      bestCollider = id.collider;
+      return true;
+    });
+    if (best <= t1 || t1 >= tB) break;
+    t0 = t1;
+  }
+  if (!bestCollider) return false;
+  hit.collider = bestCollider;
+  hit.distance = bestResult.distance;
+  hit.point = bestResult.point;
+  hit.normal = bestResult.normal;
+  return true;
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 center, float radius, uint32_t layerMask,
+                                                   QueryTriggers triggers) {
+  const int n = impl_->CollectSphere(center, radius, layerMask, triggers, false);
+  std::vector<Collider*> out(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) out[static_cast<size_t>(i)] = impl_->hits[static_cast<size_t>(i)].second;
+  return out;
+}
+
+int PhysicsWorld::OverlapSphereNonAlloc(Vec3 center, float radius, std::span<Collider*> out, uint32_t layerMask,
+                                        QueryTriggers triggers) {
+  const int n = std::min(impl_->CollectSphere(center, radius, layerMask, triggers, false),
+                         static_cast<int>(out.size()));
+  for (int i = 0; i < n; ++i) out[static_cast<size_t>(i)] = impl_->hits[static_cast<size_t>(i)].second;
+  return n;
+}
+
+bool PhysicsWorld::CheckSphere(Vec3 center, float radius, uint32_t layerMask, QueryTriggers triggers) {
+  return impl_->CollectSphere(center, radius, layerMask, triggers, true) > 0;
+}
+
+bool PhysicsWorld::SphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit, float maxDistance,
+                              uint32_t layerMask, QueryTriggers triggers) {
+  return impl_->Cast(origin, radius, direction, hit, maxDistance, layerMask, triggers);
+}
+
+bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, uint32_t layerMask,
+                           QueryTriggers triggers) {
+  return impl_->Cast(origin, 0.0f, direction, hit, maxDistance, layerMask, triggers);
+}
+
+void PhysicsWorld::ForEachCollider(const std::function<void(const ColliderDebugView&)>& fn) {
+  impl_->Flush();
+  std::vector<std::pair<uint64_t, uint32_t>> order;
+  order.reserve(static_cast<size_t>(impl_->liveCount));
+  for (uint32_t slot = 0; slot < impl_->hot.size(); ++slot)
+    if (impl_->ids[slot].collider) order.emplace_back(impl_->ids[slot].order, slot);
+  std::sort(order.begin(), order.end());
+  for (const auto& [ord, slot] : order) {
+    const Impl::Hot& h = impl_->hot[slot];
+    const Impl::Id& id = impl_->ids[slot];
+    if (id.order != ord) continue;  // fn may disable colliders as it goes
+    const physics::WorldShape& s = impl_->shapes[slot];
+    ColliderDebugView v;
+    v.collider = id.collider;
+    v.isBox = s.isBox();
+    v.isTrigger = id.collider->isTrigger;
+    v.center = s.center;
+    if (s.isBox()) {
+      v.rotation = glm::normalize(glm::quat_cast(glm::mat3(s.axis[0], s.axis[1], s.axis[2])));
+      v.halfExtents = s.half;
+    }
+    v.radius = s.radius;
+    v.boundsMin = h.bounds.min;
+    v.boundsMax = h.bounds.max;
+    fn(v);
+  }
+}
+
+}  // namespace lt

@@ -1,0 +1,131 @@
+// Trigger pairs: found through the grid after each step, diffed with the last step, then messaged.
+#include "platform/physics/physics_world.h"
+#include "platform/physics/physics_world_impl.h"
+
+#include <algorithm>
+
+namespace lt {
+namespace {
+
+// Messages every component of `target` about `other`; stops once the target or either collider
+// of the pair is destroyed by a handler.
+void Send(const Ref<GameObject>& target, const Ref<Collider>& other, const Ref<Collider>& self, bool enter) {
+  // Index loop: a handler may add components to this object.
+  for (size_t i = 0;; ++i) {
+    GameObject* g = target.Get();
+    Collider* o = other.Get();
+    if (!g || !o || !self.Get() || i >= g->components().size()) return;
+    Component* c = g->components()[i].get();
+    if (!c->IsAlive()) continue;
+    if (enter)
+      c->OnTriggerEnter(*o);
+    else
+      c->OnTriggerExit(*o);
+  }
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::FindPairs() {
+  pairs.clear();
+  for (const uint32_t t : triggerSlots) {
+    const Hot& th = hot[t];
+    const Id& tid = ids[t];
+    if (!tid.collider || !th.trigger) continue;
+    const Collider& tc = *tid.collider;
+    const GameObject* tObject = &tc.gameObject();
+    const Rigidbody* tBody = cold[t].body.Get();
+    const uint32_t allowed = ~ignore[th.layer];
+    const physics::WorldShape& tShape = shapes[t];
+    ForEachCandidate(th.bounds, NextStamp(), allowed, false, [&](uint32_t o) {
+      if (o == t) return true;
+      const Hot& oh = hot[o];
+      // Two triggers: the one registered first reports the pair.
+      const Id& oid = ids[o];
+      if (oh.trigger && oid.order < tid.order) return true;
+      const Rigidbody* oBody = cold[o].body.Get();
+      if (!tBody && !oBody) return true;
+      // Parts of one body, or of one object, never trigger each other.
+      if (tBody == oBody) return true;
+      const Collider& oc = *oid.collider;
+      if (&oc.gameObject() == tObject) return true;
+      if (!physics::ShapesOverlap(tShape, shapes[o])) return true;
+      pairs.push_back({tid.order, oid.order, t, o});
+      return true;
+    });
+  }
+  std::sort(pairs.begin(), pairs.end());
+}
+
+void PhysicsWorld::Impl::UpdateTriggers() {
+  if (triggersDirty) {
+    triggersDirty = false;
+    triggerSlots.clear();
+    for (uint32_t slot = 0; slot < hot.size(); ++slot)
+      if (ids[slot].collider && hot[slot].trigger) triggerSlots.push_back(slot);
+    std::sort(triggerSlots.begin(), triggerSlots.end(),
+              [&](uint32_t a, uint32_t b) { return ids[a].order < ids[b].order; });
+  }
+  if (triggerSlots.empty() && previousPairs.empty()) return;
+  FindPairs();
+
+  // Exits first, so an object moving from one volume into the next ends up inside the new one.
+  events.clear();
+  auto eventOf = [&](const Pair& p, bool enter) {
+    Event e;
+    e.a = Ref<Collider>(ids[p.aSlot].collider);
+    e.b = Ref<Collider>(ids[p.bSlot].collider);
+    e.aOrder = p.aOrder;
+    e.bOrder = p.bOrder;
+    e.enter = enter;
+    return e;
+  };
+  {
+    size_t j = 0;
+    for (const Pair& p : previousPairs) {
+      while (j < pairs.size() && pairs[j] < p) ++j;
+      if (j < pairs.size() && pairs[j] == p) continue;
+      // A pair whose collider was disabled or destroyed goes without a message.
+      if (IsLive(p.aSlot, p.aOrder) && IsLive(p.bSlot, p.bOrder)) events.push_back(eventOf(p, false));
+    }
+  }
+  {
+    size_t j = 0;
+    for (const Pair& p : pairs) {
+      while (j < previousPairs.size() && previousPairs[j] < p) ++j;
+      if (j < previousPairs.size() && previousPairs[j] == p) continue;
+      events.push_back(eventOf(p, true));
+    }
+  }
+  std::swap(pairs, previousPairs);
+  if (!events.empty()) Dispatch();
+}
+
+void PhysicsWorld::Impl::Dispatch() {
+  dispatching = true;
+  for (size_t i = 0; i < events.size(); ++i) {
+    const Event& e = events[i];
+    auto live = [&](const Ref<Collider>& r, uint64_t order) {
+      const Collider* c = r.Get();
+      return c && c->world_ == &world && IsLive(c->slot_, order);
+    };
+    if (!live(e.a, e.aOrder) || !live(e.b, e.bOrder)) continue;
+    Collider& a = *e.a.Get();
+    Collider& b = *e.b.Get();
+    // Receivers: each collider's object, and its body's object when the body sits on an ancestor.
+    Ref<GameObject> aObject(&a.gameObject()), bObject(&b.gameObject());
+    Ref<GameObject> aBody, bBody;
+    if (Rigidbody* rb = cold[a.slot_].body.Get(); rb && &rb->gameObject() != &a.gameObject())
+      aBody = Ref<GameObject>(&rb->gameObject());
+    if (Rigidbody* rb = cold[b.slot_].body.Get(); rb && &rb->gameObject() != &b.gameObject())
+      bBody = Ref<GameObject>(&rb->gameObject());
+    Send(aObject, e.b, e.a, e.enter);
+    Send(aBody, e.b, e.a, e.enter);
+    Send(bObject, e.a, e.b, e.enter);
+    Send(bBody, e.a, e.b, e.enter);
+  }
+  events.clear();
+  dispatching = false;
+}
+
+}  // namespace lt

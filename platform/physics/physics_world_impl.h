@@ -1,0 +1,210 @@
+// The physics world's state: collider records, the grid, trigger pairs and released bodies.
+#pragma once
+
+#include "platform/physics/collider.h"
+#include "platform/physics/dynamics.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/physics/shape_math.h"
+#include "platform/physics/spatial_grid.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace lt {
+
+struct PhysicsWorld::Impl final : TransformWatcher {
+  static constexpr uint32_t kNone = 0xffffffffu;
+  // Colliders spanning more cells than this sit in a list every query checks instead.
+  static constexpr int64_t kMaxCellsPerCollider = 64;
+
+  // What a query reads for every candidate: two to a cache line.
+  struct alignas(32) Hot {
+    physics::Aabb bounds;
+    uint32_t stamp = 0;  // the last query that visited this slot
+    uint8_t layer = 0;   // the object's layer as last synced
+    bool trigger = false;
+  };
+  // Who holds a slot; read only for hits.
+  struct Id {
+    uint64_t order = 0;  // registration order; 0 for a free slot
+    Collider* collider = nullptr;
+  };
+  // Bookkeeping touched on moves and at the step.
+  struct Cold {
+    Transform* transform = nullptr;
+    uint32_t nextOnTransform = kNone;  // other colliders on the same transform
+    bool dirty = false;
+    bool oversized = false;
+    uint64_t seenVersion = 0;  // the transform's worldVersion() the shape was built at
+    physics::CellRange cells;
+    // The collider settings the shape was built from.
+    Vec3 seenCenter{0, 0, 0};
+    Vec3 seenSize{0, 0, 0};
+    float seenRadius = 0;
+    // The attached body and what it was derived from.
+    Ref<Rigidbody> body;
+    GameObject* seenParent = nullptr;
+    uint64_t bodyEpoch = 0;
+  };
+  // A released body as the world tracks it (index = its Dynamics id).
+  struct SimBody {
+    Rigidbody* rb = nullptr;
+    uint64_t writtenVersion = 0;  // the transform version after our last write-back
+    Vec3 writtenVelocity{0, 0, 0};
+    Vec3 writtenAngular{0, 0, 0};
+    Vec3 builtScale{1, 1, 1};
+    bool shapeDirty = false;
+  };
+  // A touching (trigger, other) pair, identified by registration orders (never reused).
+  struct Pair {
+    uint64_t aOrder, bOrder;
+    uint32_t aSlot, bSlot;
+    bool operator<(const Pair& o) const { return aOrder != o.aOrder ? aOrder < o.aOrder : bOrder < o.bOrder; }
+    bool operator==(const Pair& o) const { return aOrder == o.aOrder && bOrder == o.bOrder; }
+  };
+  struct Event {
+    Ref<Collider> a, b;
+    uint64_t aOrder = 0, bOrder = 0;
+    bool enter = false;
+  };
+
+  explicit Impl(PhysicsWorld& w);
+  ~Impl() override;
+
+  void OnWorldPoseChanged(Transform& t) override;
+
+  // Records.
+  uint32_t Add(Collider& c);
+  void Remove(Collider& c);
+  void MarkDirty(uint32_t slot);
+  // Whether isTrigger, center, size or radius differ from what the shape was built from.
+  static bool SettingsDiffer(const Collider& c, const Cold& cd, const Hot& h);
+  // Refreshes every collider moved since the last flush.
+  void Flush() {
+    if (!dirty.empty()) FlushDirty();
+  }
+  void FlushDirty();
+  void SyncAll();    // also re-reads the settings of colliders that did not move
+  void Refresh(uint32_t slot);
+  void RefreshBody(uint32_t slot);
+  void Place(uint32_t slot, const physics::Aabb& bounds);
+  void Unplace(uint32_t slot);
+  void RebucketAll();
+  void ClearAll();
+  [[nodiscard]] bool IsLive(uint32_t slot, uint64_t order) const {
+    return slot < ids.size() && ids[slot].order == order && ids[slot].collider;
+  }
+
+  // Visits slots whose bounds overlap `box` and whose layer is in `layerMask` (triggers too unless
+  // skipTriggers), each once per stamp; `fn(slot)` returns false to stop. Several calls may share
+  // a stamp so a swept query visits each collider once.
+  template <class Fn>
+  void ForEachCandidate(const physics::Aabb& box, uint32_t stamp, uint32_t layerMask, bool skipTriggers, Fn&& fn);
+  uint32_t NextStamp();
+
+  [[nodiscard]] static uint8_t LayerOf(const Collider& c) {
+    const int l = c.gameObject().layer;
+    return static_cast<uint8_t>(l >= 0 && l < 32 ? l : 0);
+  }
+  int CollectSphere(Vec3 center, float radius, uint32_t layerMask, QueryTriggers q, bool firstOnly);
+  bool Cast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit, float maxDistance, uint32_t layerMask,
+            QueryTriggers q);
+
+  // Triggers.
+  void UpdateTriggers();
+  void FindPairs();
+  void Dispatch();
+
+  // Bodies.
+  void StepBodies(float dt);
+  void Release(Rigidbody& rb, float dt);
+  void Unrelease(Rigidbody& rb);
+  void PreStep(Rigidbody& rb, float dt);
+  void WriteBack();
+  void BodyParts(Rigidbody& rb, std::vector<physics::BodyPart>& out);
+  [[nodiscard]] physics::BodyMaterial MaterialOf(const Rigidbody& rb, float dt) const;
+  void MarkBodyShapeDirty(Rigidbody* rb);
+
+  PhysicsWorld& world;
+  std::vector<Hot> hot;
+  std::vector<Id> ids;
+  std::vector<physics::WorldShape> shapes;
+  std::vector<Cold> cold;
+  std::vector<uint32_t> freeSlots;
+  std::vector<uint32_t> dirty;
+  std::vector<uint32_t> oversized;
+  uint64_t nextOrder = 1;
+  uint32_t stamp = 0;
+  int liveCount = 0;
+  physics::SpatialGrid grid;
+  physics::Aabb worldBounds;  // grows to hold every collider ever placed; clips long casts
+  bool anyBounds = false;
+
+  uint32_t ignore[32] = {};
+
+  std::vector<uint32_t> triggerSlots;  // in registration order
+  bool triggersDirty = false;
+  std::vector<Pair> pairs, previousPairs;
+  std::vector<Event> events;
+  bool dispatching = false;
+
+  // Query scratch: the first hitCount entries hold the last query's hits.
+  std::vector<std::pair<uint64_t, Collider*>> hits = std::vector<std::pair<uint64_t, Collider*>>(64);
+  int hitCount = 0;
+  static constexpr int kGather = 512;
+  std::unique_ptr<uint32_t[]> gather = std::make_unique<uint32_t[]>(kGather);  // candidate scratch
+
+  std::vector<Rigidbody*> bodies;  // registration order
+  uint64_t bodyEpoch = 1;          // grows when a body joins or leaves
+  std::vector<SimBody> sim;
+  std::unique_ptr<physics::Dynamics> dynamics;
+  std::vector<physics::BodyPart> partsScratch;
+};
+
+template <class Fn>
+void PhysicsWorld::Impl::ForEachCandidate(const physics::Aabb& box, uint32_t s, uint32_t layerMask,
+                                          bool skipTriggers, Fn&& fn) {
+  // Keeps a visited slot that is new to this stamp, overlaps the box and passes the filters.
+  auto keep = [&](uint32_t slot) {
+    Hot& h = hot[slot];
+    const bool fresh = h.stamp != s;
+    h.stamp = s;
+    // Bitwise: candidates arrive in no predictable pattern, so branches would mostly miss.
+    return fresh & physics::AabbOverlap(h.bounds, box) & (((layerMask >> h.layer) & 1u) != 0) &
+           !(skipTriggers & h.trigger);
+  };
+  for (uint32_t slot : oversized)
+    if (keep(slot) && !fn(slot)) return;
+  const physics::CellRange r = grid.ClipToOccupied(grid.RangeOf(box));
+  if (r.empty()) return;
+  // The usual query: gather the few cells' slots, filter them without branches, then test.
+  if (r.count() <= 16) {
+    uint32_t* buf = gather.get();
+    const int n = grid.Gather(r, buf, kGather);
+    if (n >= 0) {
+      int kept = 0;
+      for (int i = 0; i < n; ++i) {
+        const uint32_t slot = buf[i];
+        buf[kept] = slot;
+        kept += keep(slot) ? 1 : 0;
+      }
+      for (int i = 0; i < kept; ++i)
+        if (!fn(buf[i])) return;
+      return;
+    }
+  }
+  if (r.count() > int64_t(liveCount) + kMaxCellsPerCollider) {
+    // A huge query: every collider is cheaper than every cell.
+    for (uint32_t slot = 0; slot < hot.size(); ++slot)
+      if (ids[slot].collider && keep(slot) && !fn(slot)) return;
+    return;
+  }
+  grid.ForEachCell(r, [&](const physics::SpatialGrid::Cell& cell) {
+    return grid.ForEach(cell, [&](uint32_t slot) { return !keep(slot) || fn(slot); });
+  });
+}
+
+}  // namespace lt

@@ -1,0 +1,69 @@
+// Exact overlap and sweep tests between world boxes and spheres (internal to the physics world).
+#pragma once
+
+#include "platform/math_types.h"
+
+#include <cstdint>
+
+namespace lt::physics {
+
+struct Aabb {
+  Vec3 min{0, 0, 0};
+  Vec3 max{0, 0, 0};
+};
+
+inline bool AabbOverlap(const Aabb& a, const Aabb& b) {
+  // Bitwise on purpose: one branch instead of six poorly predicted ones.
+  return (a.min.x <= b.max.x) & (a.max.x >= b.min.x) & (a.min.y <= b.max.y) & (a.max.y >= b.min.y) &
+         (a.min.z <= b.max.z) & (a.max.z >= b.min.z);
+}
+
+// Squared distance from a point to a box (0 inside).
+inline float AabbDistanceSq(const Aabb& a, Vec3 p) {
+  const Vec3 q = glm::clamp(p, a.min, a.max);
+  const Vec3 d = p - q;
+  return glm::dot(d, d);
+}
+
+// A collider's shape in world space; one cache line.
+struct alignas(64) WorldShape {
+  Vec3 center{0, 0, 0};
+  Vec3 axis[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};  // boxes: unit local axes in world space
+  Vec3 half{0, 0, 0};                                // boxes: half extents along those axes
+  float radius = -1;                                 // spheres: the radius; boxes: -1
+  [[nodiscard]] bool isBox() const { return radius < 0; }
+};
+static_assert(sizeof(WorldShape) == 64);
+
+// World bounds of a shape.
+Aabb BoundsOf(const WorldShape& s);
+
+// The closest point of the shape to p (p itself when inside).
+Vec3 ClosestPoint(const WorldShape& s, Vec3 p);
+
+// Whether a sphere touches the shape (touching counts). Inline: the hot test of every query.
+inline bool SphereOverlaps(Vec3 center, float radius, const WorldShape& s) {
+  const Vec3 d = center - s.center;
+  if (!s.isBox()) {
+    const float r = radius + s.radius;
+    return glm::dot(d, d) <= r * r;
+  }
+  const Vec3 local(glm::dot(d, s.axis[0]), glm::dot(d, s.axis[1]), glm::dot(d, s.axis[2]));
+  const Vec3 out = glm::max(glm::abs(local) - s.half, Vec3(0));
+  return glm::dot(out, out) <= radius * radius;
+}
+
+// Whether two shapes touch (separating axes for two boxes).
+bool ShapesOverlap(const WorldShape& a, const WorldShape& b);
+
+struct SweepResult {
+  float distance = 0;
+  Vec3 point{0, 0, 0};
+  Vec3 normal{0, 0, 0};
+};
+
+// Sweeps a sphere of `radius` from `origin` along the unit `dir` for up to maxDistance; true with
+// the first contact. Already touching at the start gives distance 0 and normal -dir.
+bool SweepSphere(Vec3 origin, Vec3 dir, float maxDistance, float radius, const WorldShape& s, SweepResult& out);
+
+}  // namespace lt::physics

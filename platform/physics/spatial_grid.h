@@ -1,0 +1,190 @@
+// A uniform grid of ground columns mapping cells to collider slots (internal to the physics world).
+#pragma once
+
+#include "platform/physics/shape_math.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace lt::physics {
+
+// Inclusive range of cells on x and z; empty when x0 > x1.
+struct CellRange {
+  int32_t x0 = 0, z0 = 0, x1 = -1, z1 = -1;
+  [[nodiscard]] bool empty() const { return x0 > x1 || z0 > z1; }
+  [[nodiscard]] int64_t count() const {
+    return empty() ? 0 : int64_t(x1 - x0 + 1) * int64_t(z1 - z0 + 1);
+  }
+  [[nodiscard]] bool Contains(int32_t x, int32_t z) const { return x >= x0 && x <= x1 && z >= z0 && z <= z1; }
+  bool operator==(const CellRange&) const = default;
+};
+
+// Cells are grouped in square chunks of kChunk x kChunk; chunks live in an open-addressed hash
+// table keyed by their coordinates, so the grid is unbounded yet a query (a few neighbouring
+// cells) usually costs one hash lookup. A cell holds its first slots inline. Chunks, once made,
+// are kept so objects driving back and forth never allocate.
+class SpatialGrid {
+ public:
+  static constexpr int kChunkShift = 3;
+  static constexpr int32_t kChunk = 1 << kChunkShift;
+  static constexpr uint32_t kInline = 6;
+
+  struct Cell {
+    uint32_t count = 0;                 // slots in the cell
+    uint32_t spill = kNoSpill;          // index of its spill list once it held more than kInline
+    uint32_t items[kInline] = {};
+  };
+  static constexpr uint32_t kNoSpill = 0xffffffffu;
+
+  SpatialGrid();
+
+  void SetCellSize(float metres);  // callers re-insert everything afterwards
+  [[nodiscard]] float cellSize() const { return cellSize_; }
+
+  [[nodiscard]] CellRange RangeOf(const Aabb& box) const {
+    // Four coordinates in one loop the compiler turns into vector instructions.
+    const float v[4] = {box.min.x, box.min.z, box.max.x, box.max.z};
+    int32_t c[4];
+    for (int k = 0; k < 4; ++k) c[k] = CellCoord(v[k]);
+    return {c[0], c[1], c[2], c[3]};
+  }
+  // A range cut down to the cells that ever held a collider.
+  [[nodiscard]] CellRange ClipToOccupied(CellRange r) const {
+    return {std::max(r.x0, occupied_.x0), std::max(r.z0, occupied_.z0), std::min(r.x1, occupied_.x1),
+            std::min(r.z1, occupied_.z1)};
+  }
+
+  // Calls fn(cell) for every non-empty cell of the range; stops when fn returns false.
+  template <class Fn>
+  void ForEachCell(const CellRange& r, Fn&& fn) const {
+    for (int32_t cx = r.x0 >> kChunkShift; cx <= r.x1 >> kChunkShift; ++cx) {
+      for (int32_t cz = r.z0 >> kChunkShift; cz <= r.z1 >> kChunkShift; ++cz) {
+        const Chunk* chunk = FindChunk(cx, cz);
+        if (!chunk) continue;
+        const int32_t x0 = std::max(r.x0, cx << kChunkShift), x1 = std::min(r.x1, (cx << kChunkShift) + kChunk - 1);
+        const int32_t z0 = std::max(r.z0, cz << kChunkShift), z1 = std::min(r.z1, (cz << kChunkShift) + kChunk - 1);
+        for (int32_t x = x0; x <= x1; ++x) {
+          const Cell* row = &chunk->cells[(x & (kChunk - 1)) << kChunkShift];
+          for (int32_t z = z0; z <= z1; ++z) {
+            const Cell& c = row[z & (kChunk - 1)];
+            if (c.count && !fn(c)) return;
+          }
+        }
+      }
+    }
+  }
+  // Copies the slots of every cell in the range into out (a slot spanning several cells comes
+  // once per cell) and returns how many; -1 when more than `capacity` might be needed. Copies
+  // whole inline blocks without looking at the counts, so the loop has no data-dependent branches.
+  int Gather(const CellRange& r, uint32_t* out, int capacity) const {
+    int n = 0;
+    if ((r.x0 >> kChunkShift) == (r.x1 >> kChunkShift) && (r.z0 >> kChunkShift) == (r.z1 >> kChunkShift)) {
+      // Most queries stay inside one chunk: one lookup, plain loops.
+      const Chunk* chunk = FindChunk(r.x0 >> kChunkShift, r.z0 >> kChunkShift);
+      if (!chunk) return 0;
+      for (int32_t x = r.x0; x <= r.x1; ++x) {
+        const Cell* row = &chunk->cells[(x & (kChunk - 1)) << kChunkShift];
+        for (int32_t z = r.z0; z <= r.z1; ++z)
+          if (!GatherCell(row[z & (kChunk - 1)], out, n, capacity)) return -1;
+      }
+      return n;
+    }
+    for (int32_t cx = r.x0 >> kChunkShift; cx <= r.x1 >> kChunkShift; ++cx) {
+      for (int32_t cz = r.z0 >> kChunkShift; cz <= r.z1 >> kChunkShift; ++cz) {
+        const Chunk* chunk = FindChunk(cx, cz);
+        if (!chunk) continue;
+        const int32_t x0 = std::max(r.x0, cx << kChunkShift), x1 = std::min(r.x1, (cx << kChunkShift) + kChunk - 1);
+        const int32_t z0 = std::max(r.z0, cz << kChunkShift), z1 = std::min(r.z1, (cz << kChunkShift) + kChunk - 1);
+        for (int32_t x = x0; x <= x1; ++x) {
+          const Cell* row = &chunk->cells[(x & (kChunk - 1)) << kChunkShift];
+          for (int32_t z = z0; z <= z1; ++z)
+            if (!GatherCell(row[z & (kChunk - 1)], out, n, capacity)) return -1;
+        }
+      }
+    }
+    return n;
+  }
+  // Calls fn(slot) for every slot of the cell; stops when fn returns false (and returns false).
+  template <class Fn>
+  bool ForEach(const Cell& c, Fn&& fn) const {
+    const uint32_t inlineCount = c.count < kInline ? c.count : kInline;
+    for (uint32_t i = 0; i < inlineCount; ++i)
+      if (!fn(c.items[i])) return false;
+    if (c.count > kInline) {
+      const std::vector<uint32_t>& spill = spills_[c.spill];
+      for (uint32_t i = 0; i < c.count - kInline; ++i)
+        if (!fn(spill[i])) return false;
+    }
+    return true;
+  }
+
+  void Insert(uint32_t slot, const CellRange& r);
+  void Remove(uint32_t slot, const CellRange& r);
+  // Moves a slot between ranges, touching only the cells that differ.
+  void Move(uint32_t slot, const CellRange& from, const CellRange& to);
+  void Clear();
+
+ private:
+  struct alignas(64) Chunk {
+    Cell cells[kChunk * kChunk];
+  };
+  struct Entry {
+    uint64_t key;
+    uint32_t chunk;  // index into chunks_
+  };
+  // Cell coordinates are pinned to +-1e9, so this key never names a real chunk.
+  static constexpr uint64_t kEmptyKey = 0x8000000080000000ull;
+
+  // Cell index of a coordinate. The bias keeps the value positive so truncation floors it; the
+  // float sum rounds near cell edges, which is harmless: the mapping only has to be monotonic for
+  // overlapping boxes to share a cell. Beyond +-65,536 cells (and NaN) coordinates are pinned.
+  [[nodiscard]] int32_t CellCoord(float v) const {
+    constexpr float kBias = 65536.0f;
+    float c = v * invCellSize_ + kBias;
+    c = c > 0.0f ? c : 0.0f;
+    c = c < 2.0f * kBias ? c : 2.0f * kBias;
+    return static_cast<int32_t>(c) - static_cast<int32_t>(kBias);
+  }
+  // Appends a cell's slots to out[n...]; false when they might not fit.
+  bool GatherCell(const Cell& c, uint32_t* out, int& n, int capacity) const {
+    if (n + static_cast<int>(c.count) + static_cast<int>(kInline) > capacity) return false;
+    // The whole inline block is copied regardless of the count: no data-dependent branch.
+    for (uint32_t i = 0; i < kInline; ++i) out[n + static_cast<int>(i)] = c.items[i];
+    if (c.count <= kInline) {
+      n += static_cast<int>(c.count);
+      return true;
+    }
+    n += static_cast<int>(kInline);
+    const std::vector<uint32_t>& spill = spills_[c.spill];
+    for (uint32_t i = 0; i < c.count - kInline; ++i) out[n++] = spill[i];
+    return true;
+  }
+  static uint64_t KeyOf(int32_t x, int32_t z) { return (uint64_t(uint32_t(x)) << 32) | uint64_t(uint32_t(z)); }
+  [[nodiscard]] size_t Probe(uint64_t key) const {
+    size_t i = size_t((key * 0x9E3779B97F4A7C15ull) >> shift_);
+    while (table_[i].key != kEmptyKey && table_[i].key != key) i = (i + 1) & mask_;
+    return i;
+  }
+  [[nodiscard]] const Chunk* FindChunk(int32_t cx, int32_t cz) const {
+    const Entry& e = table_[Probe(KeyOf(cx, cz))];
+    return e.key == kEmptyKey ? nullptr : &chunks_[e.chunk];
+  }
+  Cell& GetCell(int32_t x, int32_t z);  // makes the chunk when missing
+  Cell* FindCell(int32_t x, int32_t z);
+  void Grow();
+  void Push(Cell& c, uint32_t slot);
+  void RemoveFrom(int32_t x, int32_t z, uint32_t slot);
+  uint32_t& At(Cell& c, uint32_t i) { return i < kInline ? c.items[i] : spills_[c.spill][i - kInline]; }
+
+  float cellSize_ = 4.0f;
+  float invCellSize_ = 0.25f;
+  std::vector<Entry> table_;
+  std::vector<Chunk> chunks_;
+  std::vector<std::vector<uint32_t>> spills_;  // slots past the inline ones, per crowded cell
+  size_t mask_ = 0;
+  int shift_ = 64;  // 64 - log2(table size): the hash keeps the well-mixed high bits
+  CellRange occupied_;
+};
+
+}  // namespace lt::physics

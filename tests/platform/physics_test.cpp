@@ -1,0 +1,353 @@
+// Physics: trigger pairs and their messages, the layer matrix, sphere queries and casts, released bodies.
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace lt {
+namespace {
+
+// Writes every trigger message it gets as "receiver enter|exit other".
+class Recorder : public ComponentOf<Recorder> {
+ public:
+  std::vector<std::string>* log = nullptr;
+  void OnTriggerEnter(Collider& c) override { log->push_back(gameObject().name + " enter " + c.gameObject().name); }
+  void OnTriggerExit(Collider& c) override { log->push_back(gameObject().name + " exit " + c.gameObject().name); }
+};
+
+// Destroys an object when a trigger message arrives.
+class Destroyer : public ComponentOf<Destroyer> {
+ public:
+  Ref<GameObject> victim;
+  void OnTriggerEnter(Collider&) override {
+    if (GameObject* v = victim.Get()) scene().Destroy(v);
+  }
+};
+
+class PhysicsTest : public ::testing::Test {
+ protected:
+  PhysicsWorld& physics() { return engine.physics(); }
+
+  BoxCollider* Box(const char* name, Vec3 pos, Vec3 size = Vec3(1), GameObject* parent = nullptr, int layer = 0) {
+    GameObject* g = engine.scene().CreateObject(name, parent);
+    g->layer = layer;
+    g->transform().SetPosition(pos);
+    auto* b = g->AddComponent<BoxCollider>();
+    b->size = size;
+    return b;
+  }
+  SphereCollider* Ball(const char* name, Vec3 pos, float radius) {
+    GameObject* g = engine.scene().CreateObject(name);
+    g->transform().SetPosition(pos);
+    auto* s = g->AddComponent<SphereCollider>();
+    s->radius = radius;
+    return s;
+  }
+  Recorder* Record(GameObject* g) {
+    auto* r = g->AddComponent<Recorder>();
+    r->log = &log;
+    return r;
+  }
+  std::vector<std::string> Names(const std::vector<Collider*>& cs) {
+    std::vector<std::string> out;
+    for (Collider* c : cs) out.push_back(c->gameObject().name);
+    return out;
+  }
+  // A car as the game builds it: a kinematic body on the root, its collider on a child.
+  GameObject* Car(const char* name, Vec3 pos) {
+    GameObject* root = engine.scene().CreateObject(name);
+    root->transform().SetPosition(pos);
+    root->AddComponent<Rigidbody>();
+    Box((std::string(name) + "-body").c_str(), pos, Vec3(2, 1.5f, 4.5f), root);
+    return root;
+  }
+  void Step(int frames = 1) { engine.RunFrames(clock, frames); }
+  // Falls until it rests; returns the body's object.
+  GameObject* DroppedBox(const char* name, Vec3 pos, Vec3 size, int layer = 0) {
+    BoxCollider* b = Box(name, pos, size, nullptr, layer);
+    auto* rb = b->gameObject().AddComponent<Rigidbody>();
+    rb->SetKinematic(false);
+    return &b->gameObject();
+  }
+
+  Engine engine;
+  ManualClock clock;
+  std::vector<std::string> log;
+};
+
+TEST_F(PhysicsTest, TriggerEntersAndExitsWhenLiftedAwayAndWhenTheCarLeaves) {
+  BoxCollider* light = Box("light", Vec3(0, 0.5f, 0), Vec3(3, 1, 3));
+  light->isTrigger = true;
+  Record(&light->gameObject());
+  GameObject* car = Car("car", Vec3(0, 0.75f, 1));
+  Record(car);
+  Record(car->children()[0]);
+
+  Step();
+  // The trigger's object, then the other collider's own object, then its body's object (the root).
+  EXPECT_EQ(log, (std::vector<std::string>{"light enter car-body", "car-body enter light", "car enter light"}));
+  log.clear();
+  Step(3);
+  EXPECT_TRUE(log.empty()) << "a pair that stays is reported once";
+
+  light->transform().SetPosition(Vec3(0, 10.5f, 0));  // the green light lifts its box out of reach
+  Step();
+  EXPECT_EQ(log, (std::vector<std::string>{"light exit car-body", "car-body exit light", "car exit light"}));
+  log.clear();
+
+  light->transform().SetPosition(Vec3(0, 0.5f, 0));
+  Step();
+  EXPECT_EQ(log.size(), 3u);
+  log.clear();
+  car->transform().SetPosition(Vec3(0, 0.75f, 20));  // drives out of the box
+  Step();
+  EXPECT_EQ(log, (std::vector<std::string>{"light exit car-body", "car-body exit light", "car exit light"}));
+}
+
+TEST_F(PhysicsTest, PairsNeedABodyAndALayerPairTheMatrixAllows) {
+  BoxCollider* gate = Box("gate", Vec3(0), Vec3(4), nullptr, 8);
+  gate->isTrigger = true;
+  Record(&gate->gameObject());
+  BoxCollider* crate = Box("crate", Vec3(0.5f, 0, 0), Vec3(1), nullptr, 9);  // no body anywhere
+  Step();
+  EXPECT_TRUE(log.empty()) << "neither collider has a rigid body";
+
+  physics().IgnoreLayerCollision(8, 9);
+  EXPECT_TRUE(physics().GetIgnoreLayerCollision(9, 8)) << "the matrix is symmetric";
+  crate->gameObject().AddComponent<Rigidbody>();
+  Step();
+  EXPECT_TRUE(log.empty()) << "layers 8 and 9 ignore each other";
+
+  physics().IgnoreLayerCollision(8, 9, false);
+  Step();
+  EXPECT_EQ(log, (std::vector<std::string>{"gate enter crate"}));
+  log.clear();
+  physics().IgnoreLayerCollision(8, 9);
+  Step();
+  EXPECT_EQ(log, (std::vector<std::string>{"gate exit crate"})) << "an ignored pair ends like a separation";
+
+  LogCapture cap;
+  physics().IgnoreLayerCollision(3, 32);
+  EXPECT_TRUE(cap.Contains("IgnoreLayerCollision: layers must be 0..31, got 3 and 32", LogLevel::Error));
+}
+
+TEST_F(PhysicsTest, DisabledOrDestroyedCollidersLeaveWithoutExitAndMidDispatchDestroyIsSafe) {
+  BoxCollider* zone = Box("zone", Vec3(0), Vec3(6));
+  zone->isTrigger = true;
+  Record(&zone->gameObject());
+  GameObject* a = Car("a", Vec3(0, 0, -1));
+  GameObject* b = Car("b", Vec3(0, 0, 1));
+  Step();
+  ASSERT_EQ(log.size(), 2u);
+  log.clear();
+
+  b->children()[0]->GetComponent<BoxCollider>()->SetEnabled(false);
+  engine.scene().Destroy(a);
+  Step();
+  EXPECT_TRUE(log.empty()) << "no exit for a disabled or destroyed collider";
+  b->children()[0]->GetComponent<BoxCollider>()->SetEnabled(true);
+  Step();
+  EXPECT_EQ(log, (std::vector<std::string>{"zone enter b-body"}));
+
+  // A crash volume that destroys the car it meets, while a second volume also holds that car.
+  log.clear();
+  BoxCollider* crash = Box("crash", Vec3(30, 0, 0), Vec3(6));
+  crash->isTrigger = true;
+  BoxCollider* other = Box("other", Vec3(30, 0, 0), Vec3(6));
+  other->isTrigger = true;
+  Record(&other->gameObject());
+  GameObject* c = Car("c", Vec3(30, 0, 0));
+  crash->gameObject().AddComponent<Destroyer>()->victim = c;
+  const Ref<GameObject> cref(c);
+  Step();
+  EXPECT_FALSE(Exists(cref));
+  EXPECT_TRUE(log.empty()) << "the second volume's pair died with the car";
+  Step(2);
+  EXPECT_TRUE(log.empty());
+}
+
+TEST_F(PhysicsTest, OverlapSphereFiltersAndKeepsRegistrationOrder) {
+  BoxCollider* a = Box("a", Vec3(1, 0, 0));
+  Ball("b", Vec3(-1, 0, 0), 0.5f);
+  Box("c", Vec3(0, 0, 1), Vec3(1), nullptr, 9);
+  BoxCollider* d = Box("d", Vec3(0, 0, -1));
+  d->SetEnabled(false);
+  BoxCollider* e = Box("e", Vec3(0.5f, 0.5f, 0));
+  e->isTrigger = true;
+  Box("f", Vec3(-0.5f, 0, 0))->gameObject().SetActive(false);
+  Box("far", Vec3(40, 0, 0));
+
+  EXPECT_EQ(Names(physics().OverlapSphere(Vec3(0), 1.0f)), (std::vector<std::string>{"a", "b", "c", "e"}));
+  const uint32_t notNine = ~(1u << 9);
+  EXPECT_EQ(Names(physics().OverlapSphere(Vec3(0), 1.0f, notNine)), (std::vector<std::string>{"a", "b", "e"}));
+  EXPECT_EQ(Names(physics().OverlapSphere(Vec3(0), 1.0f, notNine, QueryTriggers::Ignore)),
+            (std::vector<std::string>{"a", "b"}));
+
+  // Re-enabling registers again: the collider moves to the end of the order.
+  a->SetEnabled(false);
+  a->SetEnabled(true);
+  EXPECT_EQ(Names(physics().OverlapSphere(Vec3(0), 1.0f)), (std::vector<std::string>{"b", "c", "e", "a"}));
+
+  Collider* out[2] = {};
+  EXPECT_EQ(physics().OverlapSphereNonAlloc(Vec3(0), 1.0f, out), 2);
+  EXPECT_EQ(out[0]->gameObject().name, "b");
+  EXPECT_EQ(out[1]->gameObject().name, "c");
+  EXPECT_TRUE(physics().CheckSphere(Vec3(40, 0, 0), 0.1f));
+  EXPECT_FALSE(physics().CheckSphere(Vec3(20, 0, 0), 2.0f));
+}
+
+TEST_F(PhysicsTest, SphereAgainstTurnedBoxIsExact) {
+  BoxCollider* box = Box("turned", Vec3(0), Vec3(2, 1, 2));
+  box->transform().SetEulerAngles(Vec3(0, 45, 0));
+  // (1, 0, 1) lies inside the box's world bounds but 0.414 m beyond its turned face.
+  EXPECT_FALSE(physics().CheckSphere(Vec3(1, 0, 1), 0.4f));
+  EXPECT_TRUE(physics().CheckSphere(Vec3(1, 0, 1), 0.42f));
+  // Scale counts too: doubled, the turned face is 2 m out along its axis.
+  box->transform().SetLocalScale(Vec3(2, 1, 2));
+  EXPECT_TRUE(physics().CheckSphere(Vec3(1, 0, 1), 0.1f));
+}
+
+TEST_F(PhysicsTest, SphereCastReportsTheFirstHit) {
+  Box("far", Vec3(10, 0, 0));
+  Box("near", Vec3(5, 0, 0));
+  Ball("ball", Vec3(0, 0, 6), 1.0f);
+  Box("masked", Vec3(3, 0, 0), Vec3(1), nullptr, 9);
+  const uint32_t notNine = ~(1u << 9);
+  struct Case {
+    Vec3 origin;
+    float radius;
+    Vec3 dir;
+    float maxDistance;
+    uint32_t mask;
+    const char* expect;  // nullptr: no hit
+    float distance;
+    Vec3 normal;
+  };
+  const Case cases[] = {
+      {{0, 0, 0}, 0.5f, {1, 0, 0}, 100, notNine, "near", 4.0f, {-1, 0, 0}},
+      {{0, 0, 0}, 0.5f, {2, 0, 0}, 100, kAllLayers, "masked", 2.0f, {-1, 0, 0}},
+      {{0, 0, 0}, 0.5f, {1, 0, 0}, 3.9f, notNine, nullptr, 0, {}},
+      // Grazing the box's vertical edge at (4.5, *, 0.5): the rounded corner, not the face.
+      {{0, 0, 0.9f}, 0.5f, {1, 0, 0}, 100, notNine, "near", 4.2f, {-0.6f, 0, 0.8f}},
+      {{0, 0, 0}, 0.5f, {0, 0, 1}, 100, kAllLayers, "ball", 4.5f, {0, 0, -1}},
+      {{0, 0, 0}, 0.0f, {0, 0, 1}, 100, kAllLayers, "ball", 5.0f, {0, 0, -1}},
+      {{5, 0, 0.8f}, 0.5f, {0, 0, 1}, 100, kAllLayers, "near", 0.0f, {0, 0, -1}},  // touching at the start
+      {{0, 3, 0}, 0.5f, {1, 0, 0}, 100, kAllLayers, nullptr, 0, {}},
+  };
+  for (const Case& c : cases) {
+    RaycastHit hit;
+    const bool got = physics().SphereCast(c.origin, c.radius, c.dir, hit, c.maxDistance, c.mask);
+    const std::string label = std::string(c.expect ? c.expect : "miss") + " r=" + std::to_string(c.radius);
+    ASSERT_EQ(got, c.expect != nullptr) << label;
+    if (!got) continue;
+    EXPECT_EQ(hit.collider->gameObject().name, c.expect) << label;
+    EXPECT_NEAR(hit.distance, c.distance, 1e-4f) << label;
+    EXPECT_NEAR(glm::length(hit.normal - c.normal), 0.0f, 1e-4f) << label;
+  }
+  RaycastHit hit;
+  ASSERT_TRUE(physics().Raycast(Vec3(0), Vec3(1, 0, 0), hit, 100, notNine));
+  EXPECT_NEAR(hit.distance, 4.5f, 1e-5f);
+  EXPECT_NEAR(hit.point.x, 4.5f, 1e-5f);
+}
+
+TEST_F(PhysicsTest, QueriesSeeMovesAndChangesAtOnce) {
+  GameObject* root = engine.scene().CreateObject("root");
+  BoxCollider* child = Box("child", Vec3(0), Vec3(1), root);
+  EXPECT_TRUE(physics().CheckSphere(Vec3(0), 0.1f));
+  root->transform().SetPosition(Vec3(50, 0, 0));  // the parent's move carries the child
+  EXPECT_FALSE(physics().CheckSphere(Vec3(0), 0.1f));
+  EXPECT_EQ(physics().OverlapSphere(Vec3(50, 0, 0), 0.1f), (std::vector<Collider*>{child}));
+  std::vector<Vec3> drawn;
+  physics().ForEachCollider([&](const ColliderDebugView& v) { drawn.push_back(v.center); });
+  EXPECT_EQ(drawn, (std::vector<Vec3>{Vec3(50, 0, 0)})) << "debug drawing sees the moved shape";
+
+  child->gameObject().layer = 9;  // a layer edit counts from the next step (or a sync)
+  physics().SyncColliders();
+  EXPECT_FALSE(physics().CheckSphere(Vec3(50, 0, 0), 0.1f, ~(1u << 9)));
+  root->SetActive(false);
+  EXPECT_FALSE(physics().CheckSphere(Vec3(50, 0, 0), 0.1f));
+  root->SetActive(true);
+  EXPECT_TRUE(physics().CheckSphere(Vec3(50, 0, 0), 0.1f));
+  engine.scene().Destroy(root);
+  EXPECT_FALSE(physics().CheckSphere(Vec3(50, 0, 0), 0.1f));
+  EXPECT_EQ(physics().colliderCount(), 0);
+
+  // Copies of a template take part; the template itself does not.
+  GameObject* tmpl = engine.scene().CreateTemplate("tmpl");
+  tmpl->AddComponent<BoxCollider>()->size = Vec3(2);
+  EXPECT_FALSE(physics().CheckSphere(Vec3(0), 0.5f));
+  engine.scene().Instantiate(*tmpl, Vec3(7, 0, 0), QuatIdentity());
+  EXPECT_TRUE(physics().CheckSphere(Vec3(7.9f, 0, 0), 0.05f)) << "the copy kept the template's size";
+}
+
+TEST_F(PhysicsTest, ReleasedBodiesFallLandAndStack) {
+  GameObject* car = DroppedBox("car", Vec3(0, 5, 0), Vec3(2, 1.5f, 4.5f));
+  Step(180);
+  EXPECT_NEAR(car->transform().position().y, 0.75f, 0.05f);
+  EXPECT_LT(glm::length(car->GetComponent<Rigidbody>()->velocity), 0.05f);
+  EXPECT_TRUE(physics().CheckSphere(Vec3(0, 0.1f, 0), 0.05f)) << "its collider followed it down";
+
+  // A second box dropped on it rests on top, unless their layers ignore each other.
+  struct Case {
+    bool ignore;
+    float restY;
+  };
+  for (Case c : {Case{false, 1.5f + 0.5f}, Case{true, 0.5f}}) {
+    physics().IgnoreLayerCollision(0, 10, c.ignore);
+    GameObject* top = DroppedBox("top", Vec3(0, 4, 0), Vec3(1), 10);
+    Step(180);
+    EXPECT_NEAR(top->transform().position().y, c.restY, 0.05f) << "ignore " << c.ignore;
+    engine.scene().Destroy(top);
+  }
+  physics().groundHeight = -2;
+  Step(120);
+  EXPECT_NEAR(car->transform().position().y, -2 + 0.75f, 0.05f) << "the ground moved down";
+
+  // The game's car: the body on the root, its collider on a child, turned and released mid-air.
+  GameObject* crashed = Car("crashed", Vec3(20, 6, 0));
+  crashed->transform().SetEulerAngles(Vec3(0, 30, 0));
+  crashed->GetComponent<Rigidbody>()->SetKinematic(false);
+  Step(240);
+  EXPECT_NEAR(crashed->transform().position().y, -2 + 0.75f, 0.05f);
+  EXPECT_NEAR(crashed->children()[0]->transform().position().y, -2 + 0.75f, 0.05f) << "the child rode along";
+}
+
+TEST_F(PhysicsTest, AddForceActsForOneStepInEveryMode) {
+  struct Case {
+    ForceMode mode;
+    Vec3 push;
+    float mass;
+    float speed;  // after the push, in m/s
+  };
+  const Case cases[] = {{ForceMode::Force, {0, 0, 60}, 2, 0.5f},
+                        {ForceMode::Acceleration, {0, 0, 60}, 2, 1.0f},
+                        {ForceMode::Impulse, {0, 0, 3}, 2, 1.5f},
+                        {ForceMode::VelocityChange, {0, 0, 3}, 2, 3.0f}};
+  for (const Case& c : cases) {
+    GameObject* g = &Box("floater", Vec3(0, 10, 0))->gameObject();
+    auto* rb = g->AddComponent<Rigidbody>();
+    rb->AddForce(c.push, c.mode);
+    EXPECT_EQ(rb->velocity, Vec3(0)) << "ignored while kinematic";
+    rb->SetKinematic(false);
+    rb->useGravity = false;
+    rb->mass = c.mass;
+    rb->AddForce(c.push, c.mode);
+    Step();
+    EXPECT_NEAR(rb->velocity.z, c.speed, 1e-3f) << static_cast<int>(c.mode);
+    Step(10);
+    EXPECT_NEAR(rb->velocity.z, c.speed, 1e-3f) << "no push after the first step";
+    EXPECT_NEAR(g->transform().position().z, c.speed * 11.0f / 60.0f, 1e-3f);
+    engine.scene().Destroy(g);
+    Step();
+  }
+  EXPECT_EQ(physics().simulatedBodyCount(), 0);
+}
+
+}  // namespace
+}  // namespace lt
