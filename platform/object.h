@@ -1,6 +1,7 @@
 // Liveness tokens and the non-owning handles that read as absent once their target is destroyed.
 #pragma once
 
+#include <atomic>
 #include <cassert>
 #include <memory>
 #include <type_traits>
@@ -15,20 +16,28 @@ struct Liveness {
 // Base of everything in a scene that handles can name (game objects and components).
 class Object {
  public:
-  Object() : life_(std::make_shared<Liveness>()) {}
-  // A copy is a new object: it gets its own token, never the original's.
-  Object(const Object&) : life_(std::make_shared<Liveness>()) {}
+  Object() : life_(std::make_shared<Liveness>()), instanceId_(NextInstanceId()) {}
+  // A copy is a new object: it gets its own token and identifier, never the original's.
+  Object(const Object&) : life_(std::make_shared<Liveness>()), instanceId_(NextInstanceId()) {}
   Object& operator=(const Object&) { return *this; }
   virtual ~Object() { life_->alive = false; }
 
   [[nodiscard]] bool IsAlive() const { return life_->alive; }
   [[nodiscard]] const std::shared_ptr<Liveness>& LifeToken() const { return life_; }
+  // Engine-wide number of this object: unique among every object the process creates, never 0.
+  [[nodiscard]] int instanceId() const { return instanceId_; }
 
  protected:
   void MarkDead() { life_->alive = false; }
 
  private:
+  static int NextInstanceId() {
+    static std::atomic<int> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+  }
+
   std::shared_ptr<Liveness> life_;
+  int instanceId_;
 };
 
 // A non-owning reference to a game object or component. It reads as empty once the target is
