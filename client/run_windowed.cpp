@@ -1,6 +1,7 @@
 // The windowed frame loop: events, pause in the background, one engine frame, drawing, pacing.
 #include "client/client.h"
 #include "client/frame_stats.h"
+#include "client/imgui_debug_gui.h"
 #include "client/imgui_layer.h"
 #include "client/input_bridge.h"
 #include "client/scene_renderer.h"
@@ -8,6 +9,7 @@
 #include "client/widget_painter.h"
 #include "client/window.h"
 #include "platform/engine.h"
+#include "platform/debug_gui.h"
 #include "platform/log.h"
 #include "platform/store/key_value_store.h"
 
@@ -147,7 +149,12 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
       do {
         if (event.type == SDL_QUIT) running = false;
         imgui.ProcessEvent(event);
-        if (!lifecycle.Handle(event)) input.Handle(event, *window);
+        if (lifecycle.Handle(event)) continue;
+        // A click on a debug window is the window's, not a tap on the play field.
+        const bool pointerEvent = event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP ||
+                                  event.type == SDL_MOUSEMOTION || event.type == SDL_MOUSEWHEEL;
+        if (engine.devMode && pointerEvent && ImGui::GetIO().WantCaptureMouse) continue;
+        input.Handle(event, *window);
       } while (SDL_PollEvent(&event));
     }
     if (!running) break;
@@ -169,7 +176,11 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
     renderer.Draw(engine, screen.width, screen.height);
     imgui.BeginFrame();
     painter.Paint(engine);
-    if (engine.devMode) DrawDevOverlay(imgui, renderer, lastFrameMs, screen.dpiScale);
+    if (engine.devMode) {
+      DrawDevOverlay(imgui, renderer, lastFrameMs, screen.dpiScale);
+      ImGuiDebugGui debugGui([&imgui](float px) { return imgui.Font(false, px); });
+      DrawDebugGui(engine.scene(), debugGui);
+    }
     imgui.EndFrame();
     lastFrameMs = std::chrono::duration<double, std::milli>(SteadyClock::now() - frameStart).count();
     stats.Add(lastFrameMs);
