@@ -227,5 +227,35 @@ TEST_F(EngineTest, TransformsComposeThroughParents) {
   EXPECT_NEAR(e.z, 10, 1e-3);
 }
 
+class Reloader : public ComponentOf<Reloader> {
+ public:
+  void Update() override { engine().LoadScene(1); }
+};
+
+TEST_F(EngineTest, SceneReloadHappensAtFrameEndAndRebuildsFromScratch) {
+  int builds = 0;
+  engine.RegisterScene(1, [&](Engine& e) {
+    ++builds;
+    e.scene().CreateObject("fresh");
+  });
+  engine.LoadScene(1);  // outside a frame: at once
+  EXPECT_EQ(builds, 1);
+  Ref<GameObject> first(engine.scene().Find("fresh"));
+  Waiter* w = engine.scene().CreateObject("w")->AddComponent<Waiter>();
+  (void)w->StartRoutine("count", w->Counter());
+  engine.time().timeScale = 3;
+  engine.scene().CreateObject("r")->AddComponent<Reloader>();
+  engine.RunFrames(clock, 1);
+  EXPECT_EQ(builds, 2);
+  EXPECT_FALSE(first) << "the old scene's objects are gone";
+  EXPECT_NE(engine.scene().Find("fresh"), nullptr);
+  EXPECT_EQ(engine.scene().Find("r"), nullptr);
+  EXPECT_EQ(engine.routines().size(), 0u) << "routines of the old scene are stopped";
+  EXPECT_EQ(engine.time().timeScale, 1.0f);
+  LogCapture cap;
+  engine.LoadScene(7);
+  EXPECT_TRUE(cap.Contains("Scene 7 is not registered", LogLevel::Error));
+}
+
 }  // namespace
 }  // namespace lt
