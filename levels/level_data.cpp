@@ -1,0 +1,392 @@
+// Reading level files: every field is checked, and the first problem refuses the file with a
+// message naming the file, the field and the reason.
+#include "levels/level_data.h"
+
+#include "platform/log.h"
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include <cfloat>
+#include <cmath>
+#include <fstream>
+#include <algorithm>
+#include <initializer_list>
+#include <limits>
+#include <map>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+
+namespace lt {
+namespace {
+
+using nlohmann::json;
+
+struct Refusal : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+std::string ParseReason(const json::parse_error& e) {
+  std::string text = e.what();
+  if (text.rfind("[json.exception.", 0) == 0)
+    if (const auto end = text.find("] "); end != std::string::npos) text.erase(0, end + 2);
+  return text;
+}
+
+std::string Shown(const json& value) {
+  std::string text = value.dump();
+  if (text.size() > 40) text = text.substr(0, 37) + "...";
+  return text;
+}
+
+std::string Field(std::string_view parent, std::string_view key) {
+  return parent.empty() ? std::string(key) : fmt::format("{}.{}", parent, key);
+}
+std::string Element(std::string_view parent, std::size_t index) { return fmt::format("{}[{}]", parent, index); }
+
+class Checker {
+ public:
+  explicit Checker(std::string_view file) : file_(file) {}
+
+  [[noreturn]] void Fail(std::string_view field, std::string_view reason) const {
+    throw Refusal(fmt::format("{}: {}: {}", file_, field, reason));
+  }
+
+  // An object with every required field and nothing beyond the optional ones.
+  const json& Record(const json& value, std::string_view field, std::initializer_list<const char*> required,
+                     std::initializer_list<const char*> optional = {}) const {
+    if (!value.is_object()) Fail(field.empty() ? "(top level)" : field, "expected an object, got " + Shown(value));
+    for (const char* key : required)
+      if (!value.contains(key)) Fail(Field(field, key), "missing");
+    for (const auto& [key, member] : value.items()) {
+      bool known = false;
+      for (const char* k : required) known = known || key == k;
+      for (const char* k : optional) known = known || key == k;
+      if (!known) Fail(Field(field, key), "unknown field");
+    }
+    return value;
+  }
+
+  const json& Array(const json& value, std::string_view field) const {
+    if (!value.is_array()) Fail(field, "expected an array, got " + Shown(value));
+    return value;
+  }
+
+  float Number(const json& value, std::string_view field) const {
+    if (!value.is_number()) Fail(field, "expected a number, got " + Shown(value));
+    const double v = value.get<double>();
+    if (!std::isfinite(v) || std::fabs(v) > static_cast<double>(FLT_MAX))
+      Fail(field, "expected a finite number, got " + Shown(value));
+    return static_cast<float>(v);
+  }
+  float Positive(const json& value, std::string_view field) const {
+    const float v = Number(value, field);
+    if (!(v > 0)) Fail(field, "expected a positive number, got " + Shown(value));
+    return v;
+  }
+  float NonNegative(const json& value, std::string_view field) const {
+    const float v = Number(value, field);
+    if (!(v >= 0)) Fail(field, "expected a number of 0 or more, got " + Shown(value));
+    return v;
+  }
+
+  int Index(const json& value, std::string_view field) const {
+    if (!value.is_number_integer() || value.get<std::int64_t>() < 0 ||
+        value.get<std::int64_t>() > std::numeric_limits<int>::max())
+      Fail(field, "expected a whole number of 0 or more, got " + Shown(value));
+    return static_cast<int>(value.get<std::int64_t>());
+  }
+
+  std::string Name(const json& value, std::string_view field) const {
+    if (!value.is_string() || value.get<std::string>().empty())
+      Fail(field, "expected a non-empty string, got " + Shown(value));
+    return value.get<std::string>();
+  }
+
+  Vec3 Point(const json& value, std::string_view field) const {
+    if (!value.is_array() || value.size() != 3) Fail(field, "expected a point [x, y, z], got " + Shown(value));
+    return Vec3(Number(value[0], Element(field, 0)), Number(value[1], Element(field, 1)),
+                Number(value[2], Element(field, 2)));
+  }
+  Vec2 Ground(const json& value, std::string_view field) const {
+    if (!value.is_array() || value.size() != 2) Fail(field, "expected a ground point [x, z], got " + Shown(value));
+    return Vec2(Number(value[0], Element(field, 0)), Number(value[1], Element(field, 1)));
+  }
+  Vec3 Size(const json& value, std::string_view field) const {
+    if (!value.is_array() || value.size() != 3)
+      Fail(field, "expected a size [width, height, length], got " + Shown(value));
+    return Vec3(Positive(value[0], Element(field, 0)), Positive(value[1], Element(field, 1)),
+                Positive(value[2], Element(field, 2)));
+  }
+
+ private:
+  std::string file_;
+};
+
+// Ids of one kind of object: unique, and what sections and lights refer to.
+class IdSet {
+ public:
+  IdSet(const Checker& c, std::string kind) : c_(c), kind_(std::move(kind)) {}
+  void Add(const std::string& id, const std::string& field) {
+    if (!index_.emplace(id, index_.size()).second) c_.Fail(field, fmt::format("duplicate {} id \"{}\"", kind_, id));
+  }
+  // The position of `id` in its list; fails naming `field` when unknown.
+  size_t Find(const std::string& id, const std::string& field) const {
+    const auto it = index_.find(id);
+    if (it == index_.end()) c_.Fail(field, fmt::format("no {} with id \"{}\"", kind_, id));
+    return it->second;
+  }
+
+ private:
+  const Checker& c_;
+  std::string kind_;
+  std::map<std::string, size_t> index_;
+};
+
+std::vector<LevelRoad> ReadRoads(const Checker& c, const json& v, IdSet& ids, std::vector<float>& lengths) {
+  c.Array(v, "roads");
+  if (v.empty()) c.Fail("roads", "needs at least 1 road");
+  std::vector<LevelRoad> roads;
+  for (size_t i = 0; i < v.size(); ++i) {
+    const std::string f = Element("roads", i);
+    const json& e = c.Record(v[i], f, {"id", "waypoints"}, {"curve"});
+    LevelRoad road;
+    road.id = c.Name(e["id"], Field(f, "id"));
+    ids.Add(road.id, Field(f, "id"));
+    const std::string wf = Field(f, "waypoints");
+    c.Array(e["waypoints"], wf);
+    if (e["waypoints"].size() < 2) c.Fail(wf, fmt::format("needs at least 2 points, got {}", e["waypoints"].size()));
+    for (size_t p = 0; p < e["waypoints"].size(); ++p) road.waypoints.push_back(c.Point(e["waypoints"][p], Element(wf, p)));
+    if (e.contains("curve")) {
+      const std::string curve = c.Name(e["curve"], Field(f, "curve"));
+      if (curve == "linear")
+        road.curve = PathType::Linear;
+      else if (curve == "catmullRom")
+        road.curve = PathType::CatmullRom;
+      else
+        c.Fail(Field(f, "curve"), fmt::format("expected \"linear\" or \"catmullRom\", got \"{}\"", curve));
+    }
+    const float length = Path(road.waypoints, PathSettings{road.curve}).Length();
+    if (!(length > 0)) c.Fail(wf, "the points have no length between them");
+    lengths.push_back(length);
+    roads.push_back(std::move(road));
+  }
+  return roads;
+}
+
+// The road id and the distance along it, checked against the road's length.
+void ReadOnRoad(const Checker& c, const json& e, const std::string& f, const IdSet& roadIds,
+                const std::vector<float>& lengths, std::string& road, float& distance) {
+  road = c.Name(e["road"], Field(f, "road"));
+  const size_t r = roadIds.Find(road, Field(f, "road"));
+  distance = c.NonNegative(e["distance"], Field(f, "distance"));
+  if (distance > lengths[r])
+    c.Fail(Field(f, "distance"), fmt::format("{} is beyond the end of road \"{}\" ({:.2f} long)", distance, road, lengths[r]));
+}
+
+std::vector<LevelLight> ReadLights(const Checker& c, const json& v, IdSet& ids, const IdSet& roadIds,
+                                   const std::vector<float>& lengths) {
+  c.Array(v, "lights");
+  std::vector<LevelLight> lights;
+  std::map<int, size_t> firstOfPhase;
+  for (size_t i = 0; i < v.size(); ++i) {
+    const std::string f = Element("lights", i);
+    const json& e = c.Record(v[i], f, {"id", "road", "distance", "phase", "greenSeconds"});
+    LevelLight light;
+    light.id = c.Name(e["id"], Field(f, "id"));
+    ids.Add(light.id, Field(f, "id"));
+    ReadOnRoad(c, e, f, roadIds, lengths, light.road, light.distance);
+    light.phase = c.Index(e["phase"], Field(f, "phase"));
+    light.greenSeconds = c.Positive(e["greenSeconds"], Field(f, "greenSeconds"));
+    // A phase lasts the green time of its last light: differing values would be silently lost.
+    if (const auto it = firstOfPhase.find(light.phase); it != firstOfPhase.end()) {
+      const LevelLight& first = lights[it->second];
+      if (first.greenSeconds != light.greenSeconds)
+        c.Fail(Field(f, "greenSeconds"), fmt::format("phase {} already lasts {} s (lights[{}]); every light of a "
+                                                     "phase needs the same value",
+                                                     light.phase, first.greenSeconds, it->second));
+    } else {
+      firstOfPhase.emplace(light.phase, lights.size());
+    }
+    lights.push_back(std::move(light));
+  }
+  // The cycle goes back to phase 0 at the first number without a light: later phases never run.
+  int expected = 0;
+  for (const auto& [phase, index] : firstOfPhase) {
+    if (phase != expected)
+      c.Fail(Field(Element("lights", index), "phase"),
+             fmt::format("phase {} follows a gap (no light has phase {}); phases run 0, 1, 2, ... without gaps", phase,
+                         expected));
+    ++expected;
+  }
+  return lights;
+}
+
+std::vector<LevelGate> ReadGates(const Checker& c, const json& v, IdSet& ids, const IdSet& roadIds,
+                                 const std::vector<float>& lengths) {
+  c.Array(v, "gates");
+  std::vector<LevelGate> gates;
+  for (size_t i = 0; i < v.size(); ++i) {
+    const std::string f = Element("gates", i);
+    const json& e = c.Record(v[i], f, {"id", "road", "distance"});
+    LevelGate gate;
+    gate.id = c.Name(e["id"], Field(f, "id"));
+    ids.Add(gate.id, Field(f, "id"));
+    ReadOnRoad(c, e, f, roadIds, lengths, gate.road, gate.distance);
+    gates.push_back(std::move(gate));
+  }
+  return gates;
+}
+
+std::vector<LevelPiece> ReadPieces(const Checker& c, const json& v, IdSet& ids) {
+  c.Array(v, "pieces");
+  std::vector<LevelPiece> pieces;
+  for (size_t i = 0; i < v.size(); ++i) {
+    const std::string f = Element("pieces", i);
+    const json& e = c.Record(v[i], f, {"id", "from", "to", "width"});
+    LevelPiece piece;
+    piece.id = c.Name(e["id"], Field(f, "id"));
+    ids.Add(piece.id, Field(f, "id"));
+    piece.from = c.Ground(e["from"], Field(f, "from"));
+    piece.to = c.Ground(e["to"], Field(f, "to"));
+    if (glm::length(piece.to - piece.from) <= 0) c.Fail(Field(f, "to"), "is the same point as \"from\"");
+    piece.width = c.Positive(e["width"], Field(f, "width"));
+    pieces.push_back(std::move(piece));
+  }
+  return pieces;
+}
+
+std::vector<LevelCrashVolume> ReadCrashVolumes(const Checker& c, const json& v, IdSet& ids) {
+  c.Array(v, "crashVolumes");
+  std::vector<LevelCrashVolume> volumes;
+  for (size_t i = 0; i < v.size(); ++i) {
+    const std::string f = Element("crashVolumes", i);
+    const json& e = c.Record(v[i], f, {"id", "position", "size"}, {"yaw", "forwardForce"});
+    LevelCrashVolume volume;
+    volume.id = c.Name(e["id"], Field(f, "id"));
+    ids.Add(volume.id, Field(f, "id"));
+    volume.position = c.Point(e["position"], Field(f, "position"));
+    volume.size = c.Size(e["size"], Field(f, "size"));
+    if (e.contains("yaw")) volume.yaw = c.Number(e["yaw"], Field(f, "yaw"));
+    if (e.contains("forwardForce")) volume.forwardForce = c.NonNegative(e["forwardForce"], Field(f, "forwardForce"));
+    volumes.push_back(std::move(volume));
+  }
+  return volumes;
+}
+
+std::vector<std::string> ReadIdList(const Checker& c, const json& v, const std::string& f, const IdSet& ids,
+                                    std::vector<bool>& used) {
+  c.Array(v, f);
+  std::vector<std::string> list;
+  std::set<std::string> seen;
+  for (size_t i = 0; i < v.size(); ++i) {
+    const std::string id = c.Name(v[i], Element(f, i));
+    used[ids.Find(id, Element(f, i))] = true;
+    if (!seen.insert(id).second) c.Fail(Element(f, i), fmt::format("\"{}\" is listed twice", id));
+    list.push_back(id);
+  }
+  return list;
+}
+
+struct Kinds {
+  IdSet roads, lights, gates, pieces, crashVolumes;
+};
+
+std::vector<LevelSection> ReadSections(const Checker& c, const json& v, const Kinds& ids, const LevelData& level) {
+  c.Array(v, "sections");
+  if (v.empty()) c.Fail("sections", "needs at least 1 section");
+  std::vector<bool> roadUsed(level.roads.size()), lightUsed(level.lights.size()), gateUsed(level.gates.size()),
+      pieceUsed(level.pieces.size()), crashUsed(level.crashVolumes.size());
+  std::vector<LevelSection> sections;
+  for (size_t i = 0; i < v.size(); ++i) {
+    const std::string f = Element("sections", i);
+    const json& e = c.Record(v[i], f, {"roads", "lights", "gates", "pieces"}, {"crashVolumes", "camera"});
+    LevelSection s;
+    s.roads = ReadIdList(c, e["roads"], Field(f, "roads"), ids.roads, roadUsed);
+    s.lights = ReadIdList(c, e["lights"], Field(f, "lights"), ids.lights, lightUsed);
+    s.gates = ReadIdList(c, e["gates"], Field(f, "gates"), ids.gates, gateUsed);
+    s.pieces = ReadIdList(c, e["pieces"], Field(f, "pieces"), ids.pieces, pieceUsed);
+    if (e.contains("crashVolumes"))
+      s.crashVolumes = ReadIdList(c, e["crashVolumes"], Field(f, "crashVolumes"), ids.crashVolumes, crashUsed);
+    if (s.roads.empty()) c.Fail(Field(f, "roads"), "a section needs at least 1 road");
+    if (e.contains("camera")) {
+      const std::string cf = Field(f, "camera");
+      const json& cam = c.Record(e["camera"], cf, {"position", "lookAt"});
+      LevelCamera camera{c.Point(cam["position"], Field(cf, "position")), c.Point(cam["lookAt"], Field(cf, "lookAt"))};
+      if (glm::length(camera.lookAt - camera.position) <= 0) c.Fail(Field(cf, "lookAt"), "is the camera's own position");
+      s.camera = camera;
+    }
+    // A light's or gate's lane must be on screen with it.
+    for (const std::string& lightId : s.lights) {
+      const LevelLight& light = level.lights[ids.lights.Find(lightId, Field(f, "lights"))];
+      if (std::find(s.roads.begin(), s.roads.end(), light.road) == s.roads.end())
+        c.Fail(Field(f, "lights"), fmt::format("light \"{}\" stands on road \"{}\", which this section does not show",
+                                               lightId, light.road));
+    }
+    for (const std::string& gateId : s.gates) {
+      const LevelGate& gate = level.gates[ids.gates.Find(gateId, Field(f, "gates"))];
+      if (std::find(s.roads.begin(), s.roads.end(), gate.road) == s.roads.end())
+        c.Fail(Field(f, "gates"), fmt::format("gate \"{}\" stands on road \"{}\", which this section does not show",
+                                              gateId, gate.road));
+    }
+    sections.push_back(std::move(s));
+  }
+  // An object in no section would never be shown: almost certainly a slip in the file.
+  auto unused = [&](const std::vector<bool>& used, std::string_view list) {
+    for (size_t i = 0; i < used.size(); ++i)
+      if (!used[i]) c.Fail(Element(list, i), "is not listed in any section");
+  };
+  unused(roadUsed, "roads");
+  unused(lightUsed, "lights");
+  unused(gateUsed, "gates");
+  unused(pieceUsed, "pieces");
+  unused(crashUsed, "crashVolumes");
+  return sections;
+}
+
+}  // namespace
+
+LevelDataResult ParseLevelData(std::string_view text, std::string_view fileLabel) {
+  LevelDataResult result;
+  const Checker c(fileLabel);
+  try {
+    json doc;
+    try {
+      doc = json::parse(text);
+    } catch (const json::parse_error& e) {
+      throw Refusal(fmt::format("{}: not valid JSON: {}", fileLabel, ParseReason(e)));
+    }
+    c.Record(doc, "", {"name", "roads", "pieces", "sections"}, {"lights", "gates", "crashVolumes"});
+    Kinds ids{IdSet(c, "road"), IdSet(c, "light"), IdSet(c, "gate"), IdSet(c, "piece"), IdSet(c, "crash volume")};
+    LevelData level;
+    level.name = c.Name(doc["name"], "name");
+    std::vector<float> lengths;
+    level.roads = ReadRoads(c, doc["roads"], ids.roads, lengths);
+    if (doc.contains("lights")) level.lights = ReadLights(c, doc["lights"], ids.lights, ids.roads, lengths);
+    if (doc.contains("gates")) level.gates = ReadGates(c, doc["gates"], ids.gates, ids.roads, lengths);
+    level.pieces = ReadPieces(c, doc["pieces"], ids.pieces);
+    if (doc.contains("crashVolumes")) level.crashVolumes = ReadCrashVolumes(c, doc["crashVolumes"], ids.crashVolumes);
+    level.sections = ReadSections(c, doc["sections"], ids, level);
+    result.data = std::move(level);
+  } catch (const Refusal& refusal) {
+    result.error = refusal.what();
+  }
+  return result;
+}
+
+LevelDataResult LoadLevelData(const std::filesystem::path& file) {
+  LevelDataResult result;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    result.error = fmt::format("{}: cannot be opened", file.string());
+  } else {
+    std::stringstream text;
+    text << in.rdbuf();
+    result = ParseLevelData(text.str(), file.string());
+  }
+  if (!result.ok()) LT_LOG_ERROR("{}", result.error);
+  return result;
+}
+
+}  // namespace lt

@@ -1,0 +1,22 @@
+// CarModel: finding the trail and rewiring references after a copy.
+#include "traffic/car_model.h"
+
+#include "platform/render/trail_renderer.h"
+
+namespace lt {
+
+void CarModel::Awake() {
+  if (!trail) FindTrail();
+}
+
+void CarModel::FindTrail() {
+  if (TrailRenderer* t = gameObject().GetComponentInChildren<TrailRenderer>(true))
+    trail = Ref<GameObject>(&t->gameObject());
+}
+
+void CarModel::OnCloned(const CloneMap& map) {
+  map.Remap(wheels);
+  map.Remap(trail);
+}
+
+}  // namespace lt

@@ -1,0 +1,42 @@
+// Gate: a money gate over a road; every car entering it pays, and its barrier swings open and shut.
+#pragma once
+
+#include "platform/object.h"
+#include "platform/scene.h"
+#include "platform/tween/ease.h"
+#include "platform/tween/tween.h"
+
+namespace lt {
+
+class Gate : public ComponentOf<Gate> {
+ public:
+  Ref<GameObject> model;             // the barrier, dropped in on arrival and swung on passes
+  Ease gateOpenEase = Ease::OutElastic;
+  Ease gateCloseEase = Ease::OutElastic;
+  float openTime = 1;                // game seconds of the opening swing
+  float closeTime = 1;               // game seconds of the closing swing
+  float delay = 0.5f;                // real seconds before the arrival animation
+  Ref<GameObject> particleObject;    // the landing effect; hidden until then
+  float value = 0;                   // the gate's number in its level, from 1
+
+  // The first time the gate becomes active it drops in (real time).
+  void OnEnable() override;
+  // A car's collider (directly under the car's root) entering pays through GM; leaving closes.
+  void OnTriggerEnter(Collider& other) override;
+  void OnTriggerExit(Collider& other) override;
+  void OnCloned(const CloneMap& map) override;
+  [[nodiscard]] bool WantsUpdate() const override { return false; }
+  [[nodiscard]] bool WantsFixedUpdate() const override { return false; }
+  [[nodiscard]] bool WantsLateUpdate() const override { return false; }
+
+  // The drop-in: falls 5 units while shrinking from four times its size, bouncing into place.
+  void Arrive();
+  [[nodiscard]] bool arrived() const { return arrived_; }
+
+ private:
+  void Swing(float yawDegrees, float seconds, Ease ease);
+  bool arrived_ = false;
+  Tween swing_;
+};
+
+}  // namespace lt

@@ -1,0 +1,43 @@
+// Road: one one-way lane, a path through waypoints that cars sample by fraction of its length.
+#pragma once
+
+#include "platform/math_types.h"
+#include "platform/scene.h"
+#include "platform/tween/path.h"
+
+#include <vector>
+
+namespace lt {
+
+class Road : public ComponentOf<Road> {
+ public:
+  // The lane's waypoints as the level gives them; the last one is the road's end.
+  struct PathClass {
+    std::vector<Vec3> wps;  // world units
+    PathType type = PathType::Linear;
+  };
+
+  PathClass path;
+  float pathLength = 0;  // world units; set when the road takes its path
+  Path tween;            // the path cars ask for points; set when the road takes its path
+
+  // The first time the road becomes active it takes its path (if not taken already).
+  void OnEnable() override;
+  [[nodiscard]] bool WantsUpdate() const override { return false; }
+  [[nodiscard]] bool WantsFixedUpdate() const override { return false; }
+  [[nodiscard]] bool WantsLateUpdate() const override { return false; }
+
+  // Builds `tween` and `pathLength` from `path` now. Cars may use the road only after this.
+  void TakePath();
+  [[nodiscard]] bool hasPath() const { return taken_; }
+
+  // World point at `fraction` of the length (0 start, 1 end; beyond 1 the end point).
+  [[nodiscard]] Vec3 PointAt(float fraction) const { return tween.PointAt(fraction); }
+  // The last waypoint (the road's end), or the origin for a road without waypoints.
+  [[nodiscard]] Vec3 EndPoint() const { return path.wps.empty() ? vec3::zero : path.wps.back(); }
+
+ private:
+  bool taken_ = false;
+};
+
+}  // namespace lt

@@ -1,0 +1,39 @@
+// TrafficLight: a trigger box in the road that holds the cars inside it while the light is red.
+#pragma once
+
+#include "platform/object.h"
+#include "platform/scene.h"
+
+#include <vector>
+
+namespace lt {
+
+class BoxCollider;
+
+class TrafficLight : public ComponentOf<TrafficLight> {
+ public:
+  // Local height of the box centre: in the cars' reach while red, far above them while green.
+  static constexpr float kRedHeight = 0.5f;
+  static constexpr float kGreenHeight = 10.0f;
+
+  std::vector<Ref<GameObject>> lights;  // [0] shown while green, [1] while red; at least two
+  Ref<BoxCollider> trafficCollider;     // the trigger box, on this light's own object
+  float timer = 5;                      // real seconds of this light's green phase
+  int trafficIndex = 0;                 // the phase of the light cycle in which it is green
+
+  // true: green (lamp 0, box lifted away); false: red (lamp 1, box in the road).
+  void Pass(bool value);
+
+  // A car's collider (directly under the car's root) entering or leaving the box.
+  void OnTriggerEnter(Collider& other) override;
+  void OnTriggerExit(Collider& other) override;
+  void OnCloned(const CloneMap& map) override;
+  [[nodiscard]] bool WantsUpdate() const override { return false; }
+  [[nodiscard]] bool WantsFixedUpdate() const override { return false; }
+  [[nodiscard]] bool WantsLateUpdate() const override { return false; }
+
+ private:
+  bool reportedLamps_ = false;
+};
+
+}  // namespace lt
