@@ -72,6 +72,7 @@ RoutineHandle RoutineScheduler::Start(Component* owner, std::string name, Routin
   }
   s->handle.promise().state = s.get();
   routines_.push_back(s);
+  if (owner) byOwner_[owner].push_back(s.get());
   ++passDepth_;  // the first step may stop this very routine; keep its state until we return
   Step(*s);      // the first step runs before Start returns
   --passDepth_;
@@ -97,6 +98,14 @@ void RoutineScheduler::Kill(RoutineState& s) {
     return;
   }
   s.finished = true;
+  if (s.owner) {
+    auto it = byOwner_.find(s.owner);
+    if (it != byOwner_.end()) {
+      auto& list = it->second;
+      list.erase(std::remove(list.begin(), list.end(), &s), list.end());
+      if (list.empty()) byOwner_.erase(it);
+    }
+  }
   if (s.handle) {
     s.handle.destroy();
     s.handle = {};
@@ -105,11 +114,15 @@ void RoutineScheduler::Kill(RoutineState& s) {
   compactPending_ = true;
 }
 
+std::vector<RoutineState*> RoutineScheduler::OwnedBy(const Component* owner) const {
+  auto it = byOwner_.find(owner);
+  return it == byOwner_.end() ? std::vector<RoutineState*>{} : it->second;
+}
+
 void RoutineScheduler::Stop(Component* owner, const std::string& name) {
-  for (size_t i = 0; i < routines_.size(); ++i) {
-    auto s = routines_[i];
-    if (s->owner == owner && s->name == name && !s->finished) Kill(*s);
-  }
+  // A copy: Kill edits the owner's list.
+  for (RoutineState* s : OwnedBy(owner))
+    if (s->name == name) Kill(*s);
   Compact();
 }
 
@@ -119,15 +132,9 @@ void RoutineScheduler::Stop(const RoutineHandle& handle) {
 }
 
 void RoutineScheduler::StopAll(Component* owner) {
-  bool any = false;
-  for (size_t i = 0; i < routines_.size(); ++i) {
-    auto s = routines_[i];
-    if (s->owner == owner && !s->finished) {
-      Kill(*s);
-      any = true;
-    }
-  }
-  if (any) Compact();
+  if (!byOwner_.contains(owner)) return;  // the common case when an object is destroyed
+  for (RoutineState* s : OwnedBy(owner)) Kill(*s);
+  Compact();
 }
 
 void RoutineScheduler::StopEverything() {
@@ -136,6 +143,7 @@ void RoutineScheduler::StopEverything() {
     s->running = false;
     Kill(*s);
   }
+  byOwner_.clear();
   fixedWaiters_.clear();
   frameWaiters_.clear();
   if (passDepth_ == 0) routines_.clear();
@@ -143,8 +151,10 @@ void RoutineScheduler::StopEverything() {
 
 int RoutineScheduler::RunningCount(const Component* owner, const std::string& name) const {
   int n = 0;
-  for (auto& s : routines_)
-    if (s->owner == owner && s->name == name && !s->finished && !s->stopRequested) ++n;
+  auto it = byOwner_.find(owner);
+  if (it == byOwner_.end()) return 0;
+  for (const RoutineState* s : it->second)
+    if (s->name == name && !s->finished && !s->stopRequested) ++n;
   return n;
 }
 

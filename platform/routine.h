@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace lt {
@@ -130,9 +131,11 @@ class RoutineScheduler {
   };
   void Step(RoutineState& s);
   void Kill(RoutineState& s);
+  [[nodiscard]] std::vector<RoutineState*> OwnedBy(const Component* owner) const;
   void Compact();
   const Time& time_;
   std::vector<std::shared_ptr<RoutineState>> routines_;  // owns every live state
+  std::unordered_map<const Component*, std::vector<RoutineState*>> byOwner_;  // unfinished ones
   // Per-stage queues, so a step only visits the routines that wait for it.
   std::vector<Waiting> fixedWaiters_, frameWaiters_, scratch_;
   int passDepth_ = 0;  // states are never freed while a resumption pass runs

@@ -326,6 +326,24 @@ void Scene::Register(Component* c) {
   c->sceneIndex_ = components_.size();
   components_.push_back(c);
   pendingStart_.push_back(c);
+  auto join = [c](std::vector<Component*>& list, size_t& slot) {
+    slot = list.size();
+    list.push_back(c);
+  };
+  if (c->WantsFixedUpdate()) join(fixedUpdaters_, c->fixedSlot_);
+  if (c->WantsUpdate()) join(updaters_, c->updateSlot_);
+  if (c->WantsLateUpdate()) join(lateUpdaters_, c->lateSlot_);
+}
+
+void Scene::Unregister(Component* c) {
+  auto leave = [c](std::vector<Component*>& list, size_t slot) {
+    if (slot < list.size() && list[slot] == c) list[slot] = nullptr;
+  };
+  leave(components_, c->sceneIndex_);
+  leave(fixedUpdaters_, c->fixedSlot_);
+  leave(updaters_, c->updateSlot_);
+  leave(lateUpdaters_, c->lateSlot_);
+  componentsDirty_ = true;
 }
 
 GameObject* Scene::CreateObject(std::string name, GameObject* parent) {
@@ -412,9 +430,7 @@ void Scene::DestroyRecursive(GameObject* g) {
     engine_->routines().StopAll(c.get());
     if (c->awoken_) c->OnDestroy();
     c->MarkDead();
-    if (c->sceneIndex_ < components_.size() && components_[c->sceneIndex_] == c.get())
-      components_[c->sceneIndex_] = nullptr;
-    componentsDirty_ = true;
+    Unregister(c.get());
   }
   g->MarkDead();
 }
@@ -438,8 +454,7 @@ void Scene::Destroy(Component* c) {
   engine_->routines().StopAll(c);
   if (c->awoken_) c->OnDestroy();
   c->MarkDead();
-  if (c->sceneIndex_ < components_.size() && components_[c->sceneIndex_] == c) components_[c->sceneIndex_] = nullptr;
-  componentsDirty_ = true;
+  Unregister(c);
 }
 
 void Scene::DestroyAfter(GameObject* object, float gameSeconds) {
@@ -467,10 +482,10 @@ GameObject* Scene::Find(std::string_view name) const {
 }
 
 void Scene::RunFixedUpdate() {
-  const size_t n = components_.size();
+  const size_t n = fixedUpdaters_.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (c && c->started_ && c->isActiveAndEnabled() && c->WantsFixedUpdate()) c->FixedUpdate();
+    Component* c = fixedUpdaters_[i];
+    if (c && c->started_ && c->isActiveAndEnabled()) c->FixedUpdate();
   }
 }
 
@@ -489,18 +504,18 @@ void Scene::RunStartAndUpdate() {
       }
     }
   }
-  const size_t n = components_.size();
+  const size_t n = updaters_.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (c && c->started_ && c->isActiveAndEnabled() && c->WantsUpdate()) c->Update();
+    Component* c = updaters_[i];
+    if (c && c->started_ && c->isActiveAndEnabled()) c->Update();
   }
 }
 
 void Scene::RunLateUpdate() {
-  const size_t n = components_.size();
+  const size_t n = lateUpdaters_.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (c && c->started_ && c->isActiveAndEnabled() && c->WantsLateUpdate()) c->LateUpdate();
+    Component* c = lateUpdaters_[i];
+    if (c && c->started_ && c->isActiveAndEnabled()) c->LateUpdate();
   }
 }
 
@@ -516,15 +531,21 @@ void Scene::FlushDestroyed() {
   }
   if (!componentsDirty_) return;
   componentsDirty_ = false;
-  // Compact the creation-order list, keeping order.
-  size_t w = 0;
-  for (size_t r = 0; r < components_.size(); ++r) {
-    Component* c = components_[r];
-    if (!c) continue;
-    c->sceneIndex_ = w;
-    components_[w++] = c;
-  }
-  components_.resize(w);
+  // Compact the creation-order lists, keeping order.
+  auto compact = [](std::vector<Component*>& list, size_t Component::*slot) {
+    size_t w = 0;
+    for (size_t r = 0; r < list.size(); ++r) {
+      Component* c = list[r];
+      if (!c) continue;
+      c->*slot = w;
+      list[w++] = c;
+    }
+    list.resize(w);
+  };
+  compact(components_, &Component::sceneIndex_);
+  compact(fixedUpdaters_, &Component::fixedSlot_);
+  compact(updaters_, &Component::updateSlot_);
+  compact(lateUpdaters_, &Component::lateSlot_);
   pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(),
                                      [](Component* c) { return c->destroyed_; }),
                       pendingStart_.end());
@@ -563,6 +584,9 @@ void Scene::Clear() {
   objects_.clear();
   roots_.clear();
   components_.clear();
+  fixedUpdaters_.clear();
+  updaters_.clear();
+  lateUpdaters_.clear();
   pendingStart_.clear();
 }
 

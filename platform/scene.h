@@ -270,7 +270,7 @@ class Component : public Object {
   virtual void OnTriggerEnter(Collider&) {}
   virtual void OnTriggerExit(Collider&) {}
 
-  // Which hooks a class overrides; saves visiting every component every step.
+  // Which hooks a class overrides; read once when the component joins the scene.
   [[nodiscard]] virtual bool WantsUpdate() const { return true; }
   [[nodiscard]] virtual bool WantsFixedUpdate() const { return true; }
   [[nodiscard]] virtual bool WantsLateUpdate() const { return true; }
@@ -285,6 +285,9 @@ class Component : public Object {
   bool onEnableCalled_ = false;  // OnEnable ran without a matching OnDisable
   bool destroyed_ = false;
   size_t sceneIndex_ = 0;
+  // Slots in the scene's per-hook lists; kNoSlot when the component has no such hook.
+  static constexpr size_t kNoSlot = static_cast<size_t>(-1);
+  size_t fixedSlot_ = kNoSlot, updateSlot_ = kNoSlot, lateSlot_ = kNoSlot;
 };
 
 template <class T>
@@ -303,12 +306,25 @@ std::vector<T*> GameObject::GetComponents() const {
 }
 
 // CRTP helper giving a component its Clone through the copy constructor.
+// It also tells the scene which per-frame hooks the class overrides, so the frame only visits
+// components that have work in that stage.
 template <class Derived, class Base = Component>
 class ComponentOf : public Base {
  public:
   using Base::Base;
   [[nodiscard]] std::unique_ptr<Component> Clone() const override {
     return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+  }
+  // A member pointer names the class that declares the function, so the type differs exactly when
+  // Derived or one of its bases overrides the hook.
+  [[nodiscard]] bool WantsUpdate() const override {
+    return !std::is_same_v<decltype(&Derived::Update), void (Component::*)()>;
+  }
+  [[nodiscard]] bool WantsFixedUpdate() const override {
+    return !std::is_same_v<decltype(&Derived::FixedUpdate), void (Component::*)()>;
+  }
+  [[nodiscard]] bool WantsLateUpdate() const override {
+    return !std::is_same_v<decltype(&Derived::LateUpdate), void (Component::*)()>;
   }
 };
 
@@ -371,6 +387,7 @@ class Scene {
     return includeInactive || c.isActiveAndEnabled();
   }
   void Register(Component* c);
+  void Unregister(Component* c);
   void DestroyRecursive(GameObject* object);
   GameObject* CloneTree(const GameObject& src, GameObject* parent, CloneMap& map,
                         std::vector<std::pair<const Component*, Component*>>& pairs);
@@ -379,6 +396,8 @@ class Scene {
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<GameObject*> roots_;
   std::vector<Component*> components_;  // creation order; nulls compacted at frame end
+  // The components with each per-frame hook, in creation order (same compaction).
+  std::vector<Component*> fixedUpdaters_, updaters_, lateUpdaters_;
   std::vector<Component*> pendingStart_;
   std::vector<std::unique_ptr<GameObject>> graveyard_;
   std::vector<std::unique_ptr<Component>> componentGraveyard_;
