@@ -19,8 +19,11 @@ Transform* Transform::parent() const {
 }
 
 void Transform::MarkWorldDirty() {
-  worldDirty_ = true;
   ++worldVersion_;
+  // A dirty transform has dirty descendants (cleaning one needs its ancestors clean first) and its
+  // watcher was told at the change from clean, so there is nothing more to spread.
+  if (worldDirty_) return;
+  worldDirty_ = true;
   if (watcher_) watcher_->OnWorldPoseChanged(*this);
   for (GameObject* c : owner_->children()) c->transform_.MarkWorldDirty();
 }
