@@ -1,0 +1,309 @@
+// The purchases, the merge and its jump animation, the tap speed-up and the statistics and
+// time-scale routines of the production manager.
+#include "core/production_manager.h"
+
+#include "ads/boost_slots.h"
+#include "core/economy.h"
+#include "core/game_manager.h"
+#include "levels/level_manager.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/physics/collider.h"
+#include "platform/render/trail_renderer.h"
+#include "platform/store/key_value_store.h"
+#include "platform/tween/tween_manager.h"
+#include "platform/ui/graphic.h"
+#include "traffic/car.h"
+#include "traffic/car_model.h"
+#include "traffic/traffic_controller.h"
+#include "tuning/remote_tuning.h"
+#include "tuning/tuning_keys.h"
+#include "ui/interface_manager.h"
+#include "ui/purchase_buttons.h"
+#include "ui/tutorial.h"
+
+#include <algorithm>
+#include <glm/geometric.hpp>
+
+namespace lt {
+namespace {
+
+// The traffic gauge and the density share one easing step per frame each.
+constexpr float kGaugeStep = 0.1f;
+constexpr float kTimeScaleStep = 0.2f;
+constexpr float kTrailSecondsPerSpeed = 0.5f;
+constexpr int kCarsPerMerge = 3;
+constexpr int kHighestMergeKind = kCarLevelCount - 2;  // kind 8 merges into 9, the top level
+
+float SlotValue(int slot) {
+  return AdsM::Instance()->adDetails.at(static_cast<std::size_t>(slot)).multiplierValue;
+}
+
+void StoreCount(const GM::CarClass& kind) {
+  Engine::Current().store().SetInt(kind.carName, kind.carLevel);
+}
+
+TrafficController* Traffic() {
+  TrafficController* traffic = GM::Instance()->trafficController.Get();
+  if (!traffic) LT_LOG_ERROR("The game manager has no traffic controller: the cars' traffic is not updated");
+  return traffic;
+}
+
+void AddCarReward() {
+  AdsM::Instance()->Add3CarButton();
+}
+void SizeUpReward() {
+  AdsM::Instance()->IncreaseSizeButton();
+}
+void GatesReward() {
+  AdsM::Instance()->IncreaseGatesButton();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- purchases
+
+void PM::UpgradeButton(int track, int step, const char* pressName, void (PM::*purchase)(),
+                       void (*advertisement)()) {
+  UIM& ui = *UIM::Instance();
+  if (!IncreaseTutorialProgression(ui, step)) return;  // the tutorial waits for another action
+  ButtonClass* button = PurchaseButtons::Instance()->Upgrade(track);
+  if (!button) return;
+  SizeUpExtension::SizeUpAnimation(button->transform(), pressName);
+  if (button->Is(button_state::kCanBuy)) {
+    GM& gm = *GM::Instance();
+    // The price of the level before the purchase raises it.
+    gm.gold = WrapAdd(gm.gold, -gm.upgrades.at(static_cast<std::size_t>(track)).Cost());
+    ui.UpdateGold();
+    (this->*purchase)();
+  } else if (button->Is(button_state::kAdButton)) {
+    advertisement();
+  }
+}
+
+void PM::IncreaseCarCountButton() {
+  UpgradeButton(kAddCarTrack, kAddCarStep, kAddCarPressName, &PM::IncreaseCarCount, &AddCarReward);
+}
+void PM::IncreaseSizeButton() {
+  UpgradeButton(kSizeUpTrack, kSizeUpStep, kSizeUpPressName, &PM::IncreaseSize, &SizeUpReward);
+}
+void PM::IncreaseGatesButton() {
+  UpgradeButton(kGateIncomeTrack, kGateIncomeStep, kGateIncomePressName, &PM::IncreaseGates, &GatesReward);
+}
+
+void PM::IncreaseCarCount() {
+  GM& gm = *GM::Instance();
+  // The car-bought report (Analytics.SendCarBought) is made here once analytics exists.
+  TrafficController* traffic = Traffic();
+  // The evolve slot holds 1 while its boost runs, so the new car comes one level up.
+  if (traffic) traffic->AddCar(Nearest(SlotValue(kEvolveSlot)));
+  GM::CarClass& first = gm.cars.at(0);
+  first.carLevel += 1;
+  StoreCount(first);
+  Upgrade(kAddCarTrack);
+  if (traffic) traffic->ProcessProductionIndex();
+}
+
+void PM::IncreaseSize() {
+  // The size-up report (Analytics.SendSizeUp) is made here once analytics exists.
+  Upgrade(kSizeUpTrack);
+  LM::Instance()->SwitchLevel();
+}
+
+void PM::IncreaseGates() {
+  // The gate report (Analytics.SendIncomeClicked) is made here once analytics exists.
+  Upgrade(kGateIncomeTrack);
+  LM::Instance()->UpdateGates();
+}
+
+void PM::Upgrade(int value) {
+  GM& gm = *GM::Instance();
+  GM::UpgradeClass& track = gm.upgrades.at(static_cast<std::size_t>(value));
+  track.upgradeLevel += 1;
+  engine().store().SetInt(track.upgradeName, track.upgradeLevel);
+  UIM::Instance()->UpdateEconomyUI();
+}
+
+int PM::TotalCarCount() const {
+  int total = 0;
+  for (const GM::CarClass& kind : GM::Instance()->cars) total = WrapAdd(total, kind.carLevel);
+  return total;
+}
+
+// ---------------------------------------------------------------- merging
+
+void PM::MergeButton() {
+  UIM& ui = *UIM::Instance();
+  if (!IncreaseTutorialProgression(ui, kMergeStep)) return;
+  ButtonClass* button = PurchaseButtons::Instance()->Merge();
+  if (!button) return;
+  SizeUpExtension::SizeUpAnimation(button->transform(), kMergePressName);
+  if (button->Is(button_state::kCanBuy)) {
+    GM& gm = *GM::Instance();
+    gm.gold = WrapAdd(gm.gold, -gm.merge.Cost());
+    ui.UpdateGold();
+    Merge();
+  } else if (button->Is(button_state::kAdButton)) {
+    AdsM::Instance()->MergeButton();
+  }
+}
+
+void PM::Merge() {
+  if (LastCarIndex() == -1) return;
+  GM& gm = *GM::Instance();
+  gm.merge.mergeLevel += 1;
+  engine().store().SetInt(gm.merge.mergeName, gm.merge.mergeLevel);
+  // The merge-level report (Analytics.SendMergeLevel) is made here once analytics exists.
+  MergeCars();
+}
+
+int PM::LastCarIndex() const {
+  const GM& gm = *GM::Instance();
+  const int last = std::min(kHighestMergeKind, static_cast<int>(gm.cars.size()) - 2);
+  for (int k = 0; k <= last; ++k) {
+    const GM::CarClass& kind = gm.cars[static_cast<std::size_t>(k)];
+    if (kind.carLevel >= kCarsPerMerge && static_cast<int>(kind.cars.size()) >= kCarsPerMerge) return k;
+  }
+  return -1;
+}
+
+void PM::MergeCars() {
+  const int k = LastCarIndex();
+  if (k == -1) return;
+  GM& gm = *GM::Instance();
+  GM::CarClass& from = gm.cars[static_cast<std::size_t>(k)];
+  GM::CarClass& to = gm.cars[static_cast<std::size_t>(k + 1)];
+  std::vector<Ref<Car>> sorted = from.cars;
+  // Nearest the world origin first; equal distances keep their order in the list.
+  auto distance = [](const Ref<Car>& car) { return car ? glm::length(car->transform().position()) : 0.0f; };
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [&](const Ref<Car>& a, const Ref<Car>& b) { return distance(a) < distance(b); });
+  from.carLevel = std::max(0, from.carLevel - kCarsPerMerge);
+  to.carLevel += 1;
+  StoreCount(from);
+  StoreCount(to);
+  if (TrafficController* traffic = Traffic()) traffic->ProcessProductionIndex();
+  StartRoutine("MergeCarsRoutine", MergeCarsRoutine(std::move(sorted)));
+}
+
+Routine PM::MergeCarsRoutine(std::vector<Ref<Car>> cars) {
+  if (cars.size() < kCarsPerMerge) co_return;
+  const Ref<Car> survivor = cars[0];
+  const Ref<Car> jumpers[2] = {cars[1], cars[2]};
+  TweenManager& tweens = engine().tweens();
+  if (survivor) survivor->StopRoutine("MoveRoutine");
+  for (int i = 0; i < kCarsPerMerge; ++i)
+    if (Car* car = cars[static_cast<std::size_t>(i)].Get()) Car::RemoveFromList(car->carIndex, car);
+  UIM::Instance()->UpdateEconomyUI();
+
+  for (const Ref<Car>& ref : jumpers) {
+    Car* car = ref.Get();
+    if (!car || !survivor) continue;
+    car->StopAllRoutines();
+    // Switched off, the jumping car triggers no gate, light or crash on its way.
+    if (Collider* collider = car->gameObject().GetComponentInChildren<Collider>(true))
+      collider->SetEnabled(false);
+    car->gameObject().SetParent(&survivor->gameObject(), true);
+    Transform& t = car->transform();
+    tweens.LocalRotate(t, Quat(1, 0, 0, 0), kMergeSlideSeconds);
+    tweens.LocalMoveX(t, 0.0f, kMergeSlideSeconds);
+    tweens.LocalMoveZ(t, 0.0f, kMergeSlideSeconds);
+    tweens.LocalMoveY(t, kMergeJumpHeight, kMergeRiseSeconds).SetEase(Ease::OutSine);
+  }
+  co_await WaitSeconds(kMergeRiseSeconds);
+
+  Tween lastFall;
+  for (const Ref<Car>& ref : jumpers)
+    if (Car* car = ref.Get())
+      lastFall = tweens.LocalMoveY(car->transform(), 0.0f, kMergeRiseSeconds).SetEase(Ease::InSine);
+  co_await lastFall;
+
+  for (const Ref<Car>& ref : jumpers)
+    if (Car* car = ref.Get()) scene().Destroy(&car->gameObject());
+  Car* car = survivor.Get();
+  if (!car) co_return;  // gone with its level while the others jumped
+  car->UpgradeCar();
+  car->StartRoutine("MoveRoutine", car->MoveRoutine());
+  // The first driving step may already have ended the trip (its road went with a size-up).
+  if (survivor) GM::Instance()->cars.at(static_cast<std::size_t>(car->carIndex)).cars.push_back(survivor);
+  // The medium vibration (when Options.vibrationsOn) is given here once haptics exist.
+  UIM::Instance()->UpdateEconomyUI();
+  AdsM::Instance()->GetNewCarPopUp();
+}
+
+// ---------------------------------------------------------------- tap speed-up and statistics
+
+void PM::SpeedUp() {
+  // Every tap speeds the traffic up; the tutorial's answer only matters for its tapping step.
+  IncreaseTutorialProgression(*UIM::Instance(), kTapStep);
+  // The tap report (Analytics.SendSpeedUp) and the light vibration are made here once analytics
+  // and haptics exist.
+  AdsM::Instance()->ResetAutoTapTime();
+  StopRoutine("SpeedUpCoolDown");
+  GM& gm = *GM::Instance();
+  gm.tapSpeed = gm.tapSpeedUpMultiplier;
+  StartRoutine("SpeedUpCoolDown", SpeedUpCoolDown());
+}
+
+Routine PM::SpeedUpCoolDown() {
+  co_await WaitRealSeconds(GM::Instance()->tapSpeedUpTimer);
+  GM::Instance()->tapSpeed = 1;
+}
+
+Routine PM::GetStatsRoutine() {
+  std::vector<const Car*> onRoad;
+  for (;;) {
+    GM& gm = *GM::Instance();
+    UIM& ui = *UIM::Instance();
+    onRoad.clear();
+    for (const GM::CarClass& kind : gm.cars)
+      for (const Ref<Car>& car : kind.cars)
+        if (const Car* c = car.Get()) onRoad.push_back(c);
+    if (Text* text = ui.carAmount.Get()) text->text = std::to_string(onRoad.size());
+    if (!onRoad.empty()) {
+      const auto blocked =
+          std::count_if(onRoad.begin(), onRoad.end(), [](const Car* c) { return Exists(c->collidedCar); });
+      gm.trafficDensity = static_cast<float>(blocked) / static_cast<float>(onRoad.size());
+      if (Image* gauge = ui.trafficDensity.Get())
+        gauge->fillAmount = gauge->fillAmount + (gm.trafficDensity - gauge->fillAmount) * kGaugeStep;
+    }
+    co_await NextFrame();
+  }
+}
+
+Routine PM::TimeCalculationRoutine() {
+  for (;;) {
+    GM& gm = *GM::Instance();
+    // The auto-tap boost acts as a tap held without pause.
+    const float tap = std::max(gm.tapSpeed, SlotValue(kAutoTapSlot));
+    gm.baseSecondCreationSpeedUp =
+        tap > 1 ? Tuning::GetFloat(tuning::kSpeedUpCreation, tuning::kDefaultSpeedUpCreation) : 1.0f;
+    gm.simulationSpeed = tap * SlotValue(kSpeedSlot) * gm.editorSpeedUp;
+    float& scale = engine().time().timeScale;
+    scale += (gm.simulationSpeed - scale) * kTimeScaleStep;
+    ProcessTrails();
+    co_await NextFrame();
+  }
+}
+
+void PM::ProcessTrails() {
+  const GM& gm = *GM::Instance();
+  const float seconds = gm.simulationSpeed * kTrailSecondsPerSpeed;
+  for (const GM::CarClass& kind : gm.cars) {
+    for (const Ref<Car>& ref : kind.cars) {
+      const Car* car = ref.Get();
+      if (!car) continue;
+      const CarModel* model = car->activeModel();
+      if (!model || !model->trail) continue;
+      for (TrailRenderer* trail : model->trail->GetComponentsInChildren<TrailRenderer>(true))
+        trail->time = seconds;
+    }
+  }
+}
+
+void PM::StartRoutines() {
+  StartRoutine("GetStatsRoutine", GetStatsRoutine());
+  StartRoutine("TimeCalculationRoutine", TimeCalculationRoutine());
+}
+
+}  // namespace lt

@@ -1,0 +1,95 @@
+// PM, the production manager: what the player buys (cars, size-ups, gates, merges), the merge
+// animation, the tap speed-up and the per-frame statistics and time-scale routines.
+#pragma once
+
+#include "extensions/core/singleton_component.h"
+#include "platform/object.h"
+#include "platform/routine.h"
+
+#include <string>
+#include <vector>
+
+namespace lt {
+
+class Car;
+
+// Tutorial steps asked by the purchases and the tap (see ui/tutorial.h).
+inline constexpr int kAddCarStep = 0;
+inline constexpr int kTapStep = 1;
+inline constexpr int kGateIncomeStep = 2;
+inline constexpr int kMergeStep = 3;
+inline constexpr int kSizeUpStep = 4;
+
+// Names reported by the press feedback of each purchase button.
+inline constexpr const char* kAddCarPressName = "AddCar";
+inline constexpr const char* kSizeUpPressName = "IncreaseSize";
+inline constexpr const char* kGateIncomePressName = "IncreaseIncome";
+inline constexpr const char* kMergePressName = "Merge";
+
+// The merge animation's timings, game seconds, and the height of the jump, local units of the car
+// that survives.
+inline constexpr float kMergeSlideSeconds = 0.66f;
+inline constexpr float kMergeRiseSeconds = 0.33f;
+inline constexpr float kMergeJumpHeight = 7.0f;
+
+class PM : public ext::SingletonComponent<PM> {
+ public:
+  [[nodiscard]] bool WantsUpdate() const override { return false; }
+  [[nodiscard]] bool WantsFixedUpdate() const override { return false; }
+  [[nodiscard]] bool WantsLateUpdate() const override { return false; }
+
+  // ---- Purchase buttons. Each asks the tutorial first (a refused press does nothing at all), gives
+  // the press feedback, then in state "CanBuy" charges the price of the track's current level and
+  // buys, in state "AdButton" asks the ad manager for the purchase as a reward, else stops there.
+  void IncreaseCarCountButton();
+  void IncreaseSizeButton();
+  void IncreaseGatesButton();
+  void MergeButton();
+
+  // ---- The purchases without payment (advertisement rewards call them too).
+  // One more owned car of kind 0, placed on a road at once (kind 1 during the evolve boost).
+  void IncreaseCarCount();
+  // The next size-up section of the road layout.
+  void IncreaseSize();
+  // One more money gate shown.
+  void IncreaseGates();
+  // Raises track `value` of GM::upgrades by one level, stores it, refreshes the buttons.
+  void Upgrade(int value);
+  // Cars owned over every kind (not the cars on the roads).
+  [[nodiscard]] int TotalCarCount() const;
+
+  // ---- Merging three cars of one level into one of the next.
+  // The merge when one is possible: merge level up and stored, then MergeCars. Else nothing.
+  void Merge();
+  // The lowest kind 0..8 with at least 3 owned cars and at least 3 on the roads; -1 when none.
+  [[nodiscard]] int LastCarIndex() const;
+  [[nodiscard]] bool CanMerge() const { return LastCarIndex() != -1; }
+  // Moves the owned counts (stored at once) and starts the animation on the three cars of the
+  // chosen kind nearest the world origin. Its first step runs before this returns.
+  void MergeCars();
+  // The animation: cars[1] and cars[2] jump onto cars[0] over 0.66 game seconds and vanish, then
+  // cars[0] turns into the next kind and drives on. `cars` is the whole sorted list of the kind.
+  Routine MergeCarsRoutine(std::vector<Ref<Car>> cars);
+
+  // ---- Tap speed-up and the per-frame routines.
+  // One tap of the play field: double speed until tapSpeedUpTimer real seconds after the last tap.
+  void SpeedUp();
+  // Ends a tap's speed-up after GM::tapSpeedUpTimer real seconds.
+  Routine SpeedUpCoolDown();
+  // Every frame: the cars-on-road figure and the traffic density (share of blocked cars).
+  Routine GetStatsRoutine();
+  // Every frame: the simulation speed from taps and boosts, the time scale easing a fifth of the
+  // way toward it, the creation divisor and the trail lengths.
+  Routine TimeCalculationRoutine();
+  // Trail length (game seconds) of every car on the roads: simulationSpeed x 0.5.
+  void ProcessTrails();
+  // Starts "GetStatsRoutine" and "TimeCalculationRoutine" by name (start of play).
+  void StartRoutines();
+
+ private:
+  // The shared body of the three upgrade buttons.
+  void UpgradeButton(int track, int step, const char* pressName, void (PM::*purchase)(),
+                     void (*advertisement)());
+};
+
+}  // namespace lt
