@@ -3,6 +3,9 @@
 
 #include "ads/boost_slots.h"
 #include "core/economy.h"
+#include "core/production_manager.h"
+#include "extensions/input/input_panel.h"
+#include "levels/level_manager.h"
 #include "core/save_keys.h"
 #include "platform/engine.h"
 #include "platform/input/input.h"
@@ -10,6 +13,7 @@
 #include "platform/store/key_value_store.h"
 #include "platform/ui/canvas.h"
 #include "tuning/remote_tuning.h"
+#include "traffic/traffic_controller.h"
 #include "tuning/tuning_keys.h"
 #include "ui/interface_manager.h"
 
@@ -59,16 +63,25 @@ void GM::Awake() {
   engine().time().targetFrameRate = 60;
   SetObjects();
   GetSaves();
-  // The level manager builds the saved size-up stage (LM.CreateLevel) and the traffic controller
-  // fills its production list (trafficController.ProcessProductionIndex) at this point of the
-  // creation; both join here with their subsystems.
+  // Found rather than created: a scene without levels (tools, tests) has nothing to build.
+  if (LM* levels = scene().FindObjectOfType<LM>()) levels->CreateLevel();
+  if (TrafficController* traffic = trafficController.Get()) traffic->ProcessProductionIndex();
   UIM::Instance()->UpdateEconomyUI();
+}
+
+void GM::Start() {
+  if (!startPlay) return;
+  PM::Instance()->StartRoutines();
+  // Exactly one listener: one touch of the play field is one speed-up.
+  ext::InputPanel::Instance()->OnPointerDownEvent.AddListener([] { PM::Instance()->SpeedUp(); });
+  if (TrafficController* traffic = trafficController.Get())
+    traffic->StartRoutine("StartTrafficRoutine", traffic->StartTrafficRoutine());
 }
 
 void GM::SetObjects() {
   cam = Camera::main();
   canvas = scene().FindObjectOfType<Canvas>();
-  // trafficController: the first TrafficController of the scene, found here once traffic exists.
+  trafficController = scene().FindObjectOfType<TrafficController>();
 }
 
 void GM::GetSaves() {
@@ -129,6 +142,8 @@ void GM::IncreaseMoney(int carIndex, Vec3 position) {
   // The analytics report of the earned amount (Analytics.EarnedMoney) is made here once analytics exists.
   // Above 2^24 the amount first goes through single precision, as the money display does.
   gold = WrapAdd(gold, Nearest(static_cast<float>(amount)));
+  stats.gatePasses++;
+  stats.moneyEarned += amount;
   ui.UpdateGold();
   ui.CreateText(amount, position);
   ui.UpdateEconomyUI();

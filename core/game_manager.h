@@ -97,9 +97,23 @@ class GM : public ext::SingletonComponent<GM> {
   bool tutorialOn = true;
   float editorSpeedUp = 1;  // changed only by the development shortcuts
 
+  // What the run has done so far, for headless reports and tools; nothing of the game reads it.
+  struct RunStats {
+    int64_t carsCreated = 0;
+    int64_t carsFinished = 0;  // reached the end of their road
+    int64_t gatePasses = 0;    // paid gate passes
+    int64_t moneyEarned = 0;   // sum of the paid amounts
+  };
+  RunStats stats;
+  // Start runs the start of play; tests that drive routines and traffic by hand switch it off.
+  bool startPlay = true;
+
   // Creation of the scene: frame rate, scene objects, saved state, first interface refresh. The
   // scene data (cars, tracks, sounds) must be set before the object is activated.
   void Awake() override;
+  // Start of play: the production manager's routines, the tap speed-up on the play field and the
+  // traffic.
+  void Start() override;
   // Development shortcuts, only in development mode.
   void Update() override;
   [[nodiscard]] bool WantsFixedUpdate() const override { return false; }

@@ -9,9 +9,11 @@
 
 namespace lt {
 
-CoreManagers CreateCoreManagers(Scene& scene, const GameData& data) {
+CoreManagers CreateCoreManagers(Scene& scene, const GameData& data,
+                                const std::function<void(UIM&)>& beforeGameManager) {
   CoreManagers m;
   m.ui = scene.CreateObject("UIM")->AddComponent<UIM>();
+  if (beforeGameManager) beforeGameManager(*m.ui);
   m.ads = scene.CreateObject("AdsM")->AddComponent<AdsM>();
   ApplyGameData(data, *m.ads);
   // Scene values are in place before Awake, as the editor would have them.

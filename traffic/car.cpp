@@ -189,6 +189,7 @@ bool Car::DriveStep() {
   transform().SetPositionAndRotation(p, Turn(p));
 
   if (place >= r->pathLength) {
+    GM::Instance()->stats.carsFinished++;
     RemoveFromList(carIndex, this);
     UIM::Instance()->UpdateEconomyUI();
     scene().Destroy(&gameObject());

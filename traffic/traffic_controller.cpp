@@ -152,6 +152,7 @@ Car* TrafficController::SpawnCar(int index, Vec3 at, Vec3 towards) {
   object->name = "Car";
   Car* car = object->GetComponent<Car>();
   gm.cars[static_cast<size_t>(index)].cars.emplace_back(car);
+  gm.stats.carsCreated++;
   return car;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/render/camera.h"
 #include "platform/store/key_value_store.h"
 #include "platform/tween/tween_manager.h"
+#include "ui/purchase_buttons.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 
@@ -35,8 +36,10 @@ void UIM::Update() {
 }
 
 void UIM::UpdateEconomyUI() {
-  // The purchase buttons (add car, size up, gate income, merge) recompute their prices and states
-  // here; they are the purchase buttons' own code and join when it lands.
+  // The purchase buttons (add car, size up, gate income, merge) recompute their prices and states.
+  // Looked up rather than created: a scene without buttons (tools, tests) has nothing to refresh.
+  if (!purchaseButtons_) purchaseButtons_ = scene().FindObjectOfType<PurchaseButtons>();
+  if (PurchaseButtons* buttons = purchaseButtons_.Get()) buttons->UpdateEconomyUI();
 }
 
 void UIM::UpdateGold() {

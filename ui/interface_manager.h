@@ -12,6 +12,8 @@
 
 namespace lt {
 
+class PurchaseButtons;
+
 class Image;
 class Text;
 
@@ -53,6 +55,7 @@ class UIM : public ext::SingletonComponent<UIM> {
 
  private:
   bool reportedMissingCounterText_ = false;
+  Ref<PurchaseButtons> purchaseButtons_;
 };
 
 }  // namespace lt

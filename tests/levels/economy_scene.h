@@ -138,10 +138,10 @@ class EconomyScene : public ::testing::Test {
     lm->levels = levels;
     pm = engine.scene().CreateObject("PM")->AddComponent<PM>();
     managers = CreateCoreManagers(engine.scene(), data);
+    gm().startPlay = false;  // these tests start routines and traffic themselves
     gm().carTemplate = Ref<Car>(BuildCarTemplate(engine.scene(), data));
     controller = engine.scene().CreateObject("Traffic")->AddComponent<TrafficController>();
     gm().trafficController = Ref<TrafficController>(controller);
-    lm->CreateLevel();
     controller->paths = controller->CollectRoads();
     Refresh();
   }

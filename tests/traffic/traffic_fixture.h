@@ -54,6 +54,7 @@ class TrafficScene : public ::testing::Test {
     Random::Seed(7);
     engine.SetStore(store);
     managers = CreateCoreManagers(engine.scene(), data);
+    gm().startPlay = false;  // these tests start routines and traffic themselves
     gm().carTemplate = Ref<Car>(BuildCarTemplate(engine.scene(), data));
     controller = engine.scene().CreateObject("Traffic")->AddComponent<TrafficController>();
     gm().trafficController = Ref<TrafficController>(controller);
