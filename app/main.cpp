@@ -1,5 +1,11 @@
 // lanetown's entry point: parses the command line and runs the game windowed or headless.
 #include "app/demo_scene.h"
+#include "app/game_scene.h"
+#include "app/headless_report.h"
+#include "app/input_script.h"
+#include "extensions/persistence/persistence_settings.h"
+#include "platform/services/services.h"
+#include "tuning/remote_tuning.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/random.h"
@@ -14,6 +20,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
+#include <optional>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -25,6 +33,13 @@ constexpr int kExitNoWindow = 3;
 
 // The saved store lives in the data folder; its file name is fixed so every mode finds it.
 constexpr const char* kStoreFileName = "lanetown.db";
+
+// Scene numbers: the game, and the engine demo (`--demo`).
+constexpr int kDemoScene = 0;
+constexpr int kGameScene = 1;
+
+// Exit code of a run refused before it starts (bad data, level, script or option value).
+constexpr int kExitBadInput = 2;
 
 }  // namespace
 
@@ -40,6 +55,12 @@ int main(int argc, char** argv) {
   bool dev = false;
   int width = 540;
   int height = 960;
+  std::string reportPath;
+  std::string tuningPath;
+  std::string scriptPath;
+  std::string assetsDir = LANETOWN_SOURCE_DIR "/assets";
+  bool noTutorial = false;
+  bool demo = false;
   app.add_flag("--headless", headless, "Run without a window on the manual clock and print a summary");
   auto* secondsOption = app.add_option("--seconds", seconds,
                                        "Game seconds to run headless (default 10); real seconds of play "
@@ -56,6 +77,12 @@ int main(int argc, char** argv) {
   app.add_flag("--dev", dev, "Development mode: shortcuts on, ads always ready");
   app.add_option("--width", width, "Window width in points (default 540)")->check(CLI::Range(64, 16384));
   app.add_option("--height", height, "Window height in points (default 960)")->check(CLI::Range(64, 16384));
+  app.add_option("--report", reportPath, "Write a JSON report of the run to this file at the end");
+  app.add_option("--tuning", tuningPath, "Remote tuning values from this JSON file");
+  app.add_option("--script", scriptPath, "Timed input to play into the run (see docs/headless-input.md)");
+  app.add_option("--assets", assetsDir, "Folder of game.json and levels/ (default: the source tree's assets)");
+  app.add_flag("--no-tutorial", noTutorial, "Start without the tutorial");
+  app.add_flag("--demo", demo, "Show the engine demo scene instead of the game");
   app.get_option("--headless")->excludes(screenshotOption);
   CLI11_PARSE(app, argc, argv);
 
@@ -73,8 +100,53 @@ int main(int argc, char** argv) {
     const std::filesystem::path dir = dataDir.empty() ? lt::DefaultDataDir() : std::filesystem::path(dataDir);
     engine.SetStore(lt::SqliteKeyValueStore::Open(dir / kStoreFileName));
   }
-  engine.RegisterScene(0, lt::app::BuildDemoScene);
-  engine.LoadScene(0);
+  const std::filesystem::path dataPath = dataDir.empty() ? std::filesystem::path() : std::filesystem::path(dataDir);
+  lt::ext::SetPersistentDataPath(dataDir.empty() ? std::string(".") : dataDir);
+  lt::ext::SetEditorMode(dev);
+
+  // Outside services: settings from the assets and the data folder; scripted runs without a data
+  // folder write no events file.
+  const std::filesystem::path assets(assetsDir);
+  std::vector<std::filesystem::path> settingsFiles{assets / "settings.json"};
+  if (!dataPath.empty()) settingsFiles.push_back(dataPath / "settings.json");
+  lt::LocalServiceOptions serviceOptions;
+  serviceOptions.dataDir = dataPath;
+  serviceOptions.clock = [&engine] { return engine.time().unscaledTime(); };
+  serviceOptions.headless = headless || screenshot;
+  serviceOptions.devMode = dev;
+  engine.SetServices(lt::MakeLocalServices(lt::LoadServiceSettings(settingsFiles), serviceOptions));
+
+  if (!tuningPath.empty())
+    lt::Tuning::Install(std::make_shared<const lt::RemoteTuning>(lt::RemoteTuning::FromFile(tuningPath)));
+
+  std::optional<lt::app::ScriptPlayer> player;
+  if (!scriptPath.empty()) {
+    lt::app::InputScriptResult script = lt::app::LoadInputScript(scriptPath, engine.screen().width, engine.screen().height);
+    if (!script.ok()) {
+      std::fprintf(stderr, "lanetown: %s\n", script.error.c_str());
+      return kExitBadInput;
+    }
+    player.emplace(std::move(*script.script));
+  }
+
+  if (demo) {
+    engine.RegisterScene(kDemoScene, lt::app::BuildDemoScene);
+    engine.LoadScene(kDemoScene);
+  } else {
+    std::string error;
+    std::optional<lt::GameAssets> gameAssets = lt::LoadGameAssets(assets, error);
+    if (!gameAssets) {
+      std::fprintf(stderr, "lanetown: cannot start: %s\n", error.c_str());
+      return kExitBadInput;
+    }
+    lt::GameSceneOptions sceneOptions;
+    sceneOptions.tutorialOn = !noTutorial;
+    engine.RegisterScene(kGameScene, [assetsCopy = std::move(*gameAssets), sceneOptions](lt::Engine& e) {
+      lt::BuildGameScene(e, assetsCopy, sceneOptions);
+    });
+    engine.LoadScene(kGameScene);
+  }
+  if (player) player->Attach(engine);
 
   if (windowed) {
 #ifdef LANETOWN_HAVE_CLIENT
@@ -99,5 +171,14 @@ int main(int argc, char** argv) {
               static_cast<unsigned long long>(engine.time().frameCount()),
               static_cast<unsigned long long>(engine.time().fixedStepCount()), engine.time().time());
   engine.store().Flush();
+  engine.services().Flush();
+  if (!reportPath.empty()) {
+    std::ofstream out(reportPath);
+    out << lt::BuildHeadlessReport(engine).dump(2) << "\n";
+    if (!out) {
+      std::fprintf(stderr, "lanetown: cannot write the report %s\n", reportPath.c_str());
+      return 1;
+    }
+  }
   return 0;
 }

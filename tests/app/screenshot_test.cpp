@@ -2,6 +2,8 @@
 // a lit scene with text (a blank or broken frame fails; no pixel-exact goldens).
 #include <gtest/gtest.h>
 
+#include "app/run_binary.h"
+
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
 
@@ -19,60 +21,9 @@
 #include <string>
 
 namespace fs = std::filesystem;
+using namespace lt::testing_app;
 
 namespace {
-
-// The game binary: $LANETOWN_BINARY, else app/lanetown next to this test's tests/ folder.
-fs::path GameBinary() {
-  if (const char* env = std::getenv("LANETOWN_BINARY")) return env;
-  return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "app" / "lanetown";
-}
-
-bool OnPath(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  if (!path) return false;
-  std::string dirs = path;
-  size_t start = 0;
-  while (start <= dirs.size()) {
-    size_t end = dirs.find(':', start);
-    if (end == std::string::npos) end = dirs.size();
-    const fs::path candidate = fs::path(dirs.substr(start, end - start)) / program;
-    if (::access(candidate.c_str(), X_OK) == 0) return true;
-    start = end + 1;
-  }
-  return false;
-}
-
-fs::path TempDir() {
-  const char* env = std::getenv("LANETOWN_TEST_TMP");
-  fs::path dir = env ? fs::path(env) : fs::temp_directory_path() / "lanetown-tests";
-  dir /= "app-" + std::to_string(::getpid());
-  fs::create_directories(dir);
-  return dir;
-}
-
-std::string Quote(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
-struct RunResult {
-  int exitCode = -1;
-  std::string output;  // stdout and stderr together
-};
-
-RunResult RunCommand(const std::string& command) {
-  RunResult result;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen((command + " 2>&1").c_str(), "r"), ::pclose);
-  if (!pipe) return result;
-  std::array<char, 4096> buffer{};
-  size_t n;
-  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe.get())) > 0) result.output.append(buffer.data(), n);
-  const int status = ::pclose(pipe.release());
-  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
-}
 
 // Software GL, and no leak report from the GL driver's own allocations in sanitizer builds.
 constexpr const char* kEnvironment = "LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS=detect_leaks=0 ";

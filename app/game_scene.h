@@ -1,0 +1,37 @@
+// The game scene: loads the scene data and builds managers, interface, level and traffic from it.
+#pragma once
+
+#include "core/game_data.h"
+#include "levels/level_data.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lt {
+
+class Engine;
+
+// Everything the game scene is built from, read and checked once at start-up.
+struct GameAssets {
+  GameData data;
+  std::vector<LevelData> levels;
+};
+
+// Reads assets/game.json and assets/levels/*.json. On a bad file returns nothing and sets `error`
+// to "<file>: <field>: <reason>" (also logged): the game must not start then.
+[[nodiscard]] std::optional<GameAssets> LoadGameAssets(const std::filesystem::path& assetsDir,
+                                                       std::string& error);
+
+struct GameSceneOptions {
+  bool tutorialOn = true;  // false: the tutorial counts as done from the first launch
+};
+
+// Builds the game scene in the engine's current scene, in the order the managers expect: camera
+// and light, the canvas with the play-field panel, HUD and purchase buttons, the level and
+// production managers, the traffic controller, then the core managers (whose creation reads the
+// saved state and builds the saved section).
+void BuildGameScene(Engine& engine, const GameAssets& assets, const GameSceneOptions& options);
+
+}  // namespace lt

@@ -1,0 +1,85 @@
+// Headless runs of the real game: five minutes of play from a fresh store, determinism, bad input.
+#include "app/run_binary.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <sstream>
+
+using namespace lt::testing_app;
+
+namespace {
+
+class HeadlessRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    binary_ = GameBinary();
+    if (!fs::exists(binary_)) GTEST_SKIP() << "the game binary is not built: " << binary_;
+    dir_ = TempDir() / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+
+  // Runs the game headless with `args`, returning the report (empty on failure).
+  nlohmann::json Run(const std::string& args, const std::string& name, RunResult* out = nullptr) {
+    const fs::path report = dir_ / (name + ".json");
+    RunResult r = RunCommand("ASAN_OPTIONS=detect_leaks=0 " + Quote(binary_.string()) + " --headless " + args +
+                             " --report " + Quote(report.string()));
+    if (out) *out = r;
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    std::ifstream in(report);
+    if (!in) return {};
+    return nlohmann::json::parse(in, nullptr, false);
+  }
+
+  fs::path binary_;
+  fs::path dir_;
+};
+
+TEST_F(HeadlessRun, FiveMinutesFromAFreshStoreDriveFinishAndEarn) {
+  const nlohmann::json r =
+      Run("--seconds 300 --no-tutorial --seed 3 --data-dir " + Quote((dir_ / "data").string()), "five");
+  ASSERT_TRUE(r.is_object());
+  EXPECT_EQ(r["frames"], 18000);
+  EXPECT_EQ(r["fixed_steps"], 18000);
+  EXPECT_GT(r["cars_created"].get<int>(), 10);
+  EXPECT_GT(r["cars_finished"].get<int>(), 10);
+  EXPECT_GT(r["gate_passes"].get<int>(), 0);
+  EXPECT_GT(r["money_earned"].get<int>(), 0);
+  EXPECT_EQ(r["log_errors"], 0);
+  EXPECT_EQ(r["tutorial_progression"], 100);
+  // The money the game ends with is the money it saved.
+  EXPECT_EQ(r["store"]["Gold"], r["gold"]);
+  EXPECT_EQ(r["gold"].get<int>(), 3 + r["money_earned"].get<int>()) << "nothing bought: start money plus income";
+}
+
+TEST_F(HeadlessRun, SameSeedSameReport) {
+  const nlohmann::json a = Run("--seconds 60 --no-tutorial --seed 11", "a");
+  const nlohmann::json b = Run("--seconds 60 --no-tutorial --seed 11", "b");
+  ASSERT_TRUE(a.is_object());
+  EXPECT_EQ(a, b);
+}
+
+TEST_F(HeadlessRun, ABadLevelFileStopsTheGameWithItsName) {
+  // A copy of the assets with one broken level file.
+  const fs::path assets = dir_ / "assets";
+  fs::copy(fs::path(LANETOWN_SOURCE_DIR) / "assets", assets, fs::copy_options::recursive);
+  std::ofstream(assets / "levels" / "level1.json") << R"({"name": "broken", "roads": []})";
+  const RunResult r = RunCommand("ASAN_OPTIONS=detect_leaks=0 " + Quote(binary_.string()) +
+                                 " --headless --seconds 1 --assets " + Quote(assets.string()));
+  EXPECT_EQ(r.exitCode, 2) << r.output;
+  EXPECT_NE(r.output.find("level1.json"), std::string::npos) << r.output;
+}
+
+TEST_F(HeadlessRun, ABadScriptLineIsRefusedBeforeTheRun) {
+  const fs::path script = dir_ / "bad.txt";
+  std::ofstream(script) << "1 click AddCar\n2 jump 5\n";
+  const RunResult r = RunCommand("ASAN_OPTIONS=detect_leaks=0 " + Quote(binary_.string()) +
+                                 " --headless --seconds 5 --script " + Quote(script.string()));
+  EXPECT_EQ(r.exitCode, 2) << r.output;
+  EXPECT_NE(r.output.find("line 2"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("frames "), std::string::npos) << "the run did not start";
+}
+
+}  // namespace
