@@ -83,3 +83,25 @@ TEST_F(HeadlessRun, ABadScriptLineIsRefusedBeforeTheRun) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HeadlessRun, TheDevelopmentGoldShortcutBuysEverySizeUpOfEveryLevel) {
+  // Hold M for money, then press the size-up button until it says "Max".
+  const fs::path script = dir_ / "sizeups.txt";
+  {
+    std::ofstream out(script);
+    out << "1 hold M 45000\n";
+    for (int i = 0; i < 15; ++i) out << 760 + i * 5 << " click SizeUp\n";
+  }
+  const nlohmann::json r =
+      Run("--dev --seconds 850 --no-tutorial --script " + Quote(script.string()), "sizeups");
+  ASSERT_TRUE(r.is_object());
+  EXPECT_EQ(r["upgrade_levels"][1], 10) << "ten size-ups walk through the eleven sections of both levels";
+  EXPECT_EQ(r["store"]["Size Up"], 10);
+  EXPECT_EQ(r["store"]["Gold"], r["gold"]);
+  EXPECT_EQ(r["log_errors"], 0);
+  EXPECT_GT(r["cars_finished"].get<int>(), 0);
+}
+
+}  // namespace
