@@ -28,19 +28,25 @@ TEST_F(LevelTraffic, TheFirstLevelKeepsFlowing) {
   std::vector<Ref<Car>> previous;
   int left = 0;
   std::set<int> greenPhases;
-  for (int frame = 0; frame < 60 * 90; ++frame) {
+  std::set<const Road*> lanesDriven;
+  for (int frame = 0; frame < 60 * 240; ++frame) {
     Frames(1);
     for (const Ref<Car>& c : previous)
       if (!c) ++left;
     previous.clear();
     for (const GM::CarClass& kind : gm().cars)
-      for (const Ref<Car>& c : kind.cars) previous.push_back(c);
+      for (const Ref<Car>& c : kind.cars) {
+        previous.push_back(c);
+        if (c && c->road) lanesDriven.insert(c->road.Get());
+      }
     for (const Ref<TrafficLight>& l : built.lights)
       if (l->lights[0]->activeSelf()) greenPhases.insert(l->trafficIndex);
   }
   EXPECT_EQ(controller->paths.size(), level.data->roads.size());
   EXPECT_EQ(greenPhases, (std::set<int>{0, 1}));
-  // 18 owned cars at 60 s each: a car every 3.3 s, about 27 in 90 s, each trip under 15 s.
+  EXPECT_EQ(lanesDriven.size(), level.data->roads.size()) << "cars drove every lane";
+  // 18 owned cars at 60 s each: a car every 3.3 s, about 70 in 240 s, each trip under 15 s; the
+  // random choice among free lane starts needs that long to have picked every lane.
   EXPECT_GE(left, 15);
   EXPECT_GT(gm().gold, startGold);
   EXPECT_LE(OnRoadTotal(), 12);
