@@ -5,6 +5,7 @@
 #include "core/game_setup.h"
 #include "core/production_manager.h"
 #include "extensions/input/input_panel.h"
+#include "levels/camera_controls.h"
 #include "levels/level_manager.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -106,13 +107,17 @@ std::optional<GameAssets> LoadGameAssets(const std::filesystem::path& assetsDir,
 void BuildGameScene(Engine& engine, const GameAssets& assets, const GameSceneOptions& options) {
   Scene& scene = engine.scene();
 
-  GameObject* cameraObject = scene.CreateObject("Main Camera");
+  // The camera hangs under a rig at the origin: a sideways drag turns the rig, a vertical drag
+  // zooms, and the level manager's glide moves the camera itself.
+  GameObject* cameraRig = scene.CreateObject("Camera Rig");
+  GameObject* cameraObject = scene.CreateObject("Main Camera", cameraRig);
   cameraObject->tag = "MainCamera";
   auto* camera = cameraObject->AddComponent<Camera>();
   camera->backgroundColor = {0.53f, 0.78f, 0.92f, 1};
   camera->fieldOfView = 50;
   cameraObject->transform().SetPosition({0, 60, -45});
   cameraObject->transform().LookAt({0, 0, 2});
+  cameraObject->AddComponent<CameraControls>()->cameraFieldOfViewLimits = {30, 70};
 
   GameObject* sun = scene.CreateObject("Sun");
   sun->AddComponent<Light>()->intensity = 1.0f;

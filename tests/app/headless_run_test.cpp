@@ -105,3 +105,32 @@ TEST_F(HeadlessRun, TheDevelopmentGoldShortcutBuysEverySizeUpOfEveryLevel) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HeadlessRun, AScriptedFirstLaunchGoesThroughTheWholeTutorial) {
+  // A player who keeps pressing every purchase button, tapping and dragging: the tutorial lets only
+  // the current step's action through, so the steps complete in their order.
+  const fs::path script = dir_ / "tutorial.txt";
+  {
+    std::ofstream out(script);
+    for (int t = 5; t <= 300; t += 5)
+      out << t << " click AddCar\n"
+          << t << ".5 tap 270 400\n"
+          << t + 1 << " click Income\n"
+          << t + 2 << " click Merge\n"
+          << t + 3 << " click SizeUp\n"
+          << t + 4 << " drag 100 500 450 500 20\n";
+  }
+  const nlohmann::json r = Run("--seconds 320 --data-dir " + Quote((dir_ / "data").string()) + " --script " +
+                                   Quote(script.string()),
+                               "tutorial");
+  ASSERT_TRUE(r.is_object());
+  EXPECT_EQ(r["store"]["TutorialProgression"], 6);
+  EXPECT_EQ(r["tutorial_progression"], 6);
+  EXPECT_GE(r["merge_level"].get<int>(), 1);
+  EXPECT_GE(r["upgrade_levels"][1].get<int>(), 1) << "the size-up step was done";
+  EXPECT_EQ(r["log_errors"], 0);
+}
+
+}  // namespace

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -68,7 +70,10 @@ class TuningFile : public ::testing::Test {
  protected:
   void SetUp() override {
     const char* tmp = std::getenv("LANETOWN_TEST_TMP");
-    dir = fs::path(tmp ? tmp : fs::temp_directory_path().string()) / "tuning_test";
+    // One folder per test and process: ctest runs tests side by side.
+    dir = fs::path(tmp ? tmp : fs::temp_directory_path().string()) /
+          ("tuning_test-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+           std::to_string(::getpid()));
     fs::create_directories(dir);
   }
   void TearDown() override { fs::remove_all(dir); }
