@@ -1,7 +1,9 @@
-// The boost slots' neutral start, the auto-tap duration from remote tuning, and the slot queries.
+// The boost slots' neutral start, the ad manager's creation and start, and the slot queries.
 #include "ads/boost_slots.h"
 
 #include "core/game_manager.h"
+#include "platform/engine.h"
+#include "platform/services/services.h"
 #include "tuning/remote_tuning.h"
 #include "tuning/tuning_keys.h"
 
@@ -19,9 +21,41 @@ AdsM::AdsM() {
   }
 }
 
+void AdsM::Awake() {
+  Services& services = engine().services();
+  if (_appKey.empty()) _appKey = services.settings.adAppKey;
+  if (!adReady) adReady = services.settings.adReady;
+  AdService* ads = Service();
+  if (!ads) return;
+  ads->Initialize(_appKey);
+  // The service outlives the scene, so the listeners check that this manager still exists.
+  const Ref<AdsM> self(this);
+  initListener_ = ads->onInitialized.AddListener([self] {
+    if (AdsM* m = self.Get()) m->OnSdkInit();
+  });
+  failListener_ = ads->onAdFailed.AddListener([self](const std::string& message) {
+    if (AdsM* m = self.Get()) m->OnBannerFailed(message);
+  });
+  if (engine().devMode) PrepareAds();
+}
+
 void AdsM::Start() {
   AdButtonsClass& autoTap = adDetails.at(kAutoTapSlot);
   autoTap.timerValue = Tuning::GetFloat(tuning::kAutoClickDuration, autoTap.timerValue);
+  StartRoutine("Timer", Timer());
+  PrepareAds();
+}
+
+void AdsM::OnDestroy() {
+  if (AdService* ads = Service()) {
+    ads->onInitialized.RemoveListener(initListener_);
+    ads->onAdFailed.RemoveListener(failListener_);
+  }
+}
+
+AdService* AdsM::Service() const {
+  Engine* engine = Engine::CurrentOrNull();
+  return engine ? engine->services().ads.get() : nullptr;
 }
 
 int AdsM::LastCarLevel() const {
@@ -31,13 +65,5 @@ int AdsM::LastCarLevel() const {
     if (gm.cars[i].carLevel > 0) return i;
   return 0;
 }
-
-// The advertisement flow decides these; until it exists a request shows nothing and grants nothing.
-void AdsM::Add3CarButton() {}
-void AdsM::IncreaseSizeButton() {}
-void AdsM::IncreaseGatesButton() {}
-void AdsM::MergeButton() {}
-void AdsM::GetNewCarPopUp() {}
-void AdsM::ResetAutoTapTime() {}
 
 }  // namespace lt

@@ -86,6 +86,33 @@ class PM : public ext::SingletonComponent<PM> {
   // Starts "GetStatsRoutine" and "TimeCalculationRoutine" by name (start of play).
   void StartRoutines();
 
+  // ---- Boosts granted by rewarded advertisements (core/boost_effects.cpp). Each timed boost sets
+  // its slot's running value, waits for the slot's countdown and sets the neutral value back.
+  // One fever car at once, and one in every rebuilt production list while the slot holds 1.
+  Routine FeverCarRoutine();
+  // Slot 1 at 2: the traffic runs as if tapped without pause.
+  Routine AutoTapRoutine();
+  // Slot 2 at 3: the simulation speed is tripled.
+  Routine SpeedUpRoutine();
+  // Slot 3 at 3: every gate pass pays three times as much.
+  Routine AddIncomeRoutine();
+  // Every car of kinds 0..9 on the roads goes up one kind at once; new cars come one kind higher
+  // while slot 4 holds 1.
+  Routine EvolveCarsRoutine();
+  // The countdown of slot `index`: the button off and pulsing, the time left shown each frame,
+  // timerValue falling by 1/60 per frame (frames, not seconds), then the button restored.
+  Routine WaitForAddRoutine(int index);
+  // One more owned car of the highest owned level, placed on a road at once.
+  void AddLastCar();
+  // One more owned car of kind 0 placed at once (kind 1 during the evolve boost); no upgrade level.
+  void Add3Car();
+  // Three Add3Car, 0.5 game seconds apart.
+  Routine Add3CarRoutine();
+  // One more owned car of the level below the highest owned level (which must be at least 1).
+  void AddClosest3Car();
+  // Three AddClosest3Car, 0.5 game seconds apart.
+  Routine AddClosest3CarRoutine();
+
  private:
   // The shared body of the three upgrade buttons.
   void UpgradeButton(int track, int step, const char* pressName, void (PM::*purchase)(),
