@@ -1,6 +1,9 @@
 // Builds the playable scene from the game data and the level files.
 #include "app/game_scene.h"
 
+#include "analytics/analytics.h"
+#include "analytics/controller_reporter.h"
+
 #include "core/game_manager.h"
 #include "core/game_setup.h"
 #include "core/production_manager.h"
@@ -130,6 +133,8 @@ void BuildGameScene(Engine& engine, const GameAssets& assets, const GameSceneOpt
   ext::InputPanel::CreateUnder(*canvasObject);
   CreatePurchaseButtons(*canvasObject);
 
+  scene.CreateObject("Analytics")->AddComponent<Analytics>();
+  scene.CreateObject("Reporter")->AddComponent<ControllerReporter>();
   auto* lm = scene.CreateObject("LM")->AddComponent<LM>();
   lm->levels = assets.levels;
   scene.CreateObject("PM")->AddComponent<PM>();

@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
   std::string scriptPath;
   std::string assetsDir = LANETOWN_SOURCE_DIR "/assets";
   bool noTutorial = false;
+  std::string adsOutcome;
   bool demo = false;
   app.add_flag("--headless", headless, "Run without a window on the manual clock and print a summary");
   auto* secondsOption = app.add_option("--seconds", seconds,
@@ -82,6 +83,8 @@ int main(int argc, char** argv) {
   app.add_option("--script", scriptPath, "Timed input to play into the run (see docs/headless-input.md)");
   app.add_option("--assets", assetsDir, "Folder of game.json and levels/ (default: the source tree's assets)");
   app.add_flag("--no-tutorial", noTutorial, "Start without the tutorial");
+  app.add_option("--ads", adsOutcome, "How every shown advertisement ends in a headless run")
+      ->check(CLI::IsMember({"accept", "skip", "fail", "none"}));
   app.add_flag("--demo", demo, "Show the engine demo scene instead of the game");
   app.get_option("--headless")->excludes(screenshotOption);
   CLI11_PARSE(app, argc, argv);
@@ -114,7 +117,9 @@ int main(int argc, char** argv) {
   serviceOptions.clock = [&engine] { return engine.time().unscaledTime(); };
   serviceOptions.headless = headless || screenshot;
   serviceOptions.devMode = dev;
-  engine.SetServices(lt::MakeLocalServices(lt::LoadServiceSettings(settingsFiles), serviceOptions));
+  lt::ServiceSettings settings = lt::LoadServiceSettings(settingsFiles);
+  if (!adsOutcome.empty()) settings.adOutcome = *lt::ParseAdOutcomePolicy(adsOutcome);
+  engine.SetServices(lt::MakeLocalServices(std::move(settings), serviceOptions));
 
   if (!tuningPath.empty())
     lt::Tuning::Install(std::make_shared<const lt::RemoteTuning>(lt::RemoteTuning::FromFile(tuningPath)));

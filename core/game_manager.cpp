@@ -2,6 +2,7 @@
 #include "core/game_manager.h"
 
 #include "ads/boost_slots.h"
+#include "analytics/analytics.h"
 #include "core/economy.h"
 #include "core/production_manager.h"
 #include "extensions/input/input_panel.h"
@@ -139,7 +140,7 @@ void GM::IncreaseMoney(int carIndex, Vec3 position) {
   UIM& ui = *UIM::Instance();
   if (ui.tutorialInProgress) return;  // a tutorial hand waits for the player's tap
   const int amount = GateIncome(carIndex);
-  // The analytics report of the earned amount (Analytics.EarnedMoney) is made here once analytics exists.
+  Analytics::Instance()->EarnedMoney(amount);
   // Above 2^24 the amount first goes through single precision, as the money display does.
   gold = WrapAdd(gold, Nearest(static_cast<float>(amount)));
   stats.gatePasses++;

@@ -2,6 +2,8 @@
 // time-scale routines of the production manager.
 #include "core/production_manager.h"
 
+#include "analytics/analytics.h"
+
 #include "ads/boost_slots.h"
 #include "core/economy.h"
 #include "core/game_manager.h"
@@ -93,7 +95,7 @@ void PM::IncreaseGatesButton() {
 
 void PM::IncreaseCarCount() {
   GM& gm = *GM::Instance();
-  // The car-bought report (Analytics.SendCarBought) is made here once analytics exists.
+  Analytics::Instance()->SendCarBought();
   TrafficController* traffic = Traffic();
   // The evolve slot holds 1 while its boost runs, so the new car comes one level up.
   if (traffic) traffic->AddCar(Nearest(SlotValue(kEvolveSlot)));
@@ -105,13 +107,13 @@ void PM::IncreaseCarCount() {
 }
 
 void PM::IncreaseSize() {
-  // The size-up report (Analytics.SendSizeUp) is made here once analytics exists.
+  Analytics::Instance()->SendSizeUp();
   Upgrade(kSizeUpTrack);
   LM::Instance()->SwitchLevel();
 }
 
 void PM::IncreaseGates() {
-  // The gate report (Analytics.SendIncomeClicked) is made here once analytics exists.
+  Analytics::Instance()->SendIncomeClicked();
   Upgrade(kGateIncomeTrack);
   LM::Instance()->UpdateGates();
 }
@@ -153,7 +155,7 @@ void PM::Merge() {
   GM& gm = *GM::Instance();
   gm.merge.mergeLevel += 1;
   engine().store().SetInt(gm.merge.mergeName, gm.merge.mergeLevel);
-  // The merge-level report (Analytics.SendMergeLevel) is made here once analytics exists.
+  Analytics::Instance()->SendMergeLevel(gm.merge.mergeLevel);
   MergeCars();
 }
 
@@ -236,8 +238,8 @@ Routine PM::MergeCarsRoutine(std::vector<Ref<Car>> cars) {
 void PM::SpeedUp() {
   // Every tap speeds the traffic up; the tutorial's answer only matters for its tapping step.
   IncreaseTutorialProgression(*UIM::Instance(), kTapStep);
-  // The tap report (Analytics.SendSpeedUp) and the light vibration are made here once analytics
-  // and haptics exist.
+  Analytics::Instance()->SendSpeedUp();
+  // The light vibration comes with the options' vibration switch.
   AdsM::Instance()->ResetAutoTapTime();
   StopRoutine("SpeedUpCoolDown");
   GM& gm = *GM::Instance();

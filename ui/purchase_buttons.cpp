@@ -2,6 +2,8 @@
 // the shared tap feedback, the idle wiggle and the building of the four buttons.
 #include "ui/purchase_buttons.h"
 
+#include "analytics/analytics.h"
+
 #include "core/game_manager.h"
 #include "core/production_manager.h"
 #include "levels/level_manager.h"
@@ -192,9 +194,8 @@ void PurchaseButtons::ProcessMerge() {
 // ---------------------------------------------------------------- feedback
 
 void SizeUpExtension::SizeUpAnimation(Transform& button, std::string_view name) {
-  // The button-tap report with `name` (Analytics), sound 0 (GM.PlaySound) and the medium
-  // vibration (when Options.vibrationsOn) are made here once analytics, audio and haptics exist.
-  static_cast<void>(name);
+  Analytics::Instance()->ButtonTapped(std::string(name));
+  // Sound 0 and the medium vibration come with the options' sound and vibration switches.
   TweenManager& tweens = Engine::Current().tweens();
   tweens.KillTarget(button);
   GameObject* object = button.gameObject();

@@ -63,18 +63,18 @@ TEST_F(Reports, AttributionFollowsLevelsOneToFiveAndTheReporterEveryFifth) {
   }
 }
 
-TEST_F(Reports, GrantedSizeUpReportsTheSameWithTheUnchangedBalance) {
+TEST_F(Reports, GrantedSizeUpReportsTheRewardThenTheSizeUpWithTheUnchangedBalance) {
   SetGold(40);
   ads().IncreaseSizeButton();
   Clear();
   adService().ResolveRewarded(RewardedResult::Finished);
-  // The size-up's own reports are made by the purchase; here the reward's reports and the balance.
-  EXPECT_THAT(Events(), ElementsAre(R"(event rw_completed 1 {"activity_name":"IncreaseSize"})",
-                                    R"(event booster_used 1 {"type":"IncreaseSize"})"));
-  Clear();
-  an().SendSizeUp();
-  EXPECT_THAT(Events(), ::testing::Contains(
-                            R"(transaction cash_spent 1 {"amount":0,"final_amount":40,"source":"SizeUp"})"));
+  const std::vector<std::string> events = Events();
+  ASSERT_GE(events.size(), 3u);
+  EXPECT_EQ(events[0], R"(event rw_completed 1 {"activity_name":"IncreaseSize"})");
+  EXPECT_EQ(events[1], R"(event booster_used 1 {"type":"IncreaseSize"})");
+  // The granted size-up makes the purchase's own reports; nothing was paid, the balance stands.
+  EXPECT_THAT(events, ::testing::Contains(
+                          R"(transaction cash_spent 1 {"amount":0,"final_amount":40,"source":"SizeUp"})"));
 }
 
 TEST_F(Reports, GatePaymentReportsTheAmountThenTheBalanceBeforeIt) {
