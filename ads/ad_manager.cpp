@@ -116,6 +116,7 @@ void AdsM::AcceptReward() {
   Analytics& analytics = *Analytics::Instance();
   analytics.RewardedCompleted(reward.name);
   analytics.BoosterUsed(reward.name);
+  stats.rewardsGranted++;
   if (reward.grant) (this->*reward.grant)();
   // A player who has just watched an advertisement gets the whole interval before an interstitial.
   StopRoutine("InterRoutine");

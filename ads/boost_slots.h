@@ -8,6 +8,7 @@
 #include "platform/routine.h"
 #include "platform/services/ad_service.h"
 
+#include <cstdint>
 #include <array>
 #include <optional>
 #include <string>
@@ -42,6 +43,13 @@ inline constexpr int kThreeCarOfferDelaySeconds = 15;
 
 class AdsM : public ext::SingletonComponent<AdsM> {
  public:
+  // What the run has shown and granted, for headless reports; nothing of the game reads it.
+  struct RunStats {
+    int64_t rewardsGranted = 0;
+    int64_t interstitialsShown = 0;
+  };
+  RunStats stats;
+
   // One boost slot.
   struct AdButtonsClass {
     std::string name;              // forms the saved key name + "AdOpened"; unique per slot

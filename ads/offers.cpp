@@ -173,6 +173,7 @@ Routine AdsM::InterRoutine() {
       Analytics::Instance()->InterstitialShown();
       if (ads) ads->ShowInterstitial("Interstitial");
       Log::Info("InterShown");
+      stats.interstitialsShown++;
       co_await StartRoutine("Waiter", Waiter(static_cast<float>(Tuning::GetInt(tuning::kInterFreq, tuning::kDefaultInterFreq))));
     } else {
       co_await NextFrame();

@@ -1,6 +1,7 @@
 // Gathers the headless report from the engine and the game's managers.
 #include "app/headless_report.h"
 
+#include "ads/boost_slots.h"
 #include "core/game_manager.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -33,6 +34,10 @@ nlohmann::json BuildHeadlessReport(Engine& engine) {
     for (const GM::UpgradeClass& track : gm->upgrades) levels.push_back(track.upgradeLevel);
     r["upgrade_levels"] = levels;
     r["merge_level"] = gm->merge.mergeLevel;
+  }
+  if (const AdsM* ads = engine.scene().FindObjectOfType<AdsM>()) {
+    r["boosts_granted"] = ads->stats.rewardsGranted;
+    r["interstitials_shown"] = ads->stats.interstitialsShown;
   }
   if (const UIM* ui = engine.scene().FindObjectOfType<UIM>()) r["tutorial_progression"] = ui->tutorialProgression;
   nlohmann::json store = nlohmann::json::object();
