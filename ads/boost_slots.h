@@ -98,8 +98,6 @@ class AdsM : public ext::SingletonComponent<AdsM> {
   // Every frame: the first-offer checks and the newest-car pictures.
   void Update() override;
   void OnDestroy() override;
-  [[nodiscard]] bool WantsFixedUpdate() const override { return false; }
-  [[nodiscard]] bool WantsLateUpdate() const override { return false; }
 
   // The highest car level (kind 9 down to 0) of which the player owns a car, or 0 when none.
   [[nodiscard]] int LastCarLevel() const;

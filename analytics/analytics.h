@@ -16,9 +16,6 @@ class Analytics : public ext::SingletonComponent<Analytics> {
 
   // Reports "level_started" with the size-up level.
   void Start() override;
-  [[nodiscard]] bool WantsUpdate() const override { return false; }
-  [[nodiscard]] bool WantsFixedUpdate() const override { return false; }
-  [[nodiscard]] bool WantsLateUpdate() const override { return false; }
 
   // Just before an interstitial is shown.
   void InterstitialShown();

@@ -21,9 +21,6 @@ class ControllerReporter : public ComponentOf<ControllerReporter> {
   // is Instance, switches its object off and destroys it.
   void Awake() override;
   void OnDestroy() override;
-  [[nodiscard]] bool WantsUpdate() const override { return false; }
-  [[nodiscard]] bool WantsFixedUpdate() const override { return false; }
-  [[nodiscard]] bool WantsLateUpdate() const override { return false; }
 
   // Six parameters (platform, source, unit name, format, value, currency "USD") logged twice;
   // an impression without revenue logs nothing.

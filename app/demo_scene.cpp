@@ -27,8 +27,6 @@ class Spinner : public ComponentOf<Spinner> {
     angle_ += degreesPerSecond * engine().time().deltaTime();
     transform().SetLocalEulerAngles({0, angle_, 0});
   }
-  [[nodiscard]] bool WantsFixedUpdate() const override { return false; }
-  [[nodiscard]] bool WantsLateUpdate() const override { return false; }
 
  private:
   float angle_ = 0;
@@ -45,8 +43,6 @@ class Driver : public ComponentOf<Driver> {
     if (p.z > wrapAt) p.z = -wrapAt;
     transform().SetLocalPosition(p);
   }
-  [[nodiscard]] bool WantsFixedUpdate() const override { return false; }
-  [[nodiscard]] bool WantsLateUpdate() const override { return false; }
 };
 
 // Fills its Image over `period` game seconds, again and again.
@@ -57,8 +53,6 @@ class ProgressLoop : public ComponentOf<ProgressLoop> {
     if (auto* image = GetComponent<Image>())
       image->fillAmount = static_cast<float>(std::fmod(engine().time().time(), static_cast<double>(period))) / period;
   }
-  [[nodiscard]] bool WantsFixedUpdate() const override { return false; }
-  [[nodiscard]] bool WantsLateUpdate() const override { return false; }
 };
 
 // Shows the frame count and game time in its Text.
@@ -68,8 +62,6 @@ class FrameCounter : public ComponentOf<FrameCounter> {
     if (auto* text = GetComponent<Text>())
       text->text = fmt::format("frame {}   {:.1f} s", engine().time().frameCount(), engine().time().time());
   }
-  [[nodiscard]] bool WantsFixedUpdate() const override { return false; }
-  [[nodiscard]] bool WantsLateUpdate() const override { return false; }
 };
 
 GameObject* Shape(Scene& scene, const char* name, MeshKind kind, Color color, Vec3 position, Vec3 scale,

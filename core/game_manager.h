@@ -116,8 +116,6 @@ class GM : public ext::SingletonComponent<GM> {
   void Start() override;
   // Development shortcuts, only in development mode.
   void Update() override;
-  [[nodiscard]] bool WantsFixedUpdate() const override { return false; }
-  [[nodiscard]] bool WantsLateUpdate() const override { return false; }
 
   // Fills cam with the main camera and canvas with the first canvas of the scene.
   void SetObjects();

@@ -34,9 +34,6 @@ inline constexpr float kMergeJumpHeight = 7.0f;
 
 class PM : public ext::SingletonComponent<PM> {
  public:
-  [[nodiscard]] bool WantsUpdate() const override { return false; }
-  [[nodiscard]] bool WantsFixedUpdate() const override { return false; }
-  [[nodiscard]] bool WantsLateUpdate() const override { return false; }
 
   // ---- Purchase buttons. Each asks the tutorial first (a refused press does nothing at all), gives
   // the press feedback, then in state "CanBuy" charges the price of the track's current level and

@@ -50,9 +50,6 @@ class CameraControls : public ComponentOf<CameraControls> {
   void Drag(const PointerEventData& pointer);
   void Up(const PointerEventData& pointer);
 
-  [[nodiscard]] bool WantsUpdate() const override { return false; }
-  [[nodiscard]] bool WantsFixedUpdate() const override { return false; }
-  [[nodiscard]] bool WantsLateUpdate() const override { return false; }
 
  private:
   // Yaw of the camera's parent by dx x slideSpeed degrees, about its own vertical axis, no limit.

@@ -23,9 +23,6 @@ class Level : public ComponentOf<Level> {
   int levelIndex = -1;                 // its place in LM::levels
   BuiltLevel built;                    // every object the level data made
 
-  [[nodiscard]] bool WantsUpdate() const override { return false; }
-  [[nodiscard]] bool WantsFixedUpdate() const override { return false; }
-  [[nodiscard]] bool WantsLateUpdate() const override { return false; }
 
   // Shows or hides every element of section `index` (nothing for an index out of range).
   void ShowSection(int index, bool shown);

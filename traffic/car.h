@@ -48,9 +48,6 @@ class Car : public ComponentOf<Car> {
   // Draws `priority` uniformly from [-2147483647, 2147483646].
   void Awake() override;
   void OnCloned(const CloneMap& map) override;
-  [[nodiscard]] bool WantsUpdate() const override { return false; }
-  [[nodiscard]] bool WantsFixedUpdate() const override { return false; }
-  [[nodiscard]] bool WantsLateUpdate() const override { return false; }
 
   // Puts the car on `newRoad` at `position` (a fraction 0..1 of its length) as kind `newCarIndex`
   // and starts "MoveRoutine", whose first step runs before this returns. The caller has placed the

@@ -14,9 +14,6 @@ class CarCollision : public ComponentOf<CarCollision> {
 
   // A car's collider (on the car's object or below it) entering: the crash, once per car.
   void OnTriggerEnter(Collider& other) override;
-  [[nodiscard]] bool WantsUpdate() const override { return false; }
-  [[nodiscard]] bool WantsFixedUpdate() const override { return false; }
-  [[nodiscard]] bool WantsLateUpdate() const override { return false; }
 };
 
 }  // namespace lt

@@ -18,9 +18,6 @@ class CarModel : public ComponentOf<CarModel> {
   // Finds `trail` among the descendants, inactive ones included, when the builder left it unset.
   void Awake() override;
   void OnCloned(const CloneMap& map) override;
-  [[nodiscard]] bool WantsUpdate() const override { return false; }
-  [[nodiscard]] bool WantsFixedUpdate() const override { return false; }
-  [[nodiscard]] bool WantsLateUpdate() const override { return false; }
 
   // The trail carrier's first trail renderer among the model's descendants, inactive included.
   void FindTrail();

@@ -10,9 +10,6 @@ class Emoji : public ComponentOf<Emoji> {
  public:
   // Every showing picks a new face.
   void OnEnable() override { Randomize(); }
-  [[nodiscard]] bool WantsUpdate() const override { return false; }
-  [[nodiscard]] bool WantsFixedUpdate() const override { return false; }
-  [[nodiscard]] bool WantsLateUpdate() const override { return false; }
 
   // Shows one of the renderers among the emoji's object and descendants (hidden ones included),
   // each with equal chance, hides the others and starts "LookAtUserRoutine".
@@ -25,9 +22,6 @@ class Emoji : public ComponentOf<Emoji> {
 class DestroyObject : public ComponentOf<DestroyObject> {
  public:
   void DestroyIt();
-  [[nodiscard]] bool WantsUpdate() const override { return false; }
-  [[nodiscard]] bool WantsFixedUpdate() const override { return false; }
-  [[nodiscard]] bool WantsLateUpdate() const override { return false; }
 };
 
 }  // namespace lt

@@ -25,9 +25,6 @@ class Gate : public ComponentOf<Gate> {
   void OnTriggerEnter(Collider& other) override;
   void OnTriggerExit(Collider& other) override;
   void OnCloned(const CloneMap& map) override;
-  [[nodiscard]] bool WantsUpdate() const override { return false; }
-  [[nodiscard]] bool WantsFixedUpdate() const override { return false; }
-  [[nodiscard]] bool WantsLateUpdate() const override { return false; }
 
   // The drop-in: falls 5 units while shrinking from four times its size, bouncing into place.
   void Arrive();

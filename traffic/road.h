@@ -23,9 +23,6 @@ class Road : public ComponentOf<Road> {
 
   // The first time the road becomes active it takes its path (if not taken already).
   void OnEnable() override;
-  [[nodiscard]] bool WantsUpdate() const override { return false; }
-  [[nodiscard]] bool WantsFixedUpdate() const override { return false; }
-  [[nodiscard]] bool WantsLateUpdate() const override { return false; }
 
   // Builds `tween` and `pathLength` from `path` now. Cars may use the road only after this.
   void TakePath();

@@ -26,8 +26,6 @@ class TrafficController : public ComponentOf<TrafficController> {
 
   // Debug keys, in every build: digits add an owned car of that kind, "T" a special car.
   void Update() override;
-  [[nodiscard]] bool WantsFixedUpdate() const override { return false; }
-  [[nodiscard]] bool WantsLateUpdate() const override { return false; }
 
   // Rebuilds the production list from the owned counts (plus a chance of a special car and the
   // fever car while its boost runs), shuffled.

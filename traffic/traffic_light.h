@@ -28,9 +28,6 @@ class TrafficLight : public ComponentOf<TrafficLight> {
   void OnTriggerEnter(Collider& other) override;
   void OnTriggerExit(Collider& other) override;
   void OnCloned(const CloneMap& map) override;
-  [[nodiscard]] bool WantsUpdate() const override { return false; }
-  [[nodiscard]] bool WantsFixedUpdate() const override { return false; }
-  [[nodiscard]] bool WantsLateUpdate() const override { return false; }
 
  private:
   bool reportedLamps_ = false;

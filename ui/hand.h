@@ -19,8 +19,6 @@ class Hand : public ComponentOf<Hand> {
   // Follows the pointer: anchored position = pointer pixels / scale; the pressing image exactly
   // while the primary button or a finger is down.
   void Update() override;
-  [[nodiscard]] bool WantsFixedUpdate() const override { return false; }
-  [[nodiscard]] bool WantsLateUpdate() const override { return false; }
   void OnCloned(const CloneMap& map) override;
 };
 

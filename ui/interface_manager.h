@@ -36,8 +36,6 @@ class UIM : public ext::SingletonComponent<UIM> {
   void Start() override;
   // The HUD figures: cars on the roads, seconds between new cars, income per minute.
   void Update() override;
-  [[nodiscard]] bool WantsFixedUpdate() const override { return false; }
-  [[nodiscard]] bool WantsLateUpdate() const override { return false; }
 
   // Refreshes the purchase buttons after a change of money, counts, levels or boosts.
   void UpdateEconomyUI();

@@ -44,9 +44,6 @@ class ButtonClass : public ComponentOf<ButtonClass> {
   std::string state{button_state::kNoMoney};
   bool adsEnabled = false;  // switched on for good when the tutorial is over
 
-  [[nodiscard]] bool WantsUpdate() const override { return false; }
-  [[nodiscard]] bool WantsFixedUpdate() const override { return false; }
-  [[nodiscard]] bool WantsLateUpdate() const override { return false; }
   void OnCloned(const CloneMap& map) override;
 
   // Waits kAdOfferDelaySeconds of game time, then offers the advertisement ("AdButton").
@@ -70,9 +67,6 @@ class PurchaseButtons : public ext::SingletonComponent<PurchaseButtons> {
 
   // After a finished tutorial every button may offer advertisements from the start.
   void Start() override;
-  [[nodiscard]] bool WantsUpdate() const override { return false; }
-  [[nodiscard]] bool WantsFixedUpdate() const override { return false; }
-  [[nodiscard]] bool WantsLateUpdate() const override { return false; }
   void OnCloned(const CloneMap& map) override;
 
   // Every button: the "Max" rule of the upgrades (and, for gate income, a next gate whose road is
@@ -111,9 +105,6 @@ class ButtonJump : public ComponentOf<ButtonJump> {
   float delay = 5;  // real seconds between wiggles
 
   void Start() override;
-  [[nodiscard]] bool WantsUpdate() const override { return false; }
-  [[nodiscard]] bool WantsFixedUpdate() const override { return false; }
-  [[nodiscard]] bool WantsLateUpdate() const override { return false; }
   Routine JumpRoutine();
 };
 

@@ -59,9 +59,6 @@ class DebugManager : public ComponentOf<DebugManager>, public DebugGuiHandler {
   void OnGUI(DebugGui& gui) override;
   void OnCloned(const CloneMap& map) override;
   void OnDestroy() override { ChangeSliderConnection(false); }
-  [[nodiscard]] bool WantsUpdate() const override { return false; }
-  [[nodiscard]] bool WantsFixedUpdate() const override { return false; }
-  [[nodiscard]] bool WantsLateUpdate() const override { return false; }
 
  private:
   void SetLastAction(std::string action);

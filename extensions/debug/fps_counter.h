@@ -34,8 +34,6 @@ class FPSCounter : public ComponentOf<FPSCounter>, public DebugGuiHandler {
 
   void Update() override;
   void OnGUI(DebugGui& gui) override;
-  [[nodiscard]] bool WantsFixedUpdate() const override { return false; }
-  [[nodiscard]] bool WantsLateUpdate() const override { return false; }
 
  private:
   std::string readout_;

@@ -131,9 +131,6 @@ class GUIDebugger : public SingletonComponent<GUIDebugger>, public DebugGuiHandl
   // Loads the settings asset.
   void Awake() override;
   void OnGUI(DebugGui& gui) override;
-  [[nodiscard]] bool WantsUpdate() const override { return false; }
-  [[nodiscard]] bool WantsFixedUpdate() const override { return false; }
-  [[nodiscard]] bool WantsLateUpdate() const override { return false; }
 
  private:
   int Register(std::shared_ptr<IGUI> entry);

@@ -57,9 +57,6 @@ class InputPanel : public SingletonComponent<InputPanel>,
   void OnPointerUp(PointerEventData& data) override;
   void OnPointerExit(PointerEventData& data) override;
 
-  [[nodiscard]] bool WantsUpdate() const override { return false; }
-  [[nodiscard]] bool WantsFixedUpdate() const override { return false; }
-  [[nodiscard]] bool WantsLateUpdate() const override { return false; }
 
  private:
   void SetImageEnabled(bool on);

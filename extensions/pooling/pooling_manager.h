@@ -51,8 +51,6 @@ class PoolingManager : public SingletonComponent<PoolingManager> {
 
   // Releases the earliest queued copy once the game time is past its time.
   void Update() override;
-  [[nodiscard]] bool WantsFixedUpdate() const override { return false; }
-  [[nodiscard]] bool WantsLateUpdate() const override { return false; }
 
   std::unordered_map<std::string, std::unique_ptr<ObjectPool>> pools;
   std::map<double, PoolableObjectPtr> objectsToRelease;  // by release time, game seconds

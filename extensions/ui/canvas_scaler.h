@@ -28,9 +28,6 @@ class CanvasReferenceScaler : public ComponentOf<CanvasReferenceScaler> {
   // pixels (minimised) is logged and leaves the canvas as it is.
   void Apply();
 
-  [[nodiscard]] bool WantsUpdate() const override { return false; }
-  [[nodiscard]] bool WantsFixedUpdate() const override { return false; }
-  [[nodiscard]] bool WantsLateUpdate() const override { return false; }
   void OnCloned(const CloneMap& map) override { map.Remap(canvasScaler); }
 };
 

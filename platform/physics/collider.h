@@ -37,9 +37,6 @@ class Collider : public Component {
 
   void OnEnable() override;
   void OnDisable() override;
-  [[nodiscard]] bool WantsUpdate() const override { return false; }
-  [[nodiscard]] bool WantsFixedUpdate() const override { return false; }
-  [[nodiscard]] bool WantsLateUpdate() const override { return false; }
 
  protected:
   explicit Collider(Shape shape) : shape_(shape) {}

@@ -42,9 +42,6 @@ class Rigidbody : public ComponentOf<Rigidbody> {
 
   void OnEnable() override;
   void OnDisable() override;
-  [[nodiscard]] bool WantsUpdate() const override { return false; }
-  [[nodiscard]] bool WantsFixedUpdate() const override { return false; }
-  [[nodiscard]] bool WantsLateUpdate() const override { return false; }
 
  private:
   friend class PhysicsWorld;

@@ -58,8 +58,6 @@ class Animator : public ComponentOf<Animator> {
   [[nodiscard]] int callCount() const { return callCount_; }
 
   void Update() override;
-  [[nodiscard]] bool WantsFixedUpdate() const override { return false; }
-  [[nodiscard]] bool WantsLateUpdate() const override { return false; }
 
  private:
   void Enter(const AnimationClip* clip, std::string_view asked);

@@ -44,9 +44,6 @@ class Camera : public ComponentOf<Camera> {
   [[nodiscard]] Vec3 ScreenToWorldPoint(Vec3 screen) const;
   [[nodiscard]] Vec3 ViewportToWorldPoint(Vec3 viewport) const;
 
-  [[nodiscard]] bool WantsUpdate() const override { return false; }
-  [[nodiscard]] bool WantsFixedUpdate() const override { return false; }
-  [[nodiscard]] bool WantsLateUpdate() const override { return false; }
 
  private:
   // The view-space point at viewport (x, y) and view depth z.

@@ -15,9 +15,6 @@ class Light : public ComponentOf<Light> {
   // The first active enabled light, or nullptr (the client then lights from a fixed direction).
   static Light* main();
 
-  [[nodiscard]] bool WantsUpdate() const override { return false; }
-  [[nodiscard]] bool WantsFixedUpdate() const override { return false; }
-  [[nodiscard]] bool WantsLateUpdate() const override { return false; }
 };
 
 }  // namespace lt

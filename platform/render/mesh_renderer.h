@@ -29,9 +29,6 @@ class Renderer : public Component {
   // Drawn by the client when enabled and on an active object.
   [[nodiscard]] bool isVisible() const { return isActiveAndEnabled(); }
 
-  [[nodiscard]] bool WantsUpdate() const override { return false; }
-  [[nodiscard]] bool WantsFixedUpdate() const override { return false; }
-  [[nodiscard]] bool WantsLateUpdate() const override { return false; }
 };
 
 // Draws the unit mesh `mesh` with the object's world transform (scale gives the size).

@@ -52,8 +52,6 @@ class ParticleSystem : public ComponentOf<ParticleSystem> {
 
   void Start() override;
   void Update() override;
-  [[nodiscard]] bool WantsFixedUpdate() const override { return false; }
-  [[nodiscard]] bool WantsLateUpdate() const override { return false; }
 
  private:
   // The effects on descendant objects, inactive ones included, without this one.

@@ -36,8 +36,6 @@ class TrailRenderer : public ComponentOf<TrailRenderer> {
   // Records the position after everything has moved this frame and drops expired points.
   void LateUpdate() override;
   void OnEnable() override { Clear(); }
-  [[nodiscard]] bool WantsUpdate() const override { return false; }
-  [[nodiscard]] bool WantsFixedUpdate() const override { return false; }
 
  private:
   void Push(const TrailPoint& p);

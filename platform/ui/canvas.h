@@ -27,9 +27,6 @@ class Canvas : public ComponentOf<Canvas> {
 
   void OnEnable() override;
   void OnDisable() override;
-  [[nodiscard]] bool WantsUpdate() const override { return false; }
-  [[nodiscard]] bool WantsFixedUpdate() const override { return false; }
-  [[nodiscard]] bool WantsLateUpdate() const override { return false; }
 
  private:
   mutable bool reportedBadSize_ = false;

@@ -19,9 +19,6 @@ class Graphic : public Component {
   // Whether the pointer at screenPoint (pixels) would hit this graphic, ignoring what lies above.
   [[nodiscard]] bool IsRaycastHit(Vec2 screenPoint) const;
 
-  [[nodiscard]] bool WantsUpdate() const override { return false; }
-  [[nodiscard]] bool WantsFixedUpdate() const override { return false; }
-  [[nodiscard]] bool WantsLateUpdate() const override { return false; }
 };
 
 class Image : public ComponentOf<Image, Graphic> {

@@ -46,9 +46,6 @@ class RectTransform : public ComponentOf<RectTransform> {
   // The root Canvas above (or on) this object; nullptr when there is none.
   [[nodiscard]] Canvas* rootCanvas() const;
 
-  [[nodiscard]] bool WantsUpdate() const override { return false; }
-  [[nodiscard]] bool WantsFixedUpdate() const override { return false; }
-  [[nodiscard]] bool WantsLateUpdate() const override { return false; }
 };
 
 // Rectangle of an object laid out under a canvas; `unitScale` is screen pixels per canvas unit of

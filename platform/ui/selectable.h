@@ -39,9 +39,6 @@ class Button : public ComponentOf<Button>,
   void OnPointerEnter(PointerEventData& data) override;
   void OnPointerExit(PointerEventData& data) override;
 
-  [[nodiscard]] bool WantsUpdate() const override { return false; }
-  [[nodiscard]] bool WantsFixedUpdate() const override { return false; }
-  [[nodiscard]] bool WantsLateUpdate() const override { return false; }
 
  private:
   bool pressed_ = false;
@@ -84,9 +81,6 @@ class Slider : public ComponentOf<Slider>,
   void OnInitializePotentialDrag(PointerEventData& data) override;
   void OnDrag(PointerEventData& data) override;
 
-  [[nodiscard]] bool WantsUpdate() const override { return false; }
-  [[nodiscard]] bool WantsFixedUpdate() const override { return false; }
-  [[nodiscard]] bool WantsLateUpdate() const override { return false; }
 
  private:
   [[nodiscard]] float ClampValue(float v) const;
