@@ -2,6 +2,8 @@
 // message naming the file, the field and the reason.
 #include "core/game_data.h"
 
+#include "core/data_file.h"
+
 #include "ads/boost_slots.h"
 #include "core/game_manager.h"
 #include "core/save_keys.h"
@@ -23,34 +25,14 @@ namespace lt {
 namespace {
 
 using nlohmann::json;
+using datafile::Element;
+using datafile::Field;
+using datafile::ParseReason;
+using datafile::Refusal;
+using datafile::Shown;
 
 constexpr std::size_t kCarKindCount = 17;
 constexpr std::size_t kTrackCount = 3;
-
-// nlohmann's message without its "[json.exception.parse_error.101] " tag.
-std::string ParseReason(const nlohmann::json::parse_error& e) {
-  std::string text = e.what();
-  if (text.rfind("[json.exception.", 0) == 0)
-    if (const auto end = text.find("] "); end != std::string::npos) text.erase(0, end + 2);
-  return text;
-}
-
-struct Refusal : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
-// The value as the message shows it: its JSON text, cut short when long.
-std::string Shown(const json& value) {
-  std::string text = value.dump();
-  if (text.size() > 40) text = text.substr(0, 37) + "...";
-  return text;
-}
-
-std::string Field(std::string_view parent, std::string_view key) {
-  return parent.empty() ? std::string(key) : fmt::format("{}.{}", parent, key);
-}
-
-std::string Element(std::string_view parent, std::size_t index) { return fmt::format("{}[{}]", parent, index); }
 
 class Checker {
  public:
@@ -354,14 +336,8 @@ GameDataResult ParseGameData(std::string_view text, std::string_view fileLabel) 
 
 GameDataResult LoadGameData(const std::filesystem::path& file) {
   GameDataResult result;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    result.error = fmt::format("{}: cannot be opened", file.string());
-  } else {
-    std::stringstream text;
-    text << in.rdbuf();
-    result = ParseGameData(text.str(), file.string());
-  }
+  if (const std::optional<std::string> text = datafile::ReadText(file, result.error))
+    result = ParseGameData(*text, file.string());
   if (!result.ok()) LT_LOG_ERROR("{}", result.error);
   return result;
 }

@@ -2,6 +2,8 @@
 // message naming the file, the field and the reason.
 #include "levels/level_data.h"
 
+#include "core/data_file.h"
+
 #include "platform/log.h"
 
 #include <fmt/format.h>
@@ -22,28 +24,12 @@ namespace lt {
 namespace {
 
 using nlohmann::json;
+using datafile::Element;
+using datafile::Field;
+using datafile::ParseReason;
+using datafile::Refusal;
+using datafile::Shown;
 
-struct Refusal : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
-std::string ParseReason(const json::parse_error& e) {
-  std::string text = e.what();
-  if (text.rfind("[json.exception.", 0) == 0)
-    if (const auto end = text.find("] "); end != std::string::npos) text.erase(0, end + 2);
-  return text;
-}
-
-std::string Shown(const json& value) {
-  std::string text = value.dump();
-  if (text.size() > 40) text = text.substr(0, 37) + "...";
-  return text;
-}
-
-std::string Field(std::string_view parent, std::string_view key) {
-  return parent.empty() ? std::string(key) : fmt::format("{}.{}", parent, key);
-}
-std::string Element(std::string_view parent, std::size_t index) { return fmt::format("{}[{}]", parent, index); }
 
 class Checker {
  public:
@@ -377,14 +363,8 @@ LevelDataResult ParseLevelData(std::string_view text, std::string_view fileLabel
 
 LevelDataResult LoadLevelData(const std::filesystem::path& file) {
   LevelDataResult result;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    result.error = fmt::format("{}: cannot be opened", file.string());
-  } else {
-    std::stringstream text;
-    text << in.rdbuf();
-    result = ParseLevelData(text.str(), file.string());
-  }
+  if (const std::optional<std::string> text = datafile::ReadText(file, result.error))
+    result = ParseLevelData(*text, file.string());
   if (!result.ok()) LT_LOG_ERROR("{}", result.error);
   return result;
 }

@@ -1,0 +1,31 @@
+// Shared pieces of the validating readers of the game's JSON data files (game data, levels).
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace lt::datafile {
+
+// Thrown by a reader at the first bad field; its text is the whole message for the player.
+struct Refusal : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// nlohmann's parse message without its "[json.exception.parse_error.101] " tag.
+[[nodiscard]] std::string ParseReason(const nlohmann::json::parse_error& e);
+// The value as a message shows it: its JSON text, cut short when long.
+[[nodiscard]] std::string Shown(const nlohmann::json& value);
+// "parent.key", or "key" at the top level.
+[[nodiscard]] std::string Field(std::string_view parent, std::string_view key);
+// "parent[index]".
+[[nodiscard]] std::string Element(std::string_view parent, std::size_t index);
+// The whole file, or nothing with `error` = "<file>: cannot be opened".
+[[nodiscard]] std::optional<std::string> ReadText(const std::filesystem::path& file, std::string& error);
+
+}  // namespace lt::datafile
