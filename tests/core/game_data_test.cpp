@@ -38,13 +38,13 @@ TEST(GameData, ShippedFileLoads) {
 }
 
 TEST(GameData, ShippedEconomyOpensWithinTenSeconds) {
-  // A new player's first car passes its gate a few seconds in: its pay plus the starting money
-  // must buy the first car.
+  // At the start one gate stands on one lane of several, so the first pass may take longer than ten
+  // seconds: the starting money alone buys the first car.
   GameData d = *LoadGameData(kShippedFile).data;
   ScopedTuning none{RemoteTuning()};
   GM::UpgradeClass addCar{d.upgrades[0].name, 0, d.upgrades[0].baseValue, d.upgrades[0].increment,
                           d.upgrades[0].expoRatio, {}};
-  EXPECT_LE(addCar.Cost(), 3 + d.cars[0].carValue);
+  EXPECT_LE(addCar.Cost(), 3);
 }
 
 struct BadCase {
