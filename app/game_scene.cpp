@@ -20,6 +20,7 @@
 #include "traffic/car.h"
 #include "traffic/car_template.h"
 #include "traffic/traffic_controller.h"
+#include "ui/garage_panel.h"
 #include "ui/interface_manager.h"
 #include "ui/purchase_buttons.h"
 #include "ui/tutorial.h"
@@ -132,6 +133,7 @@ void BuildGameScene(Engine& engine, const GameAssets& assets, const GameSceneOpt
   // The play-field panel goes first so that every widget after it lies on top of it.
   ext::InputPanel::CreateUnder(*canvasObject);
   CreatePurchaseButtons(*canvasObject);
+  CreateOptionsAndGarage(*canvasObject);
 
   scene.CreateObject("Analytics")->AddComponent<Analytics>();
   scene.CreateObject("Reporter")->AddComponent<ControllerReporter>();

@@ -54,11 +54,7 @@ TrafficController* Traffic() {
 }
 
 // The purchase sound: clip 0 of the game manager's sounds.
-void PlayPurchaseSound() {
-  const GM& gm = *GM::Instance();
-  AudioService* audio = Engine::Current().services().audio.get();
-  if (audio && !gm.sounds.empty()) audio->PlayOneShot(gm.sounds.front().sound, gm.sounds.front().volume);
-}
+void PlayPurchaseSound() { GM::Instance()->PlaySound(0); }
 
 // Adds one owned car of `kind` (stored at once) and places a car of `placed` on a road.
 void GiveCar(int kind, int placed, bool placeFirst) {

@@ -16,6 +16,7 @@
 #include "tuning/remote_tuning.h"
 #include "traffic/traffic_controller.h"
 #include "tuning/tuning_keys.h"
+#include "ui/options.h"
 #include "ui/interface_manager.h"
 
 #include <cassert>
@@ -148,6 +149,12 @@ void GM::IncreaseMoney(int carIndex, Vec3 position) {
   ui.UpdateGold();
   ui.CreateText(amount, position);
   ui.UpdateEconomyUI();
+}
+
+void GM::PlaySound(int index) const {
+  if (index < 0 || index >= static_cast<int>(sounds.size())) return;
+  const SoundClass& s = sounds[static_cast<size_t>(index)];
+  Options::PlayOneShot(s.sound, s.volume);
 }
 
 int GM::TotalCarCount() const {

@@ -131,6 +131,10 @@ class GM : public ext::SingletonComponent<GM> {
   // tutorial hand waits), then saves and shows the money and refreshes the purchase buttons.
   void IncreaseMoney(int carIndex, Vec3 position);
 
+  // Plays sound `index` of the sound list once at its volume (silent with sounds switched off or an
+  // index outside the list).
+  void PlaySound(int index) const;
+
   // Owned cars over all kinds (the sum of carLevel).
   [[nodiscard]] int TotalCarCount() const;
 };

@@ -3,6 +3,7 @@
 #include "core/production_manager.h"
 
 #include "analytics/analytics.h"
+#include "ui/options.h"
 
 #include "ads/boost_slots.h"
 #include "core/economy.h"
@@ -228,7 +229,7 @@ Routine PM::MergeCarsRoutine(std::vector<Ref<Car>> cars) {
   car->StartRoutine("MoveRoutine", car->MoveRoutine());
   // The first driving step may already have ended the trip (its road went with a size-up).
   if (survivor) GM::Instance()->cars.at(static_cast<std::size_t>(car->carIndex)).cars.push_back(survivor);
-  // The medium vibration (when Options.vibrationsOn) is given here once haptics exist.
+  Options::MediumImpulse();
   UIM::Instance()->UpdateEconomyUI();
   AdsM::Instance()->GetNewCarPopUp();
 }
@@ -239,7 +240,7 @@ void PM::SpeedUp() {
   // Every tap speeds the traffic up; the tutorial's answer only matters for its tapping step.
   IncreaseTutorialProgression(*UIM::Instance(), kTapStep);
   Analytics::Instance()->SendSpeedUp();
-  // The light vibration comes with the options' vibration switch.
+  Options::LightImpulse();
   AdsM::Instance()->ResetAutoTapTime();
   StopRoutine("SpeedUpCoolDown");
   GM& gm = *GM::Instance();

@@ -3,6 +3,7 @@
 #include "ui/purchase_buttons.h"
 
 #include "analytics/analytics.h"
+#include "ui/options.h"
 
 #include "core/game_manager.h"
 #include "core/production_manager.h"
@@ -195,7 +196,8 @@ void PurchaseButtons::ProcessMerge() {
 
 void SizeUpExtension::SizeUpAnimation(Transform& button, std::string_view name) {
   Analytics::Instance()->ButtonTapped(std::string(name));
-  // Sound 0 and the medium vibration come with the options' sound and vibration switches.
+  GM::Instance()->PlaySound(0);
+  Options::MediumImpulse();
   TweenManager& tweens = Engine::Current().tweens();
   tweens.KillTarget(button);
   GameObject* object = button.gameObject();
