@@ -134,6 +134,7 @@ int main(int argc, char** argv) {
     player.emplace(std::move(*script.script));
   }
 
+  std::vector<std::string> soundClips;
   if (demo) {
     engine.RegisterScene(kDemoScene, lt::app::BuildDemoScene);
     engine.LoadScene(kDemoScene);
@@ -144,6 +145,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "lanetown: cannot start: %s\n", error.c_str());
       return kExitBadInput;
     }
+    for (const lt::SoundData& s : gameAssets->data.sounds) soundClips.push_back(s.clip);
     lt::GameSceneOptions sceneOptions;
     sceneOptions.tutorialOn = !noTutorial;
     engine.RegisterScene(kGameScene, [assetsCopy = std::move(*gameAssets), sceneOptions](lt::Engine& e) {
@@ -162,6 +164,8 @@ int main(int argc, char** argv) {
     options.screenshotPath = screenshotPath;
     options.frames = frames;
     options.frameStats = frameStats;
+    options.assetsDir = assets;
+    options.soundClips = soundClips;
     return lt::client::RunWindowed(engine, options);
 #else
     std::fprintf(stderr, "lanetown: this build has no window (built without the client); use --headless\n");

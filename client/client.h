@@ -1,7 +1,9 @@
 // The desktop client's entry point: opens the window and plays an engine's scene in it.
 #pragma once
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace lt {
 class Engine;
@@ -24,6 +26,9 @@ struct WindowOptions {
   // the last as a PNG to this path and exit.
   std::string screenshotPath;
   int frames = 30;
+  // The game's sound list in order (files relative to assetsDir); empty = no clips.
+  std::filesystem::path assetsDir;
+  std::vector<std::string> soundClips;
   // Print at exit the median and 99th percentile of the frame time (engine frame plus issuing the
   // draw, in real milliseconds) and of the swap.
   bool frameStats = false;

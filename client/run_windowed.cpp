@@ -6,11 +6,14 @@
 #include "client/input_bridge.h"
 #include "client/scene_renderer.h"
 #include "client/screenshot.h"
+#include "client/sdl_audio.h"
+#include "client/sdl_haptics.h"
 #include "client/widget_painter.h"
 #include "client/window.h"
 #include "platform/engine.h"
 #include "platform/debug_gui.h"
 #include "platform/log.h"
+#include "platform/services/services.h"
 #include "platform/store/key_value_store.h"
 
 #include <fmt/format.h>
@@ -122,6 +125,12 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
   }
   WidgetPainter painter(imgui);
   InputBridge input(engine);
+  // Screenshot runs are scripted: they stay silent on the null services.
+  Services& services = engine.services();
+  if (!screenshot) {
+    services.audio = std::make_unique<SdlAudio>(options.assetsDir, options.soundClips);
+    services.haptics = std::make_unique<SdlHaptics>();
+  }
 
   ManualClock manualClock;
   RealClock realClock;
@@ -216,6 +225,9 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
     std::printf("%s\n", stats.Summary("frame_ms").c_str());
     std::printf("%s\n", swapStats.Summary("swap_ms").c_str());
   }
+  // Let go of the mixer and the controllers while SDL still runs; the window shuts SDL down.
+  services.audio = std::make_unique<NullAudio>();
+  services.haptics = std::make_unique<NullHaptics>();
   return exitCode;
 }
 

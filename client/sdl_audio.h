@@ -1,0 +1,59 @@
+// One-shot sounds on SDL2_mixer: the game's clips loaded once, overlapping on the mixer's channels.
+#pragma once
+
+#include "platform/services/feedback.h"
+
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct Mix_Chunk;
+
+namespace lt::client {
+
+// Main thread only. Opens the audio device when made and closes it when destroyed; destroy it
+// before SDL_Quit (the window's destruction) so the mixer shuts down while SDL still runs.
+// Without a device, or for a clip whose file is missing or unreadable, it logs one warning and
+// that sound (or every sound) stays silent: the game plays on.
+class SdlAudio final : public AudioService {
+ public:
+  // `clipFiles`: the game's sound list in order (e.g. "sounds/tap.wav"), each relative to
+  // `assetsDir`; a clip's position in it is its index for PlayOneShot(int, ...).
+  SdlAudio(const std::filesystem::path& assetsDir, std::vector<std::string> clipFiles);
+  ~SdlAudio() override;
+  SdlAudio(const SdlAudio&) = delete;
+  SdlAudio& operator=(const SdlAudio&) = delete;
+
+  // `clipName` as written in the sound list. `volume` 0..1 (clamped). Plays at once on a free
+  // channel; when every channel is busy the one that started longest ago gives way.
+  void PlayOneShot(std::string_view clipName, float volume) override;
+  void PlayOneShot(int clipIndex, float volume) override;
+
+  [[nodiscard]] bool deviceOpen() const { return open_; }
+  // Clips that loaded; the others play as silence.
+  [[nodiscard]] int loadedClips() const;
+
+  static constexpr int kChannels = 16;  // one-shots that can sound at the same time
+
+ private:
+  struct ChunkFree {
+    void operator()(Mix_Chunk* chunk) const;
+  };
+  struct Clip {
+    std::string name;
+    std::unique_ptr<Mix_Chunk, ChunkFree> chunk;  // empty when the file could not be loaded
+  };
+
+  void Play(const Clip& clip, float volume);
+
+  std::vector<Clip> clips_;
+  std::set<std::string, std::less<>> unknownNames_;  // each unknown name is logged once
+  std::set<int> unknownIndices_;
+  bool subsystem_ = false;  // SDL's audio subsystem was started here
+  bool open_ = false;       // Mix_OpenAudio succeeded
+};
+
+}  // namespace lt::client
