@@ -21,6 +21,7 @@
 #include "traffic/car_template.h"
 #include "traffic/traffic_controller.h"
 #include "ui/garage_panel.h"
+#include "ui/boost_interface.h"
 #include "ui/interface_manager.h"
 #include "ui/purchase_buttons.h"
 #include "ui/tutorial.h"
@@ -149,6 +150,9 @@ void BuildGameScene(Engine& engine, const GameAssets& assets, const GameSceneOpt
     CreateTutorialHands(ui, *canvasObject);
   });
   managers.gm->carTemplate = Ref<Car>(BuildCarTemplate(scene, data));
+  // The boost buttons, offer pop-ups, no-ads notice and rating panel, before the first frame: the ad
+  // manager's start shows the buttons of the boosts offered earlier.
+  CreateBoostInterface(*canvasObject, *managers.ads, *managers.ui);
 }
 
 }  // namespace lt

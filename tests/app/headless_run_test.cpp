@@ -87,15 +87,21 @@ TEST_F(HeadlessRun, ABadScriptLineIsRefusedBeforeTheRun) {
 namespace {
 
 TEST_F(HeadlessRun, TheDevelopmentGoldShortcutBuysEverySizeUpOfEveryLevel) {
-  // Hold M for money, then press the size-up button until it says "Max".
+  // Hold M for money, close the first launch's rating panel, then press the size-up button until it
+  // says "Max". Boost offers are tuned away: an open pop-up covers the buttons, as it would a finger.
   const fs::path script = dir_ / "sizeups.txt";
   {
     std::ofstream out(script);
-    out << "1 hold M 45000\n";
+    out << "1 hold M 45000\n755 click RateUsClose\n";
     for (int i = 0; i < 15; ++i) out << 760 + i * 5 << " click SizeUp\n";
   }
-  const nlohmann::json r =
-      Run("--dev --seconds 850 --no-tutorial --script " + Quote(script.string()), "sizeups");
+  const fs::path tuning = dir_ / "no-offers.json";
+  std::ofstream(tuning) << R"({"autoclick_time": 100000, "fever_time": 100000, "x2speed_time": 100000,
+                               "x2money_time": 100000, "evolvecars_time": 100000, "popup_loop": 100000,
+                               "popup_freq": 100000})";
+  const nlohmann::json r = Run("--dev --seconds 850 --no-tutorial --tuning " + Quote(tuning.string()) +
+                                   " --script " + Quote(script.string()),
+                               "sizeups");
   ASSERT_TRUE(r.is_object());
   EXPECT_EQ(r["upgrade_levels"][1], 10) << "ten size-ups walk through the eleven sections of both levels";
   EXPECT_EQ(r["store"]["Size Up"], 10);
