@@ -27,6 +27,35 @@ std::string Field(std::string_view parent, std::string_view key) {
 
 std::string Element(std::string_view parent, std::size_t index) { return fmt::format("{}[{}]", parent, index); }
 
+void RecordChecker::Fail(std::string_view field, std::string_view reason) const {
+  throw Refusal(fmt::format("{}: {}: {}", file_, field, reason));
+}
+
+const nlohmann::json& RecordChecker::Object(const nlohmann::json& value, std::string_view field) const {
+  if (!value.is_object()) Fail(field.empty() ? "(top level)" : field, "expected an object, got " + Shown(value));
+  return value;
+}
+
+const nlohmann::json& RecordChecker::Record(const nlohmann::json& value, std::string_view field,
+                                            std::initializer_list<const char*> required,
+                                            std::initializer_list<const char*> optional) const {
+  Object(value, field);
+  for (const char* key : required)
+    if (!value.contains(key)) Fail(Field(field, key), "missing");
+  for (const auto& [key, member] : value.items()) {
+    bool known = false;
+    for (const char* k : required) known = known || key == k;
+    for (const char* k : optional) known = known || key == k;
+    if (!known) Fail(Field(field, key), "unknown field");
+  }
+  return value;
+}
+
+const nlohmann::json& RecordChecker::Array(const nlohmann::json& value, std::string_view field) const {
+  if (!value.is_array()) Fail(field, "expected an array, got " + Shown(value));
+  return value;
+}
+
 std::optional<std::string> ReadText(const std::filesystem::path& file, std::string& error) {
   std::ifstream in(file, std::ios::binary);
   if (!in) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -21,6 +22,24 @@ struct Refusal : std::runtime_error {
 [[nodiscard]] std::string ParseReason(const nlohmann::json::parse_error& e);
 // The value as a message shows it: its JSON text, cut short when long.
 [[nodiscard]] std::string Shown(const nlohmann::json& value);
+// The checks every data file's reader shares; the readers add their own value checks. Every failure
+// throws a Refusal "<file>: <field>: <reason>".
+class RecordChecker {
+ public:
+  explicit RecordChecker(std::string_view file) : file_(file) {}
+
+  [[noreturn]] void Fail(std::string_view field, std::string_view reason) const;
+  const nlohmann::json& Object(const nlohmann::json& value, std::string_view field) const;
+  // An object with every required field and nothing beyond the optional ones.
+  const nlohmann::json& Record(const nlohmann::json& value, std::string_view field,
+                               std::initializer_list<const char*> required,
+                               std::initializer_list<const char*> optional = {}) const;
+  const nlohmann::json& Array(const nlohmann::json& value, std::string_view field) const;
+
+ private:
+  std::string file_;
+};
+
 // "parent.key", or "key" at the top level.
 [[nodiscard]] std::string Field(std::string_view parent, std::string_view key);
 // "parent[index]".

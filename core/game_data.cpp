@@ -34,38 +34,9 @@ using datafile::Shown;
 constexpr std::size_t kCarKindCount = 17;
 constexpr std::size_t kTrackCount = 3;
 
-class Checker {
+class Checker : public datafile::RecordChecker {
  public:
-  explicit Checker(std::string_view file) : file_(file) {}
-
-  [[noreturn]] void Fail(std::string_view field, std::string_view reason) const {
-    throw Refusal(fmt::format("{}: {}: {}", file_, field, reason));
-  }
-
-  const json& Object(const json& value, std::string_view field) const {
-    if (!value.is_object()) Fail(field, "expected an object, got " + Shown(value));
-    return value;
-  }
-
-  // An object whose fields are exactly the required ones plus any of the optional ones.
-  const json& Record(const json& value, std::string_view field, std::initializer_list<const char*> required,
-                     std::initializer_list<const char*> optional = {}) const {
-    Object(value, field);
-    for (const char* key : required)
-      if (!value.contains(key)) Fail(Field(field, key), "missing");
-    for (const auto& [key, member] : value.items()) {
-      bool known = false;
-      for (const char* k : required) known = known || key == k;
-      for (const char* k : optional) known = known || key == k;
-      if (!known) Fail(Field(field, key), "unknown field");
-    }
-    return value;
-  }
-
-  const json& Array(const json& value, std::string_view field) const {
-    if (!value.is_array()) Fail(field, "expected an array, got " + Shown(value));
-    return value;
-  }
+  using RecordChecker::RecordChecker;
 
   // A finite number that fits single precision, within [min, max] (or above min when minOpen).
   float Number(const json& value, std::string_view field, double min, double max, bool minOpen,
@@ -133,9 +104,6 @@ class Checker {
     return Vec3(Positive(value[0], Element(field, 0)), Positive(value[1], Element(field, 1)),
                 Positive(value[2], Element(field, 2)));
   }
-
- private:
-  std::string file_;
 };
 
 // Names that become keys of the saved store must not collide with each other or a fixed key.

@@ -31,33 +31,9 @@ using datafile::Refusal;
 using datafile::Shown;
 
 
-class Checker {
+class Checker : public datafile::RecordChecker {
  public:
-  explicit Checker(std::string_view file) : file_(file) {}
-
-  [[noreturn]] void Fail(std::string_view field, std::string_view reason) const {
-    throw Refusal(fmt::format("{}: {}: {}", file_, field, reason));
-  }
-
-  // An object with every required field and nothing beyond the optional ones.
-  const json& Record(const json& value, std::string_view field, std::initializer_list<const char*> required,
-                     std::initializer_list<const char*> optional = {}) const {
-    if (!value.is_object()) Fail(field.empty() ? "(top level)" : field, "expected an object, got " + Shown(value));
-    for (const char* key : required)
-      if (!value.contains(key)) Fail(Field(field, key), "missing");
-    for (const auto& [key, member] : value.items()) {
-      bool known = false;
-      for (const char* k : required) known = known || key == k;
-      for (const char* k : optional) known = known || key == k;
-      if (!known) Fail(Field(field, key), "unknown field");
-    }
-    return value;
-  }
-
-  const json& Array(const json& value, std::string_view field) const {
-    if (!value.is_array()) Fail(field, "expected an array, got " + Shown(value));
-    return value;
-  }
+  using RecordChecker::RecordChecker;
 
   float Number(const json& value, std::string_view field) const {
     if (!value.is_number()) Fail(field, "expected a number, got " + Shown(value));
@@ -105,9 +81,6 @@ class Checker {
     return Vec3(Positive(value[0], Element(field, 0)), Positive(value[1], Element(field, 1)),
                 Positive(value[2], Element(field, 2)));
   }
-
- private:
-  std::string file_;
 };
 
 // Ids of one kind of object: unique, and what sections and lights refer to.
