@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ads/boost_slots.h"
+#include "tests/traffic/traffic_fixture.h"
 #include "core/game_data.h"
 #include "core/game_manager.h"
 #include "core/game_setup.h"
@@ -37,24 +38,9 @@ namespace lt::testing_economy {
 // curve prices 10, 17, 24, 37, 46, ...; size-ups cost 50 each; gate income 100, 175, 250, ...;
 // merges 20.
 inline GameData MakeEconomyData() {
-  GameData data;
-  for (int i = 0; i < kMinimumKindCount; ++i) {
-    CarKindData kind;
-    kind.name = "K" + std::to_string(i);
-    kind.carValue = 10 * (i + 1);
-    kind.specialCar = i >= kFirstSpecialKind;
-    kind.look.speed = 12;
-    kind.look.bodySize = Vec3(1, 0.8f, 2);
-    data.cars.push_back(kind);
-  }
+  GameData data = testing_traffic::MakeTrafficData();
   data.cars[0].startCount = 1;
-  data.upgrades = {TrackData{"Car Amount", 10, 5, 2, {}}, TrackData{"Size Up", 0, 0, 0, {50, 50, 50, 50, 50}},
-                   TrackData{"Income", 100, 50, 25, {}}};
-  data.merge = MergeData{"Merge", 20, 0, 0};
-  data.sounds = {SoundData{"sounds/tap.wav", 1}};
-  const char* names[] = {"FeverCar", "AutoTap", "SpeedUp", "AddIncome", "EvolveCars", "AddLastCar"};
-  for (int i = 0; i < kBoostSlotCount; ++i)
-    data.boostSlots.push_back(BoostSlotData{names[i], 30, kNeutralMultiplier[static_cast<size_t>(i)]});
+  data.upgrades[1].upgradeValues = {50, 50, 50, 50, 50};
   return data;
 }
 
