@@ -6,6 +6,8 @@
 #include "platform/services/simulated_ad_network.h"
 
 #include <gtest/gtest.h>
+
+#include "support/temp_dir.h"
 #include <unistd.h>
 
 #include <fstream>
@@ -35,12 +37,7 @@ using Platform = QuietTest;
 class TempDirTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* base = std::getenv("LANETOWN_TEST_TMP");
-    root_ = (base != nullptr && *base != '\0' ? fs::path(base) : fs::temp_directory_path()) /
-            ("services-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-             "-" + std::to_string(getpid()));
-    fs::remove_all(root_);
-    fs::create_directories(root_);
+    root_ = testing_support::FreshTestDir("services");
     Log::SetConsole(false);
   }
   void TearDown() override {

@@ -1,5 +1,7 @@
 // Tests for the default data folder: XDG first, then HOME, and a clear error when it cannot exist.
 #include <gtest/gtest.h>
+
+#include "support/temp_dir.h"
 #include <unistd.h>
 
 #include <cstdlib>
@@ -44,12 +46,7 @@ class ScopedEnv {
 class DataDir : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* base = std::getenv("LANETOWN_TEST_TMP");
-    root_ = (base != nullptr && *base != '\0' ? fs::path(base) : fs::temp_directory_path()) /
-            ("data-dir-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-             "-" + std::to_string(getpid()));
-    fs::remove_all(root_);
-    fs::create_directories(root_);
+    root_ = testing_support::FreshTestDir("data-dir");
     Log::SetConsole(false);
   }
   void TearDown() override {

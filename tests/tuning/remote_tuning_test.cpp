@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/temp_dir.h"
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -69,12 +71,7 @@ TEST(RemoteTuning, InstalledTuningIsWhatTheGameReads) {
 class TuningFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* tmp = std::getenv("LANETOWN_TEST_TMP");
-    // One folder per test and process: ctest runs tests side by side.
-    dir = fs::path(tmp ? tmp : fs::temp_directory_path().string()) /
-          ("tuning_test-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-           std::to_string(::getpid()));
-    fs::create_directories(dir);
+    dir = testing_support::FreshTestDir("tuning_test");
   }
   void TearDown() override { fs::remove_all(dir); }
   fs::path Write(const std::string& name, const std::string& text) {
