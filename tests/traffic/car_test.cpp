@@ -18,6 +18,21 @@ using testing_traffic::TrafficScene;
 
 class CarDriving : public TrafficScene {
  protected:
+  // A red light whose 2 x 1 x 1 stop box stands at `at`, with its green and red lamps.
+  TrafficLight* MakeRedLight(Vec3 at) {
+    GameObject* lightObject = engine.scene().CreateObject("Light");
+    lightObject->transform().SetPosition(at);
+    auto* box = lightObject->AddComponent<BoxCollider>();
+    box->isTrigger = true;
+    box->size = Vec3(2, 1, 1);
+    auto* light = lightObject->AddComponent<TrafficLight>();
+    light->trafficCollider = Ref<BoxCollider>(box);
+    light->lights = {Ref<GameObject>(engine.scene().CreateObject("Green", lightObject)),
+                     Ref<GameObject>(engine.scene().CreateObject("Red", lightObject))};
+    light->Pass(false);
+    return light;
+  }
+
   // Two lanes crossing at the origin: "east" along +x, "north" along +z.
   void Crossing() {
     east = MakeRoad("East", {{-40, 0, 0}, {40, 0, 0}});
@@ -212,16 +227,7 @@ TEST_F(CarDriving, EmojiShowsExactlyOneFaceEachEquallyOften) {
 
 TEST_F(CarDriving, RedLightHoldsTheCarAndGreenReleasesIt) {
   Road* road = MakeRoad("Lane", {{0, 0, 0}, {0, 0, 300}});
-  GameObject* lightObject = engine.scene().CreateObject("Light");
-  lightObject->transform().SetPosition(Vec3(0, 0, 20));
-  auto* box = lightObject->AddComponent<BoxCollider>();
-  box->isTrigger = true;
-  box->size = Vec3(2, 1, 1);
-  auto* light = lightObject->AddComponent<TrafficLight>();
-  light->trafficCollider = Ref<BoxCollider>(box);
-  light->lights = {Ref<GameObject>(engine.scene().CreateObject("Green", lightObject)),
-                   Ref<GameObject>(engine.scene().CreateObject("Red", lightObject))};
-  light->Pass(false);
+  TrafficLight* light = MakeRedLight(Vec3(0, 0, 20));
   EXPECT_FALSE(light->lights[0]->activeSelf());
   EXPECT_TRUE(light->lights[1]->activeSelf());
 
@@ -242,16 +248,7 @@ TEST_F(CarDriving, RedLightHoldsTheCarAndGreenReleasesIt) {
 
 TEST_F(CarDriving, FeverCarIgnoresLightsAndCarsButOthersBrakeForIt) {
   Road* road = MakeRoad("Lane", {{0, 0, 0}, {0, 0, 300}});
-  GameObject* lightObject = engine.scene().CreateObject("Light");
-  lightObject->transform().SetPosition(Vec3(0, 0, 10));
-  auto* box = lightObject->AddComponent<BoxCollider>();
-  box->isTrigger = true;
-  box->size = Vec3(2, 1, 1);
-  auto* light = lightObject->AddComponent<TrafficLight>();
-  light->trafficCollider = Ref<BoxCollider>(box);
-  light->lights = {Ref<GameObject>(engine.scene().CreateObject("Green", lightObject)),
-                   Ref<GameObject>(engine.scene().CreateObject("Red", lightObject))};
-  light->Pass(false);
+  TrafficLight* light = MakeRedLight(Vec3(0, 0, 10));
 
   Car* fever = PlaceCar(kFeverKind, road, 0);
   EXPECT_TRUE(fever->isFeverCar());
