@@ -248,7 +248,7 @@ TEST_F(CarDriving, RedLightHoldsTheCarAndGreenReleasesIt) {
 
 TEST_F(CarDriving, FeverCarIgnoresLightsAndCarsButOthersBrakeForIt) {
   Road* road = MakeRoad("Lane", {{0, 0, 0}, {0, 0, 300}});
-  TrafficLight* light = MakeRedLight(Vec3(0, 0, 10));
+  MakeRedLight(Vec3(0, 0, 10));
 
   Car* fever = PlaceCar(kFeverKind, road, 0);
   EXPECT_TRUE(fever->isFeverCar());
