@@ -30,7 +30,7 @@ struct WindowOptions {
   std::filesystem::path assetsDir;
   std::vector<std::string> soundClips;
   // Print at exit the median and 99th percentile of the frame time (engine frame plus issuing the
-  // draw, in real milliseconds) and of the swap.
+  // draw, in real milliseconds), of the engine frame alone and of the swap.
   bool frameStats = false;
   bool vsync = true;        // ignored by screenshot runs, which never wait for the display
 };

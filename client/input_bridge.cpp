@@ -108,7 +108,7 @@ bool InputBridge::Handle(const SDL_Event& event, const Window& window) {
     case SDL_MOUSEMOTION: {
       // With touch-to-mouse off SDL should send none of these, but some drivers still do.
       if (event.motion.which == SDL_TOUCH_MOUSEID || !fingers_.empty()) return true;
-      mousePosition_ = WindowPointToScreen(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y), window);
+      mousePosition_ = Inset(WindowPointToScreen(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y), window));
       input.QueueMouseMove(mousePosition_);
       // The left-button pointer also moves while up, so widgets see the mouse hover.
       Pointer(Phase::Move, kMouseLeftPointerId, mousePosition_);
@@ -125,7 +125,9 @@ bool InputBridge::Handle(const SDL_Event& event, const Window& window) {
       const bool held = (mouseButtonsDown_ & (1 << button)) != 0;
       if (down && (held || !Accept(Source::Mouse))) return true;
       if (!down && !held) return true;
-      mousePosition_ = WindowPointToScreen(static_cast<float>(event.button.x), static_cast<float>(event.button.y), window);
+      const Vec2 at = Inset(WindowPointToScreen(static_cast<float>(event.button.x), static_cast<float>(event.button.y), window));
+      if (down && at.y < 0) return true;  // on the banner
+      mousePosition_ = at;
       input.QueueMouseButton(button, down);
       if (down)
         mouseButtonsDown_ |= 1 << button;
@@ -136,19 +138,21 @@ bool InputBridge::Handle(const SDL_Event& event, const Window& window) {
     }
     case SDL_FINGERDOWN: {
       if (!Accept(Source::Touch)) return true;
+      const Vec2 at = Inset(TouchPointToScreen(event.tfinger.x, event.tfinger.y, window));
+      if (at.y < 0) return true;  // on the banner
       const int id = TouchPointerId(event.tfinger.fingerId);
-      Pointer(Phase::Down, id, TouchPointToScreen(event.tfinger.x, event.tfinger.y, window));
+      Pointer(Phase::Down, id, at);
       return true;
     }
     case SDL_FINGERMOTION: {
       auto it = fingers_.find(event.tfinger.fingerId);
-      if (it != fingers_.end()) Pointer(Phase::Move, it->second, TouchPointToScreen(event.tfinger.x, event.tfinger.y, window));
+      if (it != fingers_.end()) Pointer(Phase::Move, it->second, Inset(TouchPointToScreen(event.tfinger.x, event.tfinger.y, window)));
       return true;
     }
     case SDL_FINGERUP: {
       auto it = fingers_.find(event.tfinger.fingerId);
       if (it == fingers_.end()) return true;
-      Pointer(Phase::Up, it->second, TouchPointToScreen(event.tfinger.x, event.tfinger.y, window));
+      Pointer(Phase::Up, it->second, Inset(TouchPointToScreen(event.tfinger.x, event.tfinger.y, window)));
       fingers_.erase(it);
       return true;
     }

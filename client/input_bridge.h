@@ -30,6 +30,9 @@ class InputBridge {
   bool Handle(const SDL_Event& event, const Window& window);
   // Releases every pointer still held (the window lost the mouse or went to the background).
   void ReleaseAll();
+  // Drawable pixels along the lower edge that are not the game's (the banner strip): engine points
+  // are measured from above it, and a press inside it does not reach the game.
+  void SetBottomInset(int pixels) { bottomInset_ = static_cast<float>(pixels); }
 
  private:
   enum class Source { Mouse, Touch };
@@ -39,11 +42,13 @@ class InputBridge {
   [[nodiscard]] bool Accept(Source source) const;
   int TouchPointerId(SDL_FingerID finger);
   void Pointer(Phase phase, int pointerId, Vec2 screen);
+  [[nodiscard]] Vec2 Inset(Vec2 drawablePoint) const { return {drawablePoint.x, drawablePoint.y - bottomInset_}; }
 
   Engine& engine_;
   int mouseButtonsDown_ = 0;
   std::unordered_map<SDL_FingerID, int> fingers_;  // SDL finger -> engine pointer id
   Vec2 mousePosition_{0, 0};
+  float bottomInset_ = 0;
 };
 
 }  // namespace lt::client

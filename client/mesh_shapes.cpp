@@ -11,7 +11,7 @@
 namespace lt::client {
 namespace {
 
-constexpr int kRoundSegments = 16;  // around cylinders, cones and capsules
+constexpr int kRoundSegments = 10;  // around cylinders, cones and capsules
 constexpr float kTwoPi = 6.2831853f;
 
 class MeshBuilder {
@@ -124,6 +124,19 @@ void Capsule(MeshBuilder& m) {
   }
 }
 
+// Every closed unit mesh is convex around its origin, so a triangle faces outwards exactly when
+// its normal (counter-clockwise corners) points away from the origin; the builders above do not
+// keep to one winding, this makes them.
+void FaceOutwards(UnitMesh& mesh) {
+  auto at = [&](uint16_t v) {
+    return Vec3(mesh.positions[v * 3u], mesh.positions[v * 3u + 1], mesh.positions[v * 3u + 2]);
+  };
+  for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+    const Vec3 a = at(mesh.indices[t]), b = at(mesh.indices[t + 1]), c = at(mesh.indices[t + 2]);
+    if (glm::dot(glm::cross(b - a, c - a), a + b + c) < 0) std::swap(mesh.indices[t + 1], mesh.indices[t + 2]);
+  }
+}
+
 void Flat(MeshBuilder& m, Vec3 a, Vec3 b, Vec3 c, Vec3 d) { m.Quad(m.Vertex(a), m.Vertex(b), m.Vertex(c), m.Vertex(d)); }
 
 }  // namespace
@@ -133,13 +146,15 @@ UnitMesh BuildUnitMesh(MeshKind kind) {
   switch (kind) {
     case MeshKind::Box: Box(m); break;
     case MeshKind::Cylinder: Cylinder(m); break;
-    case MeshKind::Sphere: Sphere(m, 2); break;
+    case MeshKind::Sphere: Sphere(m, 1); break;
     case MeshKind::Plane: Flat(m, {-0.5f, 0, -0.5f}, {0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, {-0.5f, 0, 0.5f}); break;
     case MeshKind::Cone: Cone(m); break;
     case MeshKind::Capsule: Capsule(m); break;
     case MeshKind::Quad: Flat(m, {-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}); break;
   }
-  return std::move(m.mesh);
+  UnitMesh mesh = std::move(m.mesh);
+  if (IsClosed(kind)) FaceOutwards(mesh);
+  return mesh;
 }
 
 }  // namespace lt::client

@@ -23,6 +23,10 @@ struct UnitMesh {
 // quad lies in xy facing -z (towards a camera that looks along +z); cylinder, cone and capsule
 // stand along y. The capsule keeps the unit box, so its end caps are half-ellipsoids a quarter
 // unit high.
+// Closed kinds' triangles wind counter-clockwise seen from outside, so their back faces can be
+// culled; plane and quad are open and show from both sides.
 [[nodiscard]] UnitMesh BuildUnitMesh(MeshKind kind);
+
+[[nodiscard]] constexpr bool IsClosed(MeshKind kind) { return kind != MeshKind::Plane && kind != MeshKind::Quad; }
 
 }  // namespace lt::client

@@ -1,10 +1,12 @@
 // The windowed frame loop: events, pause in the background, one engine frame, drawing, pacing.
 #include "client/client.h"
+#include "client/ad_overlay.h"
 #include "client/frame_stats.h"
 #include "client/imgui_debug_gui.h"
 #include "client/imgui_layer.h"
 #include "client/input_bridge.h"
 #include "client/scene_renderer.h"
+#include "client/screen_layout.h"
 #include "client/screenshot.h"
 #include "client/sdl_audio.h"
 #include "client/sdl_haptics.h"
@@ -92,25 +94,34 @@ void DrawDevOverlay(const ImGuiLayer& imgui, const SceneRenderer& renderer, doub
   list->AddText(imgui.Font(false, size), size, at, IM_COL32(255, 255, 255, 230), line.c_str());
 }
 
-void UpdateScreen(Engine& engine, const Window& window, ImGuiLayer& imgui) {
+// The engine's screen is the game's area of the drawable: all of it, or the part above a shown
+// banner. Returns that area; the fonts follow the pixel density and the canvases the shape.
+GameArea UpdateScreen(Engine& engine, const Window& window, ImGuiLayer& imgui, InputBridge& input) {
   const PixelSize drawable = window.drawableSize();
+  const float dpiScale = window.pixelScale();
+  const AdService* ads = engine.services().ads.get();
+  const GameArea area = GameAreaFor(drawable.width, drawable.height, dpiScale, ads && ads->IsBannerVisible());
   Screen& screen = engine.screen();
-  screen.width = drawable.width;
-  screen.height = drawable.height;
-  screen.dpiScale = window.pixelScale();
-  imgui.SetDpiScale(screen.dpiScale);
+  screen.width = area.width;
+  screen.height = area.height;
+  screen.dpiScale = dpiScale;
+  imgui.SetDpiScale(dpiScale);
+  input.SetBottomInset(area.bottom);
+  FitCanvasesToScreen(engine);
+  return area;
 }
 
 }  // namespace
 
 int RunWindowed(Engine& engine, const WindowOptions& options) {
   std::string error;
-  std::unique_ptr<Window> window = Window::Open(options.title, options.width, options.height, error);
+  const bool screenshot = !options.screenshotPath.empty();
+  // Screenshots are pictures: they keep smooth edges even where that costs frame rate.
+  std::unique_ptr<Window> window = Window::Open(options.title, options.width, options.height, screenshot, error);
   if (!window) {
     std::fprintf(stderr, "lanetown: no window: %s\n", error.c_str());
     return kExitNoDisplay;
   }
-  const bool screenshot = !options.screenshotPath.empty();
   window->SetVsync(options.vsync && !screenshot);
 
   SceneRenderer renderer;
@@ -136,9 +147,12 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
   RealClock realClock;
   Clock& clock = screenshot ? static_cast<Clock&>(manualClock) : static_cast<Clock&>(realClock);
   Lifecycle lifecycle(engine, clock, input);
-  FrameStats stats;      // engine frame plus issuing the draw
+  FrameStats stats;        // engine frame plus issuing the draw
+  FrameStats engineStats;  // the engine frame alone
   FrameStats swapStats;  // the swap: the driver finishing the draw, plus any wait for the display
-  UpdateScreen(engine, *window, imgui);
+  AdOverlay adOverlay;
+  bool cardWasUp = false;
+  UpdateScreen(engine, *window, imgui, input);
 
   const auto framePeriod = std::chrono::duration_cast<SteadyClock::duration>(
       std::chrono::duration<double>(1.0 / (engine.time().targetFrameRate > 0 ? engine.time().targetFrameRate : 60)));
@@ -157,6 +171,8 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
     if (haveEvent) {
       do {
         if (event.type == SDL_QUIT) running = false;
+        // A full-screen ad covers everything, debug windows included: its pointer events are its own.
+        if (services.ads && adOverlay.HandleEvent(event, *window, *services.ads)) continue;
         imgui.ProcessEvent(event);
         if (lifecycle.Handle(event)) continue;
         // A click on a debug window is the window's, not a tap on the play field.
@@ -176,13 +192,19 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
       nextFrame = SteadyClock::now();  // the pacing starts afresh too
     }
 
-    UpdateScreen(engine, *window, imgui);
+    const GameArea area = UpdateScreen(engine, *window, imgui, input);
     const auto frameStart = SteadyClock::now();
     const double frameSeconds = clock.NextFrameSeconds();
     engine.RunFrame(frameSeconds);
     playedSeconds += frameSeconds;
+    engineStats.Add(std::chrono::duration<double, std::milli>(SteadyClock::now() - frameStart).count());
+    // Whatever the game held when an ad came up is let go, so nothing stays pressed under it.
+    const bool cardUp = services.ads && services.ads->CurrentCard().has_value();
+    if (cardUp && !cardWasUp) input.ReleaseAll();
+    cardWasUp = cardUp;
     const Screen& screen = engine.screen();
-    renderer.Draw(engine, screen.width, screen.height);
+    const PixelSize drawable = window->drawableSize();
+    renderer.Draw(engine, screen.width, screen.height, area.bottom);
     imgui.BeginFrame();
     painter.Paint(engine);
     if (engine.devMode) {
@@ -190,13 +212,14 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
       ImGuiDebugGui debugGui([&imgui](float px) { return imgui.Font(false, px); });
       DrawDebugGui(engine.scene(), debugGui);
     }
+    if (services.ads) adOverlay.Draw(imgui, *services.ads, drawable.width, drawable.height, screen.dpiScale, area.bottom);
     imgui.EndFrame();
     lastFrameMs = std::chrono::duration<double, std::milli>(SteadyClock::now() - frameStart).count();
     stats.Add(lastFrameMs);
     ++framesRun;
 
     if (screenshot && framesRun >= options.frames) {
-      if (!WriteScreenshot(options.screenshotPath, screen.width, screen.height, error)) {
+      if (!WriteScreenshot(options.screenshotPath, drawable.width, drawable.height, error)) {
         std::fprintf(stderr, "lanetown: %s\n", error.c_str());
         exitCode = 1;
       }
@@ -223,6 +246,7 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
   engine.store().Flush();
   if (options.frameStats) {
     std::printf("%s\n", stats.Summary("frame_ms").c_str());
+    std::printf("%s\n", engineStats.Summary("engine_ms").c_str());
     std::printf("%s\n", swapStats.Summary("swap_ms").c_str());
   }
   // Let go of the mixer and the controllers while SDL still runs; the window shuts SDL down.

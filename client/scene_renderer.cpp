@@ -106,7 +106,7 @@ void CopyColor(float* out, Color c) {
 SceneRenderer::~SceneRenderer() {
   if (!started_) return;
   for (MeshSlot& slot : slots_) {
-    for (Batch* b : {&slot.opaque, &slot.transparent}) {
+    for (Batch* b : {&slot.opaque, &slot.mirrored, &slot.transparent}) {
       glDeleteVertexArrays(1, &b->vao);
       glDeleteBuffers(1, &b->instanceBuffer);
     }
@@ -133,6 +133,7 @@ bool SceneRenderer::Start(std::string& error) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint16_t)),
                  mesh.indices.data(), GL_STATIC_DRAW);
     SetUpBatch(slot, slot.opaque);
+    SetUpBatch(slot, slot.mirrored);
     SetUpBatch(slot, slot.transparent);
   }
   glGenVertexArrays(1, &trailVao_);
@@ -179,6 +180,7 @@ void SceneRenderer::SetUpBatch(MeshSlot& slot, Batch& batch) {
 void SceneRenderer::Collect(Engine& engine, const Vec3& eye) {
   for (MeshSlot& slot : slots_) {
     slot.opaque.instances.clear();
+    slot.mirrored.instances.clear();
     slot.transparent.instances.clear();
   }
   static const int kEmission = Material::PropertyToID("_EmissionColor");
@@ -191,7 +193,12 @@ void SceneRenderer::Collect(Engine& engine, const Vec3& eye) {
       inst.emission[3] = 1;
     }
     MeshSlot& slot = slots_[static_cast<size_t>(kind)];
-    (color.a < 0.999f ? slot.transparent : slot.opaque).instances.push_back(inst);
+    if (color.a < 0.999f)
+      slot.transparent.instances.push_back(inst);
+    else if (IsClosed(kind) && glm::determinant(glm::mat3(model)) < 0)
+      slot.mirrored.instances.push_back(inst);
+    else
+      slot.opaque.instances.push_back(inst);
   };
 
   Scene& scene = engine.scene();
@@ -237,8 +244,8 @@ void SceneRenderer::CollectTrails(Engine& engine, const Vec3& eye) {
     const size_t n = trail->pointCount();
     if (n == 0) continue;
     // Oldest first, with the object's current position as the newest point.
-    std::vector<TrailPoint> pts;
-    pts.reserve(n + 1);
+    std::vector<TrailPoint>& pts = trailPoints_;
+    pts.clear();
     for (size_t i = 0; i < n; ++i) pts.push_back(trail->point(i));
     const Vec3 head = trail->transform().position();
     if (glm::length(head - pts.back().position) > 1e-4f) pts.push_back({head, now});
@@ -287,10 +294,16 @@ void SceneRenderer::DrawBatch(const MeshSlot& slot, Batch& batch) {
   counts_.drawCalls++;
 }
 
-void SceneRenderer::Draw(Engine& engine, int width, int height) {
+void SceneRenderer::Draw(Engine& engine, int width, int height, int bottom) {
   counts_ = {};
-  glViewport(0, 0, width, height);
-  Camera* camera = Camera::main();
+  glViewport(0, bottom, width, height);
+  // Finding the main camera walks every component of the scene; the one found stays until it is
+  // gone, switched off or no longer tagged.
+  Camera* camera = mainCamera_.Get();
+  if (!camera || !camera->isActiveAndEnabled() || !camera->gameObject().CompareTag("MainCamera")) {
+    camera = Camera::main();
+    mainCamera_ = Ref<Camera>(camera);
+  }
   const Color bg = camera ? camera->backgroundColor : Color(0.19f, 0.30f, 0.47f, 1.0f);
   glClearColor(bg.r, bg.g, bg.b, 1.0f);
   glClearDepth(1.0);
@@ -317,9 +330,9 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
-  // Winding is not relied on: planes and quads must show from both sides, and closed shapes
-  // hide their back faces by depth alone.
-  glDisable(GL_CULL_FACE);
+  // Closed shapes wind counter-clockwise outside (in GL's window frame after the camera's
+  // matrices); planes and quads must show from both sides.
+  glCullFace(GL_BACK);
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_BLEND);
 
@@ -330,7 +343,21 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
   glUniform3fv(meshProgram_.Uniform("uLightColor"), 1, glm::value_ptr(lightColor));
   glUniform3fv(meshProgram_.Uniform("uSkyColor"), 1, glm::value_ptr(kSkyAmbient));
   glUniform3fv(meshProgram_.Uniform("uGroundColor"), 1, glm::value_ptr(kGroundAmbient));
-  for (MeshSlot& slot : slots_) DrawBatch(slot, slot.opaque);
+  for (size_t k = 0; k < slots_.size(); ++k) {
+    if (IsClosed(static_cast<MeshKind>(k))) {
+      glEnable(GL_CULL_FACE);
+      glFrontFace(GL_CCW);
+      DrawBatch(slots_[k], slots_[k].opaque);
+      glFrontFace(GL_CW);
+      DrawBatch(slots_[k], slots_[k].mirrored);
+    } else {
+      glDisable(GL_CULL_FACE);
+      DrawBatch(slots_[k], slots_[k].opaque);
+    }
+  }
+  glFrontFace(GL_CCW);
+  // See-through shapes show their far side through the near one.
+  glDisable(GL_CULL_FACE);
 
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

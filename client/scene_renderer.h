@@ -4,6 +4,9 @@
 #include "client/gl_program.h"
 #include "client/mesh_shapes.h"
 #include "platform/math_types.h"
+#include "platform/object.h"
+#include "platform/render/camera.h"
+#include "platform/render/trail_renderer.h"
 
 #include <array>
 #include <string>
@@ -17,7 +20,9 @@ class Camera;
 namespace lt::client {
 
 // Everything of one kind of unit mesh is one instanced draw call (two when some of it is
-// see-through): a per-instance model matrix and colour in a stream buffer.
+// see-through, or mirrored by a negative scale): a per-instance model matrix and colour in a
+// stream buffer. Closed kinds cull their back faces, which software rasterisers would otherwise
+// set up and shade for nothing.
 class SceneRenderer {
  public:
   SceneRenderer() = default;
@@ -30,9 +35,10 @@ class SceneRenderer {
   bool Start(std::string& error);
 
   // Clears to the main camera's background and draws every visible renderer, particle and trail
-  // of the engine's scene into the current framebuffer of width x height pixels. Without a main
-  // camera only the clear happens.
-  void Draw(Engine& engine, int width, int height);
+  // of the engine's scene into a width x height pixel area of the current framebuffer whose lower
+  // edge is `bottom` pixels above the framebuffer's (the clear covers the whole framebuffer).
+  // Without a main camera only the clear happens.
+  void Draw(Engine& engine, int width, int height, int bottom = 0);
 
   struct Counts {
     int instances = 0;
@@ -57,6 +63,7 @@ class SceneRenderer {
     unsigned indexBuffer = 0;
     int indexCount = 0;
     Batch opaque;
+    Batch mirrored;  // opaque instances of a closed kind whose matrix flips the winding
     Batch transparent;
   };
   struct TrailVertex {
@@ -75,6 +82,8 @@ class SceneRenderer {
   unsigned trailVao_ = 0;
   unsigned trailBuffer_ = 0;
   std::vector<TrailVertex> trailVertices_;
+  std::vector<TrailPoint> trailPoints_;  // one trail's points, reused across trails and frames
+  Ref<Camera> mainCamera_;
   Counts counts_;
   bool started_ = false;
 };

@@ -47,11 +47,16 @@ void WidgetPainter::Paint(Engine& engine) {
   ImDrawList& list = *ImGui::GetBackgroundDrawList();
   screenHeight_ = static_cast<float>(engine.screen().height);
 
+  // Buttons and sliders are looked for under the canvases only: the rest of the scene (every car,
+  // road and tree) holds none and would cost a walk over thousands of objects a frame.
+  const std::vector<Canvas*> canvases = engine.ui().RootCanvasesInDrawOrder();
   tints_.clear();
-  for (Button* b : engine.scene().FindObjectsOfType<Button>()) {
-    const Graphic* target = b->targetGraphic.Get();
-    if (!target) target = b->GetComponent<Graphic>();
-    if (target) tints_[target] = b->currentTint();
+  for (Canvas* canvas : canvases) {
+    for (Button* b : canvas->gameObject().GetComponentsInChildren<Button>()) {
+      const Graphic* target = b->targetGraphic.Get();
+      if (!target) target = b->GetComponent<Graphic>();
+      if (target) tints_[target] = b->currentTint();
+    }
   }
 
   for (Graphic* g : engine.ui().GraphicsInDrawOrder()) {
@@ -67,11 +72,13 @@ void WidgetPainter::Paint(Engine& engine) {
       PaintText(list, *text, rect, unitScale.y, color);
   }
   // A slider with neither fill nor handle graphic still shows where it stands.
-  for (Slider* s : engine.scene().FindObjectsOfType<Slider>()) {
-    if (s->fillRect || s->handleRect) continue;
-    Rect rect;
-    Vec2 unitScale;
-    if (LayoutScreenRect(s->gameObject(), rect, unitScale)) PaintBareSlider(list, *s, rect);
+  for (Canvas* canvas : canvases) {
+    for (Slider* s : canvas->gameObject().GetComponentsInChildren<Slider>()) {
+      if (s->fillRect || s->handleRect) continue;
+      Rect rect;
+      Vec2 unitScale;
+      if (LayoutScreenRect(s->gameObject(), rect, unitScale)) PaintBareSlider(list, *s, rect);
+    }
   }
 }
 

@@ -1,10 +1,13 @@
 // Opening the SDL2 window with an OpenGL 3.3 core context.
 #include "client/window.h"
 
+#include "platform/log.h"
+
 #include <epoxy/gl.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 namespace lt::client {
 namespace {
@@ -32,10 +35,17 @@ bool DrawsNowhere(const char* driver) {
   return false;
 }
 
+// Mesa's CPU rasterisers, as their renderer strings name them.
+bool IsSoftwareRenderer(const std::string& renderer) {
+  for (const char* name : {"llvmpipe", "softpipe", "swrast", "SWR"})
+    if (renderer.find(name) != std::string::npos) return true;
+  return false;
+}
+
 }  // namespace
 
 std::unique_ptr<Window> Window::Open(const std::string& title, int width, int height,
-                                     std::string& error) {
+                                     bool multisampleOnSoftware, std::string& error) {
   // Touch and mouse are read separately; SDL must not make one out of the other, or a tap would
   // arrive twice.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -53,33 +63,60 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
   const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                        SDL_WINDOW_SHOWN;
   SDL_Window* window = nullptr;
-  // Software GL on a virtual display often has no multisampled visual; a plain one still draws.
-  for (int samples : {4, 0}) {
-    SetContextAttributes(samples);
-    window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                              height, flags);
-    if (window) break;
-  }
-  if (!window) {
-    error = std::string("cannot create a window: ") + SDL_GetError();
+  SDL_GLContext context = nullptr;
+  // Returns false with `error` set; on success `window` and `context` are current.
+  auto create = [&](std::initializer_list<int> sampleCounts) {
+    // Software GL on a virtual display often has no multisampled visual; a plain one still draws.
+    for (int samples : sampleCounts) {
+      SetContextAttributes(samples);
+      window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                height, flags);
+      if (window) break;
+    }
+    if (!window) {
+      error = std::string("cannot create a window: ") + SDL_GetError();
+      return false;
+    }
+    context = SDL_GL_CreateContext(window);
+    if (!context) {
+      error = std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError();
+      SDL_DestroyWindow(window);
+      window = nullptr;
+      return false;
+    }
+    SDL_GL_MakeCurrent(window, context);
+    if (epoxy_gl_version() < 33) {
+      error = "the OpenGL context is older than 3.3 (version " + std::to_string(epoxy_gl_version()) + ")";
+      SDL_GL_DeleteContext(context);
+      SDL_DestroyWindow(window);
+      window = nullptr;
+      context = nullptr;
+      return false;
+    }
+    return true;
+  };
+  if (!create({4, 0})) {
     SDL_Quit();
     return nullptr;
   }
-  SDL_GLContext context = SDL_GL_CreateContext(window);
-  if (!context) {
-    error = std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError();
-    SDL_DestroyWindow(window);
-    SDL_Quit();
-    return nullptr;
-  }
-  SDL_GL_MakeCurrent(window, context);
-  if (epoxy_gl_version() < 33) {
-    error = "the OpenGL context is older than 3.3 (version " + std::to_string(epoxy_gl_version()) + ")";
+  GLint samples = 0;
+  glGetIntegerv(GL_SAMPLES, &samples);
+  const std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  // A software rasteriser shades every sample: four of them cost about as much again as the rest
+  // of the frame, so playing there goes without.
+  if (samples > 0 && !multisampleOnSoftware && IsSoftwareRenderer(renderer)) {
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);
-    SDL_Quit();
-    return nullptr;
+    window = nullptr;
+    context = nullptr;
+    if (!create({0})) {
+      SDL_Quit();
+      return nullptr;
+    }
+    glGetIntegerv(GL_SAMPLES, &samples);
   }
+  LT_LOG_INFO("OpenGL {} on {}, {} samples per pixel", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+              reinterpret_cast<const char*>(glGetString(GL_RENDERER)), samples);
   return std::unique_ptr<Window>(new Window(window, context));
 }
 

@@ -17,9 +17,10 @@ class Window {
  public:
   // Opens a resizable, high-DPI aware window of width x height window points with an OpenGL 3.3
   // core context made current. Returns null and fills `error` with SDL's reason when there is no
-  // display or no such context. Multisampling is asked for and dropped when the display lacks it.
+  // display or no such context. Multisampling is asked for and dropped when the display lacks it,
+  // and on a software rasteriser unless `multisampleOnSoftware` (pictures rather than frame rate).
   [[nodiscard]] static std::unique_ptr<Window> Open(const std::string& title, int width, int height,
-                                                    std::string& error);
+                                                    bool multisampleOnSoftware, std::string& error);
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
