@@ -76,6 +76,8 @@ void UIM::CreateText(int value, Vec3 position) {
   }
   Canvas& canvas = *gm.canvas;
   GameObject* copy = scene().Instantiate(*counterText, &canvas.gameObject());
+  // Beneath every other widget: the texts never hide a button or the HUD.
+  copy->SetAsFirstSibling();
   if (Text* label = copy->GetComponentInChildren<Text>(true)) label->text = PriceFormatting(static_cast<float>(value));
   if (gm.cam) {
     const Vec3 screen = gm.cam->WorldToScreenPoint(position);

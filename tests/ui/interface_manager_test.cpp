@@ -4,6 +4,8 @@
 #include "platform/render/camera.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
+#include "traffic/emoji.h"
+#include "ui/floating_text.h"
 
 namespace lt {
 namespace {
@@ -63,8 +65,11 @@ TEST_F(Hud, FloatingIncomeTextAppearsUnderTheCanvasWhereTheMoneyWasEarned) {
   Camera* cam = camObject->AddComponent<Camera>();
   cam->transform().SetPosition(Vec3(0, 0, -10));
   Canvas* canvas = engine.scene().CreateObject("canvas")->AddComponent<Canvas>();
+  engine.scene().CreateObject("button", &canvas->gameObject())->AddComponent<RectTransform>();
   GameObject* counter = engine.scene().CreateTemplate("counter");
   counter->AddComponent<RectTransform>();
+  counter->AddComponent<FloatingText>();
+  counter->AddComponent<DestroyObject>();
   GameObject* label = engine.scene().CreateObject("label", counter);
   label->AddComponent<Text>();
   Build();
@@ -73,12 +78,27 @@ TEST_F(Hud, FloatingIncomeTextAppearsUnderTheCanvasWhereTheMoneyWasEarned) {
   ASSERT_EQ(gm().cam.Get(), cam);
 
   gm().IncreaseMoney(3, Vec3(1, 2, 0));  // K3 earns 40
-  ASSERT_EQ(canvas->gameObject().children().size(), 1u);
-  GameObject* copy = canvas->gameObject().children()[0];
+  ASSERT_EQ(canvas->gameObject().children().size(), 2u);
+  GameObject* copy = canvas->gameObject().children()[0];  // beneath the other widgets
   EXPECT_EQ(copy->GetComponentInChildren<Text>()->text, "$40");
   const Vec3 screen = cam->WorldToScreenPoint(Vec3(1, 2, 0));
   const float scale = canvas->scaleFactor();
-  EXPECT_EQ(copy->GetComponent<RectTransform>()->anchoredPosition, Vec2(screen.x / scale, screen.y / scale));
+  const Vec2 placed(screen.x / scale, screen.y / scale);
+  EXPECT_EQ(copy->GetComponent<RectTransform>()->anchoredPosition, placed);
+
+  // It rises and fades in real time, then removes itself: gate passes do not pile up objects.
+  Ref<GameObject> alive(copy);
+  engine.time().timeScale = 4;
+  engine.RunFrames(clock, 45);
+  ASSERT_TRUE(Exists(alive));
+  EXPECT_EQ(copy->GetComponent<RectTransform>()->anchoredPosition.x, placed.x);
+  EXPECT_GT(copy->GetComponent<RectTransform>()->anchoredPosition.y, placed.y + 100);
+  const float alpha = copy->GetComponentInChildren<Text>()->color.a;
+  EXPECT_GT(alpha, 0.2f);
+  EXPECT_LT(alpha, 0.8f);
+  engine.RunFrames(clock, 20);
+  EXPECT_FALSE(Exists(alive));
+  EXPECT_EQ(canvas->gameObject().children().size(), 1u);
 }
 
 }  // namespace
