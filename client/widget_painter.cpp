@@ -89,6 +89,7 @@ void WidgetPainter::PaintImage(ImDrawList& list, const Image& image, const Rect&
   const float rounding = std::min(rect.width(), rect.height()) * cornerShare;
   const ImU32 col = ToImColor(color);
   if (image.type != Image::Type::Filled || image.clampedFillAmount() >= 1.0f) {
+    if (!image.sprite.empty() && PaintSprite(list, image.sprite, topLeft, bottomRight, color)) return;
     list.AddRectFilled(topLeft, bottomRight, col, rounding);
     return;
   }
@@ -125,6 +126,53 @@ void WidgetPainter::PaintImage(ImDrawList& list, const Image& image, const Rect&
   list.PushClipRect(clipMin, clipMax, true);
   list.AddRectFilled(topLeft, bottomRight, col, rounding);
   list.PopClipRect();
+}
+
+bool WidgetPainter::PaintSprite(ImDrawList& list, const std::string& sprite, const ImVec2& topLeft, const ImVec2& bottomRight,
+                                Color color) const {
+  const float w = bottomRight.x - topLeft.x;
+  const float h = bottomRight.y - topLeft.y;
+  const float side = std::min(w, h);
+  const ImVec2 c((topLeft.x + bottomRight.x) * 0.5f, (topLeft.y + bottomRight.y) * 0.5f);
+  const ImU32 col = ToImColor(color);
+  const ImU32 ink = ToImColor(Color(0.16f, 0.16f, 0.22f, color.a));
+  if (sprite == "ad") {
+    // A video badge: a rounded square with a play triangle.
+    const float half = side * 0.5f;
+    list.AddRectFilled(ImVec2(c.x - half, c.y - half), ImVec2(c.x + half, c.y + half), col, side * 0.22f);
+    const float t = side * 0.22f;
+    list.AddTriangleFilled(ImVec2(c.x - t * 0.8f, c.y - t), ImVec2(c.x - t * 0.8f, c.y + t), ImVec2(c.x + t * 1.1f, c.y),
+                           ToImColor(Color(0.27f, 0.75f, 0.32f, color.a)));
+    return true;
+  }
+  if (sprite == "hand") {
+    // A pointing finger over a rounded palm, fingertip at the top centre.
+    const ImU32 edge = ToImColor(Color(0.2f, 0.2f, 0.25f, color.a * 0.6f));
+    const float fw = side * 0.2f;
+    const ImVec2 fingerMin(c.x - fw * 0.5f, topLeft.y + side * 0.04f);
+    const ImVec2 fingerMax(c.x + fw * 0.5f, c.y + side * 0.1f);
+    const ImVec2 palmMin(c.x - side * 0.28f, c.y - side * 0.05f);
+    const ImVec2 palmMax(c.x + side * 0.3f, c.y + side * 0.45f);
+    list.AddRectFilled(fingerMin, fingerMax, col, fw * 0.5f);
+    list.AddRectFilled(palmMin, palmMax, col, side * 0.14f);
+    list.AddRect(fingerMin, fingerMax, edge, fw * 0.5f, 0, std::max(1.0f, side * 0.025f));
+    list.AddRect(palmMin, palmMax, edge, side * 0.14f, 0, std::max(1.0f, side * 0.025f));
+    return true;
+  }
+  if (sprite.rfind("car", 0) == 0 && sprite.size() > 3) {
+    // A side view: body, cabin and two wheels, in the kind's colour.
+    const float bw = w * 0.9f, bh = h * 0.32f;
+    const ImVec2 bodyMin(c.x - bw * 0.5f, c.y - bh * 0.2f);
+    const ImVec2 bodyMax(c.x + bw * 0.5f, c.y + bh * 0.8f);
+    list.AddRectFilled(ImVec2(c.x - bw * 0.28f, bodyMin.y - h * 0.26f), ImVec2(c.x + bw * 0.22f, bodyMin.y + 1), col,
+                       h * 0.08f);
+    list.AddRectFilled(bodyMin, bodyMax, col, bh * 0.35f);
+    const float r = h * 0.13f;
+    list.AddCircleFilled(ImVec2(c.x - bw * 0.28f, bodyMax.y), r, ink, 12);
+    list.AddCircleFilled(ImVec2(c.x + bw * 0.28f, bodyMax.y), r, ink, 12);
+    return true;
+  }
+  return false;
 }
 
 void WidgetPainter::PaintText(ImDrawList& list, const Text& text, const Rect& rect, float unitScale,
