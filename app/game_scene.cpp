@@ -19,9 +19,11 @@
 #include "platform/ui/rect_transform.h"
 #include "traffic/car.h"
 #include "traffic/car_template.h"
+#include "traffic/emoji.h"
 #include "traffic/traffic_controller.h"
 #include "ui/garage_panel.h"
 #include "ui/boost_interface.h"
+#include "ui/floating_text.h"
 #include "ui/interface_manager.h"
 #include "ui/purchase_buttons.h"
 #include "ui/tutorial.h"
@@ -79,7 +81,8 @@ void BuildHud(Scene& scene, GameObject& canvas, UIM& ui) {
   fill->raycastTarget = false;
   ui.trafficDensity = fill;
 
-  GameObject* counter = scene.CreateObject("IncomeText", &canvas);
+  // A template: every gate pass shows a copy that rises, fades and removes itself.
+  GameObject* counter = scene.CreateTemplate("IncomeText");
   Place(*counter, Vec2(0, 0), Vec2(0, 0), Vec2(400, 90));
   GameObject* counterLabel = scene.CreateObject("Amount", counter);
   counterLabel->AddComponent<RectTransform>()->StretchToParent();
@@ -88,7 +91,8 @@ void BuildHud(Scene& scene, GameObject& canvas, UIM& ui) {
   amount->bold = true;
   amount->color = Color(1.0f, 0.9f, 0.3f, 1);
   amount->raycastTarget = false;
-  counter->SetActive(false);
+  counter->AddComponent<FloatingText>();
+  counter->AddComponent<DestroyObject>();
   ui.counterText = counter;
 }
 

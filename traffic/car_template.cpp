@@ -1,5 +1,6 @@
 // Building the car template from MeshRenderer primitives: body, cabin, four wheels and a trail
-// per kind, the shared collider, the body and the emoji faces.
+// per kind, a few trim parts that tell the levels and the special cars apart, the shared collider,
+// the body and the emoji faces.
 #include "traffic/car_template.h"
 
 #include "core/game_manager.h"
@@ -55,6 +56,68 @@ GameObject* Part(Scene& scene, GameObject* parent, std::string name, MeshKind me
   return g;
 }
 
+// Trim on top of the body, cabin and wheels. Each part is one more instance per car on the road,
+// so a level gains at most three and a special car two.
+void AddTrim(Scene& scene, GameObject* m, int kind, const CarLook& look, float bodyTop, float cabinTop) {
+  const float w = look.bodySize.x, l = look.bodySize.z;
+  const Color a = look.accentColor;
+  auto accent = [&](const char* what) { return Material::Create(fmt::format("car {} {}", kind, what), a); };
+  static const auto headlights = Material::Create("car headlights", Color(1.0f, 0.97f, 0.80f), true);
+  static const auto chrome = Material::Create("car chrome", Color(0.80f, 0.82f, 0.86f));
+  static const auto lampRed = Material::Create("car lamp red", Color(1.0f, 0.15f, 0.15f), true);
+  static const auto lampBlue = Material::Create("car lamp blue", Color(0.20f, 0.45f, 1.0f), true);
+  const float front = l * 0.5f;
+
+  if (kind < 10) {
+    // The levels (kinds 0..9): headlights from kind 3, a stripe over bonnet and roof from 5, a rear wing
+    // from 7.
+    if (kind >= 3)
+      Part(scene, m, "Headlights", MeshKind::Box, headlights, Vec3(0, bodyTop - 0.12f, front + 0.01f),
+           Vec3(w * 0.8f, 0.1f, 0.04f));
+    if (kind >= 5)
+      Part(scene, m, "Stripe", MeshKind::Box, accent("stripe"), Vec3(0, bodyTop + 0.005f, 0),
+           Vec3(w * 0.24f, 0.02f, l * 1.002f));
+    if (kind >= 7)
+      Part(scene, m, "Spoiler", MeshKind::Box, kind >= 9 ? accent("wing") : chrome,
+           Vec3(0, bodyTop + 0.18f, -front + 0.15f), Vec3(w * 1.02f, 0.06f, 0.32f));
+    return;
+  }
+  switch (kind) {
+    case 10:  // taxi: a roof sign and a dark band along its sides
+      Part(scene, m, "Roof Sign", MeshKind::Box, accent("sign"), Vec3(0, cabinTop + 0.1f, -l * 0.1f),
+           Vec3(w * 0.45f, 0.2f, 0.3f));
+      Part(scene, m, "Band", MeshKind::Box, accent("band"), Vec3(0, bodyTop - 0.15f, 0), Vec3(w * 1.02f, 0.1f, l * 0.7f));
+      break;
+    case 11:  // police car: a red and blue light bar
+      Part(scene, m, "Lamp Red", MeshKind::Box, lampRed, Vec3(-w * 0.18f, cabinTop + 0.07f, -l * 0.1f),
+           Vec3(w * 0.32f, 0.14f, 0.22f));
+      Part(scene, m, "Lamp Blue", MeshKind::Box, lampBlue, Vec3(w * 0.18f, cabinTop + 0.07f, -l * 0.1f),
+           Vec3(w * 0.32f, 0.14f, 0.22f));
+      break;
+    case 12:  // ambulance: a red band round the box and a roof lamp
+      Part(scene, m, "Band", MeshKind::Box, accent("band"), Vec3(0, bodyTop - 0.1f, 0), Vec3(w * 1.02f, 0.14f, l * 1.01f));
+      Part(scene, m, "Lamp Red", MeshKind::Box, lampRed, Vec3(0, cabinTop + 0.07f, l * 0.1f), Vec3(w * 0.5f, 0.14f, 0.2f));
+      break;
+    case 13:  // fire truck: a ladder on the roof and a lamp
+      Part(scene, m, "Ladder", MeshKind::Box, chrome, Vec3(0, cabinTop + 0.08f, -l * 0.05f), Vec3(w * 0.4f, 0.08f, l * 0.9f));
+      Part(scene, m, "Lamp Red", MeshKind::Box, lampRed, Vec3(0, cabinTop + 0.07f, l * 0.17f),
+           Vec3(w * 0.6f, 0.14f, 0.18f));
+      break;
+    case 14:  // ice cream van: a cone and its scoop on the roof
+      Part(scene, m, "Cone", MeshKind::Cone, Material::Create("car 14 wafer", Color(0.93f, 0.72f, 0.42f)),
+           Vec3(0, cabinTop + 0.25f, -l * 0.1f), Vec3(0.3f, 0.5f, 0.3f))
+          ->transform()
+          .SetLocalEulerAngles(Vec3(180, 0, 0));
+      Part(scene, m, "Scoop", MeshKind::Sphere, accent("scoop"), Vec3(0, cabinTop + 0.55f, -l * 0.1f), Vec3(0.42f));
+      break;
+    case 15:  // limousine: chrome sills along its length
+      Part(scene, m, "Sills", MeshKind::Box, chrome, Vec3(0, kWheelRadius + 0.08f, 0), Vec3(w * 1.02f, 0.08f, l * 0.8f));
+      break;
+    default:
+      break;
+  }
+}
+
 CarModel* BuildModel(Scene& scene, GameObject* root, int kind, const CarLook& look, bool fever) {
   GameObject* m = scene.CreateObject(fmt::format("Model {}", kind), root);
   auto* model = m->AddComponent<CarModel>();
@@ -64,7 +127,7 @@ CarModel* BuildModel(Scene& scene, GameObject* root, int kind, const CarLook& lo
   const float w = look.bodySize.x, h = look.bodySize.y, l = look.bodySize.z;
   const float bodyH = h * kBodyShare, cabinH = h - bodyH;
   auto bodyMat = Material::Create(fmt::format("car {} body", kind), look.bodyColor, fever);
-  auto accentMat = Material::Create(fmt::format("car {} cabin", kind), look.accentColor);
+  auto accentMat = Material::Create(fmt::format("car {} cabin", kind), look.accentColor, fever);
   static const auto tyreMat = Material::Create("car tyre", Color(0.12f, 0.12f, 0.13f));
 
   GameObject* body = Part(scene, m, "Body", MeshKind::Box, bodyMat, Vec3(0, kWheelRadius + bodyH * 0.5f, 0),
@@ -74,8 +137,13 @@ CarModel* BuildModel(Scene& scene, GameObject* root, int kind, const CarLook& lo
   trail->endColor = Color(look.bodyColor.r, look.bodyColor.g, look.bodyColor.b, 0);
   trail->startWidth = w * 0.6f;
   model->trail = Ref<GameObject>(body);
-  Part(scene, m, "Cabin", MeshKind::Box, accentMat, Vec3(0, kWheelRadius + bodyH + cabinH * 0.5f, -l * 0.1f),
-       Vec3(w * 0.85f, cabinH, l * 0.5f));
+  // Vans and trucks (tall for their length) sit their cabin forward; cars sit it a little back.
+  const bool boxy = h > 1.2f;
+  const float cabinZ = boxy ? l * 0.12f : -l * 0.1f;
+  const float cabinL = boxy ? l * 0.7f : l * 0.5f;
+  Part(scene, m, "Cabin", MeshKind::Box, accentMat, Vec3(0, kWheelRadius + bodyH + cabinH * 0.5f, cabinZ),
+       Vec3(w * 0.85f, cabinH, cabinL));
+  AddTrim(scene, m, kind, look, kWheelRadius + bodyH, kWheelRadius + h);
 
   // Front wheels first: the car steers wheels 0 and 1.
   const float wx = w * 0.5f, wz = l * 0.32f;
@@ -89,6 +157,9 @@ CarModel* BuildModel(Scene& scene, GameObject* root, int kind, const CarLook& lo
   }
 
   if (fever) {
+    // A see-through glowing shell round the whole car: it reads as lit from any distance.
+    Part(scene, m, "Glow", MeshKind::Box, Material::Create("car fever glow", Color(1.0f, 0.3f, 0.6f, 0.3f), true),
+         Vec3(0, kWheelRadius + h * 0.45f, 0), Vec3(w * 1.3f, h * 1.25f, l * 1.15f));
     // The fever car rams through the traffic: a crash volume on its nose knocks out what it meets.
     GameObject* nose = scene.CreateObject("Crash Nose", m);
     nose->transform().SetLocalPosition(Vec3(0, 0.5f, l * 0.5f + 0.3f));

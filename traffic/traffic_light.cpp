@@ -15,6 +15,10 @@ void TrafficLight::Pass(bool value) {
     reportedLamps_ = true;
     LT_LOG_ERROR("Traffic light \"{}\" needs two lamps (green, red), has {}", gameObject().name, lights.size());
   }
+  if (unlitLamps.size() >= 2) {
+    if (GameObject* g = unlitLamps[0].Get()) g->SetActive(!value);
+    if (GameObject* r = unlitLamps[1].Get()) r->SetActive(value);
+  }
   if (BoxCollider* box = trafficCollider.Get()) box->center.y = value ? kGreenHeight : kRedHeight;
 }
 
@@ -29,6 +33,7 @@ void TrafficLight::OnTriggerExit(Collider& other) {
 
 void TrafficLight::OnCloned(const CloneMap& map) {
   map.Remap(lights);
+  map.Remap(unlitLamps);
   map.Remap(trafficCollider);
 }
 

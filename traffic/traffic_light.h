@@ -17,11 +17,15 @@ class TrafficLight : public ComponentOf<TrafficLight> {
   static constexpr float kGreenHeight = 10.0f;
 
   std::vector<Ref<GameObject>> lights;  // [0] shown while green, [1] while red; at least two
+  // Optional dark lamps standing in for the unlit ones: [0] (green, dark) shown while red, [1] (red,
+  // dark) while green.
+  std::vector<Ref<GameObject>> unlitLamps;
   Ref<BoxCollider> trafficCollider;     // the trigger box, on this light's own object
   float timer = 5;                      // real seconds of this light's green phase
   int trafficIndex = 0;                 // the phase of the light cycle in which it is green
 
-  // true: green (lamp 0, box lifted away); false: red (lamp 1, box in the road).
+  // true: green (lamp 0 and dark lamp 1, box lifted away); false: red (lamp 1 and dark lamp 0, box
+  // in the road).
   void Pass(bool value);
 
   // A car's collider (directly under the car's root) entering or leaving the box.

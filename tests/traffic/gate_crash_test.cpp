@@ -8,6 +8,9 @@
 #include "tests/traffic/traffic_fixture.h"
 #include "traffic/traffic_layers.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace lt {
 namespace {
 
@@ -38,7 +41,10 @@ class Volumes : public TrafficScene {
     box->size = Vec3(2, 2, 1);
     return g->AddComponent<CarCollision>();
   }
-  static float Yaw(const Gate* gate) { return gate->model->transform().localEulerAngles().y; }
+  // Degrees the barrier's arm (its local +z) points above the road.
+  static float Lift(const Gate* gate) {
+    return std::asin(std::clamp(gate->model->transform().forward().y, -1.0f, 1.0f)) * kRad2Deg;
+  }
 };
 
 TEST_F(Volumes, EveryCarDrivingThroughAGatePays) {
@@ -79,15 +85,21 @@ TEST_F(Volumes, TheFirstCarToLeaveClosesTheGateEvenWithAnotherInside) {
   gate->OnTriggerEnter(ca);
   gate->OnTriggerEnter(cb);
   EXPECT_EQ(gm().gold, startGold + 2 * gm().GateIncome(0));
+  EXPECT_NEAR(Lift(gate), 0.0f, 1e-3f);
   Frames(90);
-  EXPECT_NEAR(Yaw(gate), 180.0f, 2.0f);
+  EXPECT_NEAR(Lift(gate), gate->openAngle, 2.0f);
+  EXPECT_NEAR(gate->model->transform().forward().x, std::cos(gate->openAngle * kDeg2Rad), 0.05f);  // still across the lane
   gate->OnTriggerExit(ca);
   Frames(90);
-  EXPECT_NEAR(Yaw(gate), 90.0f, 2.0f);
+  EXPECT_NEAR(Lift(gate), 0.0f, 2.0f);
+  EXPECT_NEAR(gate->model->transform().localEulerAngles().y, 90.0f, 2.0f);  // back in its closed pose
 }
 
 TEST_F(Volumes, GateDropsInOnceInRealTime) {
   Gate* gate = MakeGate(Vec3(0, 0, 0));
+  GameObject* effect = engine.scene().CreateObject("Landing Effect", &gate->gameObject());
+  effect->SetActive(false);
+  gate->particleObject = Ref<GameObject>(effect);
   engine.time().timeScale = 2;
   gate->gameObject().SetActive(true);
   Transform& model = gate->model->transform();
@@ -95,8 +107,15 @@ TEST_F(Volumes, GateDropsInOnceInRealTime) {
   EXPECT_NEAR(model.localScale().x, 4.0f, 1e-4f);
   Frames(30);  // the 0.5 s delay, in real seconds
   EXPECT_NEAR(model.localPosition().y, 5.0f, 0.05f);
-  Frames(75);  // 0.5 + 1.2 s have passed at most: landed whatever the speed-up
+  bool flashed = false;
+  for (int i = 0; i < 75; ++i) {  // 0.5 + 1.2 s have passed at most: landed whatever the speed-up
+    Frames(1);
+    flashed = flashed || effect->activeSelf();
+  }
   EXPECT_NEAR(model.localPosition().y, 0.0f, 1e-3f);
+  // The landing effect showed on touch-down and is gone again, not left standing on the road.
+  EXPECT_TRUE(flashed);
+  EXPECT_FALSE(effect->activeSelf());
   EXPECT_NEAR(model.localScale().x, 1.0f, 1e-3f);
   gate->gameObject().SetActive(false);
   gate->gameObject().SetActive(true);
