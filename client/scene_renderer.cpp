@@ -346,9 +346,11 @@ void SceneRenderer::Draw(Engine& engine, int width, int height, int bottom) {
   for (size_t k = 0; k < slots_.size(); ++k) {
     if (IsClosed(static_cast<MeshKind>(k))) {
       glEnable(GL_CULL_FACE);
-      glFrontFace(GL_CCW);
-      DrawBatch(slots_[k], slots_[k].opaque);
+      // The world is left-handed: a triangle whose corners turn counter-clockwise by the
+      // right-hand rule seen from outside shows clockwise once projected for GL.
       glFrontFace(GL_CW);
+      DrawBatch(slots_[k], slots_[k].opaque);
+      glFrontFace(GL_CCW);
       DrawBatch(slots_[k], slots_[k].mirrored);
     } else {
       glDisable(GL_CULL_FACE);

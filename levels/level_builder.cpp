@@ -121,7 +121,7 @@ TrafficLight* MakeLight(Scene& scene, GameObject* parent, const LevelLight& data
   light->timer = data.greenSeconds;
   light->trafficIndex = data.phase;
   // The pole stands on the lane's right-hand side, just off the road; the head lies along the lane
-  // with its lamps bulging out of its top and sides, so they read from a camera high above. Each
+  // with its lamps bulging out of its top, so they read from a camera high above. Each
   // lamp is a bright sphere or a dark one, never both at once: a town has over a hundred lights and
   // spheres are the costliest shape in software rendering.
   Shape(scene, "Pole", g, MeshKind::Cylinder, p.pole, Vec3(kPoleSide, kPoleHeight * 0.5f, 0),
@@ -130,7 +130,9 @@ TrafficLight* MakeLight(Scene& scene, GameObject* parent, const LevelLight& data
   Shape(scene, "Head", g, MeshKind::Box, p.head, Vec3(kPoleSide, kHeadHeight, 0),
         Vec3(kLampSize * 0.8f, headH, kLampSpacing + kLampSize * 0.9f));
   // Red nearer the crossing, green on the side the cars come from.
-  const float lampY = kHeadHeight + headH * 0.3f;
+  // The lamps sit mostly above the head: seen from the camera high above, the head hides no more
+  // than their lower part.
+  const float lampY = kHeadHeight + headH * 0.5f + kLampSize * 0.12f;
   const Vec3 redAt(kPoleSide, lampY, kLampSpacing * 0.5f);
   const Vec3 greenAt(kPoleSide, lampY, -kLampSpacing * 0.5f);
   GameObject* redOff = Shape(scene, "Red Off", g, MeshKind::Sphere, p.redOff, redAt, Vec3(kLampSize * 0.92f));
