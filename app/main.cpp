@@ -1,8 +1,12 @@
 // lanetown's entry point: parses the command line and runs the game windowed or headless.
+#include "app/autoplay.h"
+#include "app/autoplay_policy.h"
 #include "app/demo_scene.h"
 #include "app/game_scene.h"
 #include "app/headless_report.h"
 #include "app/input_script.h"
+#include "app/pacing_report.h"
+#include "app/timeline.h"
 #include "extensions/persistence/persistence_settings.h"
 #include "platform/services/services.h"
 #include "tuning/remote_tuning.h"
@@ -41,6 +45,26 @@ constexpr int kGameScene = 1;
 // Exit code of a run refused before it starts (bad data, level, script or option value).
 constexpr int kExitBadInput = 2;
 
+// Name of the auto-player's policy file in the assets folder, used when --policy is not given.
+constexpr const char* kDefaultPolicyFile = "autoplay-policy.json";
+
+// `lanetown report TIMELINE.csv --out FILE.svg`: the pacing picture of a recorded run.
+int RunPacingReport(const std::string& csvPath, const std::string& svgPath) {
+  const lt::app::PacingSeriesResult csv = lt::app::LoadPacingCsv(csvPath);
+  if (!csv.ok()) {
+    std::fprintf(stderr, "lanetown: %s\n", csv.error.c_str());
+    return kExitBadInput;
+  }
+  std::ofstream out(svgPath, std::ios::trunc);
+  out << lt::app::PacingSvg(*csv.series, "Pacing: money and income per minute over game time");
+  out.flush();
+  if (!out) {
+    std::fprintf(stderr, "lanetown: cannot write the picture %s\n", svgPath.c_str());
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -62,6 +86,9 @@ int main(int argc, char** argv) {
   bool noTutorial = false;
   std::string adsOutcome;
   bool demo = false;
+  bool autoplay = false;
+  std::string policyPath;
+  std::string timelinePath;
   app.add_flag("--headless", headless, "Run without a window on the manual clock and print a summary");
   auto* secondsOption = app.add_option("--seconds", seconds,
                                        "Game seconds to run headless (default 10); real seconds of play "
@@ -87,7 +114,20 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"accept", "skip", "fail", "none"}));
   app.add_flag("--demo", demo, "Show the engine demo scene instead of the game");
   app.get_option("--headless")->excludes(screenshotOption);
+  auto* autoplayOption = app.add_flag("--autoplay", autoplay,
+                                      "Headless: a player presses the buttons and taps the field (see docs/autoplay.md)")
+                             ->needs(app.get_option("--headless"));
+  app.add_option("--policy", policyPath, "How the auto-player plays (default: autoplay-policy.json in the assets)")
+      ->needs(autoplayOption);
+  app.add_option("--timeline", timelinePath, "Headless: write a CSV row of pacing figures every game minute")
+      ->needs(app.get_option("--headless"));
+  std::string pacingCsv;
+  std::string pacingSvg;
+  CLI::App* reportCommand = app.add_subcommand("report", "Draw the pacing picture (SVG) of a timeline CSV");
+  reportCommand->add_option("timeline", pacingCsv, "The timeline CSV of a run (--timeline)")->required();
+  reportCommand->add_option("--out", pacingSvg, "The SVG file to write")->required();
   CLI11_PARSE(app, argc, argv);
+  if (*reportCommand) return RunPacingReport(pacingCsv, pacingSvg);
 
   const bool windowed = !headless;
   const bool screenshot = !screenshotPath.empty();
@@ -134,6 +174,34 @@ int main(int argc, char** argv) {
     player.emplace(std::move(*script.script));
   }
 
+  std::optional<lt::app::AutoPlayer> autoPlayer;
+  if (autoplay) {
+    const std::filesystem::path file = policyPath.empty() ? std::filesystem::path(assetsDir) / kDefaultPolicyFile
+                                                          : std::filesystem::path(policyPath);
+    lt::app::AutoplayPolicy policy;
+    if (!policyPath.empty() || std::filesystem::exists(file)) {
+      lt::app::AutoplayPolicyResult loaded = lt::app::LoadAutoplayPolicy(file);
+      if (!loaded.ok()) {
+        std::fprintf(stderr, "lanetown: %s\n", loaded.error.c_str());
+        return kExitBadInput;
+      }
+      policy = std::move(*loaded.policy);
+    } else {
+      LT_LOG_INFO("No {}: the auto-player plays by its built-in policy", file.string());
+    }
+    autoPlayer.emplace(std::move(policy));
+  }
+  // The recorder runs with every auto-played or timed run: its milestones go into the report.
+  std::optional<lt::app::TimelineRecorder> recorder;
+  if (autoplay || !timelinePath.empty()) {
+    recorder.emplace();
+    std::string error;
+    if (!timelinePath.empty() && !recorder->OpenCsv(timelinePath, error)) {
+      std::fprintf(stderr, "lanetown: %s\n", error.c_str());
+      return 1;
+    }
+  }
+
   std::vector<std::string> soundClips;
   if (demo) {
     engine.RegisterScene(kDemoScene, lt::app::BuildDemoScene);
@@ -154,6 +222,8 @@ int main(int argc, char** argv) {
     engine.LoadScene(kGameScene);
   }
   if (player) player->Attach(engine);
+  if (autoPlayer) autoPlayer->Attach(engine);
+  if (recorder) recorder->Attach(engine);
 
   if (windowed) {
 #ifdef LANETOWN_HAVE_CLIENT
@@ -181,9 +251,25 @@ int main(int argc, char** argv) {
               static_cast<unsigned long long>(engine.time().fixedStepCount()), engine.time().time());
   engine.store().Flush();
   engine.services().Flush();
+  if (recorder) {
+    std::string error;
+    if (!recorder->Finish(error)) {
+      std::fprintf(stderr, "lanetown: %s\n", error.c_str());
+      return 1;
+    }
+  }
   if (!reportPath.empty()) {
     std::ofstream out(reportPath);
-    out << lt::BuildHeadlessReport(engine).dump(2) << "\n";
+    nlohmann::json report = lt::BuildHeadlessReport(engine);
+    if (recorder) {
+      report["pacing"] = recorder->Milestones();
+      report["memory"] = {{"rss_kb_at_10_min", recorder->rssAtTenMinutesKb()},
+                          {"rss_kb_at_end", lt::app::ProcessMemoryKb("VmRSS")},
+                          {"peak_kb", lt::app::ProcessMemoryKb("VmHWM")}};
+    }
+    if (autoPlayer)
+      report["autoplay"] = {{"button_presses", autoPlayer->buttonPresses()}, {"taps", autoPlayer->taps()}};
+    out << report.dump(2) << "\n";
     if (!out) {
       std::fprintf(stderr, "lanetown: cannot write the report %s\n", reportPath.c_str());
       return 1;

@@ -191,6 +191,7 @@ TEST_F(GameScreenshotTest, BusyNetworkShowsCarsHudButtonsAndTheBannerBelowThem) 
   for (int i = 0; i < 5; ++i) script += std::to_string(1.2 + 0.5 * i) + " click SizeUp\n";
   for (int i = 0; i < 200; ++i) script += std::to_string(4.0 + 0.02 * i) + " key " + std::to_string(1 + i % 5) + "\n";
   ASSERT_NO_FATAL_FAILURE(Take(480, script, "", "--dev"));
+  if (IsSkipped()) return;  // no virtual display or no window in this build
   ASSERT_EQ(image_.height, 960);
   const int h = image_.height;
 
@@ -226,6 +227,7 @@ TEST_F(GameScreenshotTest, BusyNetworkShowsCarsHudButtonsAndTheBannerBelowThem) 
 TEST_F(GameScreenshotTest, IdlePlayerGetsTheAutoTapOffer) {
   // Two idle seconds bring the auto-tap offer; its "Watch ad" button is the accept green.
   ASSERT_NO_FATAL_FAILURE(Take(240, "", R"({"autoclick_time": 2})"));
+  if (IsSkipped()) return;  // no virtual display or no window in this build
   const int h = image_.height;
   const double accept = ShareOfRows(image_, h / 4, h * 3 / 4, [](const unsigned char* p) { return Near(p, 76, 191, 76, 10); });
   EXPECT_GT(accept, 0.01) << "no offer's accept button in the middle of the frame";
@@ -236,6 +238,7 @@ TEST_F(GameScreenshotTest, IdlePlayerGetsTheAutoTapOffer) {
 TEST_F(GameScreenshotTest, AcceptedOfferShowsTheAdvertisementCardOverEverything) {
   // Accepting the offer plays a five-second rewarded ad; the picture is taken in its middle.
   ASSERT_NO_FATAL_FAILURE(Take(180, "1.5 click PopUpAcceptAutoTap\n", R"({"autoclick_time": 1})"));
+  if (IsSkipped()) return;  // no virtual display or no window in this build
   const int h = image_.height;
   auto isCard = [](const unsigned char* p) { return Near(p, 34, 24, 58, 3); };
   EXPECT_GT(ShareOfRows(image_, 0, h, isCard), 0.5) << "the card's colour does not cover the frame";
@@ -251,6 +254,7 @@ TEST_F(GameScreenshotTest, AcceptedOfferShowsTheAdvertisementCardOverEverything)
 
 TEST_F(GameScreenshotTest, LandscapeWindowKeepsTheButtonsBelowThePlayField) {
   ASSERT_NO_FATAL_FAILURE(Take(60, "", "", "--width 960 --height 540"));
+  if (IsSkipped()) return;  // no virtual display or no window in this build
   ASSERT_EQ(image_.width, 960);
   ASSERT_EQ(image_.height, 540);
   const int h = image_.height;
