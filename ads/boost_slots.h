@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -147,8 +148,10 @@ class AdsM : public ext::SingletonComponent<AdsM> {
   void AddClosest3Car();
 
   // ---- Offers and timers (real seconds).
-  // Waits `value` real seconds, counted down per physics step whatever the time scale.
-  Routine Waiter(float value);
+  // Waits `value` real seconds, counted down per physics step whatever the time scale. With
+  // `awaitedBy`, the wait also ends (without effect) once that flag reads false: the routine that
+  // waits on it has been stopped and nobody is left to resume.
+  Routine Waiter(float value, std::shared_ptr<const bool> awaitedBy = nullptr);
   // Adds one to the saved play time every real second, forever.
   Routine Timer();
   // The rotation of the speed-up, income and evolve offers once the play time reaches "popup_loop".

@@ -39,8 +39,8 @@ void ShowSprite(const Ref<GameObject>& target, const std::vector<std::string>& s
 
 }  // namespace
 
-Routine AdsM::Waiter(float value) {
-  while (value >= 0) {
+Routine AdsM::Waiter(float value, std::shared_ptr<const bool> awaitedBy) {
+  while (value >= 0 && (!awaitedBy || *awaitedBy)) {
     // One physics step is a fixed slice of game time, so dividing by the time scale gives real time.
     const float scale = engine().time().timeScale;
     if (scale > 0) value -= Time::kFixedDeltaTime / scale;
@@ -123,8 +123,15 @@ void AdsM::ResetAutoTapTime() {
 }
 
 Routine AdsM::ResetAutoTapRoutine() {
+  // Every tap restarts this routine; its countdown ends with it, or a player tapping a few times a
+  // second would leave hundreds of effect-free countdowns running.
+  const auto alive = std::make_shared<bool>(true);
+  struct EndsWithRoutine {
+    std::shared_ptr<bool> flag;
+    ~EndsWithRoutine() { *flag = false; }
+  } endsWithRoutine{alive};
   const int idle = Tuning::GetInt(tuning::kAutoClickTime, tuning::kDefaultAutoClickTime);
-  co_await StartRoutine("Waiter", Waiter(static_cast<float>(idle)));
+  co_await StartRoutine("Waiter", Waiter(static_cast<float>(idle), alive));
   AutoTapPopUp();
 }
 

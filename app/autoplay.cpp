@@ -2,6 +2,7 @@
 #include "app/autoplay.h"
 
 #include "platform/engine.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
@@ -95,20 +96,51 @@ std::optional<double> ParseShownMoney(std::string_view text) {
   return value * scale;
 }
 
+namespace {
+
+// Everything a person sees lies on the canvases: one walk over them finds the HUD, the buttons and
+// the tutorial pointers without visiting the thousands of objects of the traffic.
+struct CanvasObjects {
+  const GameObject* hud = nullptr;
+  std::vector<const Button*> buttons;  // active and enabled, canvases in draw order, depth-first
+  std::vector<const GameObject*> hands;
+};
+
+CanvasObjects WalkCanvases(Engine& engine) {
+  CanvasObjects out;
+  for (Canvas* canvas : engine.ui().RootCanvasesInDrawOrder()) {
+    canvas->gameObject().VisitDepthFirst(false, [&](const GameObject& g) {
+      if (!out.hud && g.name == kHudName) out.hud = &g;
+      if (StartsWith(g.name, kHandPrefix)) out.hands.push_back(&g);
+      for (const Button* b : g.GetComponents<Button>())
+        if (b->enabled()) out.buttons.push_back(b);
+      return true;
+    });
+  }
+  return out;
+}
+
+}  // namespace
+
 ScreenView ReadScreen(Engine& engine) {
   ScreenView view;
-  Scene& scene = engine.scene();
   view.screenSize = Vec2(static_cast<float>(engine.screen().width), static_cast<float>(engine.screen().height));
-  if (GameObject* hud = scene.Find(kHudName))
+  const CanvasObjects seenObjects = WalkCanvases(engine);
+  if (const GameObject* hud = seenObjects.hud)
     if (GameObject* money = Child(*hud, kMoneyTextName))
       if (const Text* text = money->GetComponent<Text>(); text && money->activeInHierarchy())
         view.money = ParseShownMoney(text->text);
 
+  auto button = [&](std::string_view name) -> const Button* {
+    for (const Button* b : seenObjects.buttons)
+      if (b->gameObject().name == name) return b;
+    return nullptr;
+  };
   for (const std::string& name : AutoplayPolicy::PurchaseButtonNames()) {
     SeenButton seen;
     seen.name = name;
     Vec2 center{0, 0};
-    if (const Button* b = engine.ui().FindButton(name)) {
+    if (const Button* b = button(name)) {
       const GameObject* g = &b->gameObject();
       seen.shown = true;
       seen.interactable = b->IsInteractable();
@@ -121,7 +153,7 @@ ScreenView ReadScreen(Engine& engine) {
     view.purchaseCenters.push_back(center);
   }
 
-  for (const Button* b : scene.FindObjectsOfType<Button>()) {
+  for (const Button* b : seenObjects.buttons) {
     const std::string& name = b->gameObject().name;
     if (StartsWith(name, kAcceptPrefix)) {
       view.popUpAccepts.push_back(name);
@@ -134,13 +166,16 @@ ScreenView ReadScreen(Engine& engine) {
   }
 
   for (int i = 0; i < kMaxHands && !view.hand; ++i) {
-    GameObject* hand = scene.Find(fmt::format("{}{}", kHandPrefix, i));
-    if (!hand) continue;
-    SeenHand seen;
-    if (const RectTransform* r = hand->GetComponent<RectTransform>()) seen.center = r->ScreenRect().center();
-    if (const GameObject* hint = Child(*hand, kHintName))
-      if (const Text* t = hint->GetComponent<Text>()) seen.hint = t->text;
-    view.hand = seen;
+    const std::string handName = fmt::format("{}{}", kHandPrefix, i);
+    for (const GameObject* hand : seenObjects.hands) {
+      if (hand->name != handName) continue;
+      SeenHand seen;
+      if (const RectTransform* r = hand->GetComponent<RectTransform>()) seen.center = r->ScreenRect().center();
+      if (const GameObject* hint = Child(*hand, kHintName))
+        if (const Text* t = hint->GetComponent<Text>()) seen.hint = t->text;
+      view.hand = seen;
+      break;
+    }
   }
   return view;
 }

@@ -182,14 +182,16 @@ class GameObject final : public Object {
   }
   [[nodiscard]] const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
+  // Visits this object and its descendants depth-first, this object first; inactive objects only
+  // when includeInactive. f returns false to stop; the result is false when it stopped.
+  bool VisitDepthFirst(bool includeInactive, const std::function<bool(const GameObject&)>& f) const;
+
  private:
   friend class Scene;
   friend class Component;
   friend class Transform;
   void Attach(std::unique_ptr<Component> c);
   void UpdateActiveInHierarchy(bool parentActive);
-  // f returns false to stop.
-  bool VisitDepthFirst(bool includeInactive, const std::function<bool(const GameObject&)>& f) const;
 
   Scene* scene_;
   Transform transform_;

@@ -332,8 +332,21 @@ bool UiSystem::Click(const Button& button) {
 }
 
 Button* UiSystem::FindButton(std::string_view objectName) const {
-  for (Button* b : engine_.scene().FindObjectsOfType<Button>())
-    if (b->gameObject().name == objectName) return b;
+  // Only a widget under a canvas can be pressed, so the canvases are all there is to search; the
+  // rest of the scene (every car and road piece) is left alone.
+  Button* found = nullptr;
+  for (Canvas* canvas : RootCanvasesInDrawOrder()) {
+    canvas->gameObject().VisitDepthFirst(false, [&](const GameObject& g) {
+      if (g.name == objectName)
+        for (Button* b : g.GetComponents<Button>())
+          if (b->enabled()) {
+            found = b;
+            break;
+          }
+      return found == nullptr;
+    });
+    if (found) return found;
+  }
   return nullptr;
 }
 

@@ -57,7 +57,8 @@ class UiSystem {
   // dispatch delivers them like a real tap (so whatever lies on top there takes it). False, with an
   // error line, when the button has no rectangle on a canvas.
   bool Click(const Button& button);
-  // The first active button whose object has this name; nullptr when there is none.
+  // The first active button on a canvas whose object has this name (canvases in draw order, each
+  // depth-first); nullptr when there is none.
   [[nodiscard]] Button* FindButton(std::string_view objectName) const;
 
   // Called by Canvas when it is enabled or disabled.

@@ -120,6 +120,18 @@ TEST_F(Offers, AutoTapOfferOpensAfterAMinuteWithoutATap) {
   EXPECT_EQ(store->GetInt("AutoTapAdOpened"), 1);
 }
 
+TEST_F(Offers, TapsLeaveOneAutoTapCountdownRunning) {
+  store->SetInt("FirstInter", 1);
+  engine.RunFrame(0.1);
+  const int waitsBefore = engine.routines().RunningCount(&ads(), "Waiter");
+  for (int i = 0; i < 200; ++i) {
+    pm->SpeedUp();
+    engine.RunFrame(1.0 / 60);
+  }
+  engine.RunFrame(1.0 / 60);  // the countdowns of the stopped restarts see it and end
+  EXPECT_EQ(engine.routines().RunningCount(&ads(), "Waiter"), waitsBefore);
+}
+
 TEST_F(Offers, TimedFirstOffersOpenOnceWhenThePlayTimePassesTheirThreshold) {
   store->SetInt("Timer", 120);
   engine.RunFrame(0.1);
