@@ -98,7 +98,11 @@ bool AdOverlay::HandleEvent(const SDL_Event& event, const Window& window, AdServ
     case SDL_MOUSEMOTION:
     case SDL_MOUSEWHEEL:
     case SDL_FINGERMOTION:
-    case SDL_MULTIGESTURE: return true;
+    case SDL_MULTIGESTURE:
+    // Keys too: the game under the card must not take a speed-up or a shortcut while an ad plays.
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    case SDL_TEXTINPUT: return true;
     default: return false;
   }
 }

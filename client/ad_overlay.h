@@ -29,16 +29,16 @@ struct CardLayout {
 };
 [[nodiscard]] CardLayout LayoutCard(int width, int height, float dpiScale);
 
-// Draws over everything else (after the widgets and the debug windows) and owns the pointer while
-// a card is up: a press and release on the close control closes the card, anything else on the
-// card is swallowed so it never reaches the game underneath.
+// Draws over everything else (after the widgets and the debug windows) and owns the pointer and
+// the keyboard while a card is up: a press and release on the close control closes the card,
+// anything else is swallowed so it never reaches the game underneath.
 class AdOverlay {
  public:
   // The card's background, also what the screenshot test looks for.
   static constexpr unsigned char kCardRgb[3] = {34, 24, 58};
 
-  // Takes a pointer event while `ads` shows a card: returns true when the event was the card's
-  // (every mouse and touch event then), false otherwise. Calls CloseCard on a release over the
+  // Takes an input event while `ads` shows a card: returns true when the event was the card's
+  // (every mouse, touch and key event then), false otherwise. Calls CloseCard on a release over the
   // close control that was pressed there.
   bool HandleEvent(const SDL_Event& event, const Window& window, AdService& ads);
 

@@ -171,7 +171,7 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
     if (haveEvent) {
       do {
         if (event.type == SDL_QUIT) running = false;
-        // A full-screen ad covers everything, debug windows included: its pointer events are its own.
+        // A full-screen ad covers everything, debug windows included: its input events are its own.
         if (services.ads && adOverlay.HandleEvent(event, *window, *services.ads)) continue;
         imgui.ProcessEvent(event);
         if (lifecycle.Handle(event)) continue;
