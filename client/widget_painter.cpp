@@ -45,6 +45,7 @@ void FillPie(ImDrawList& list, ImVec2 center, float radius, float startAngle, fl
 
 void WidgetPainter::Paint(Engine& engine) {
   ImDrawList& list = *ImGui::GetBackgroundDrawList();
+  screenWidth_ = static_cast<float>(engine.screen().width);
   screenHeight_ = static_cast<float>(engine.screen().height);
 
   // Buttons and sliders are looked for under the canvases only: the rest of the scene (every car,
@@ -86,7 +87,10 @@ void WidgetPainter::PaintImage(ImDrawList& list, const Image& image, const Rect&
   // Screen pixels have y up; ImGui's have y down.
   const ImVec2 topLeft(rect.min.x, screenHeight_ - rect.max.y);
   const ImVec2 bottomRight(rect.max.x, screenHeight_ - rect.min.y);
-  const float rounding = std::min(rect.width(), rect.height()) * cornerShare;
+  // A layer over the whole screen (the dimming behind a pop-up) keeps square corners.
+  const bool coversScreen = rect.min.x <= 0.5f && rect.min.y <= 0.5f && rect.max.x >= screenWidth_ - 0.5f &&
+                            rect.max.y >= screenHeight_ - 0.5f;
+  const float rounding = coversScreen ? 0.0f : std::min(rect.width(), rect.height()) * cornerShare;
   const ImU32 col = ToImColor(color);
   if (image.type != Image::Type::Filled || image.clampedFillAmount() >= 1.0f) {
     if (!image.sprite.empty() && PaintSprite(list, image.sprite, topLeft, bottomRight, color)) return;

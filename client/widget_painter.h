@@ -44,6 +44,7 @@ class WidgetPainter {
   void PaintBareSlider(ImDrawList& list, const Slider& slider, const Rect& rect) const;
 
   const ImGuiLayer& imgui_;
+  float screenWidth_ = 0;
   float screenHeight_ = 0;
   std::unordered_map<const Graphic*, Color> tints_;  // button tints by target graphic, this frame
 };
