@@ -42,12 +42,7 @@ AutoplayPolicyResult ParseAutoplayPolicy(std::string_view text, std::string_view
   AutoplayPolicyResult result;
   const RecordChecker check(file);
   try {
-    nlohmann::json root;
-    try {
-      root = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-      throw datafile::Refusal(fmt::format("{}: {}", file, datafile::ParseReason(e)));
-    }
+    nlohmann::json root = datafile::ParseDocument(text, file);
     check.Record(root, "", {},
                  {"tapsPerSecond", "purchaseOrder", "merge", "saveSeconds", "saveFactor", "acceptOffers",
                   "adButtons", "pressBoosts", "closeRating", "decisionSeconds"});

@@ -15,6 +15,14 @@ std::string ParseReason(const nlohmann::json::parse_error& e) {
   return text;
 }
 
+nlohmann::json ParseDocument(std::string_view text, std::string_view file) {
+  try {
+    return nlohmann::json::parse(text);
+  } catch (const nlohmann::json::parse_error& e) {
+    throw Refusal(fmt::format("{}: not valid JSON: {}", file, ParseReason(e)));
+  }
+}
+
 std::string Shown(const nlohmann::json& value) {
   std::string text = value.dump();
   if (text.size() > 40) text = text.substr(0, 37) + "...";

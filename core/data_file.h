@@ -20,6 +20,8 @@ struct Refusal : std::runtime_error {
 
 // nlohmann's parse message without its "[json.exception.parse_error.101] " tag.
 [[nodiscard]] std::string ParseReason(const nlohmann::json::parse_error& e);
+// The file's text as JSON; text that is not JSON throws a Refusal "<file>: not valid JSON: <reason>".
+[[nodiscard]] nlohmann::json ParseDocument(std::string_view text, std::string_view file);
 // The value as a message shows it: its JSON text, cut short when long.
 [[nodiscard]] std::string Shown(const nlohmann::json& value);
 // The checks every data file's reader shares; the readers add their own value checks. Every failure

@@ -278,12 +278,7 @@ GameDataResult ParseGameData(std::string_view text, std::string_view fileLabel) 
   GameDataResult result;
   const Checker c(fileLabel);
   try {
-    json doc;
-    try {
-      doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-      throw Refusal(fmt::format("{}: not valid JSON: {}", fileLabel, ParseReason(e)));
-    }
+    json doc = datafile::ParseDocument(text, fileLabel);
     if (!doc.is_object()) throw Refusal(fmt::format("{}: expected an object at the top level, got {}", fileLabel,
                                                     Shown(doc)));
     c.Record(doc, "", {"gm", "cars", "upgrades", "merge", "sounds", "boostSlots"});

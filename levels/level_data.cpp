@@ -310,12 +310,7 @@ LevelDataResult ParseLevelData(std::string_view text, std::string_view fileLabel
   LevelDataResult result;
   const Checker c(fileLabel);
   try {
-    json doc;
-    try {
-      doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-      throw Refusal(fmt::format("{}: not valid JSON: {}", fileLabel, ParseReason(e)));
-    }
+    json doc = datafile::ParseDocument(text, fileLabel);
     c.Record(doc, "", {"name", "roads", "pieces", "sections"}, {"lights", "gates", "crashVolumes"});
     Kinds ids{IdSet(c, "road"), IdSet(c, "light"), IdSet(c, "gate"), IdSet(c, "piece"), IdSet(c, "crash volume")};
     LevelData level;
