@@ -27,47 +27,28 @@
 #include "ui/interface_manager.h"
 #include "ui/purchase_buttons.h"
 #include "ui/tutorial.h"
+#include "ui/widget_building.h"
 
 namespace lt {
 namespace {
-
-RectTransform* Place(GameObject& g, Vec2 anchor, Vec2 position, Vec2 size) {
-  auto* rect = g.AddComponent<RectTransform>();
-  rect->anchorMin = rect->anchorMax = anchor;
-  rect->anchoredPosition = position;
-  rect->sizeDelta = size;
-  return rect;
-}
-
-Text* AddLabel(Scene& scene, GameObject& parent, const char* name, Vec2 anchor, Vec2 position, Vec2 size,
-               float fontSize, bool bold) {
-  GameObject* g = scene.CreateObject(name, &parent);
-  Place(*g, anchor, position, size);
-  auto* text = g->AddComponent<Text>();
-  text->fontSize = fontSize;
-  text->bold = bold;
-  text->color = Color(1, 1, 1, 1);
-  text->raycastTarget = false;
-  return text;
-}
 
 // The figures at the top of the screen: money, cars on the road, seconds per car, income per
 // minute and the traffic gauge; and the template of the floating income text.
 void BuildHud(Scene& scene, GameObject& canvas, UIM& ui) {
   GameObject* bar = scene.CreateObject("HUD", &canvas);
-  Place(*bar, Vec2(0.5f, 1), Vec2(0, -170), Vec2(1400, 300));
+  PlaceRect(*bar, Vec2(0.5f, 1), Vec2(0, -170), Vec2(1400, 300));
   auto* barImage = bar->AddComponent<Image>();
   barImage->color = Color(0.12f, 0.16f, 0.24f, 0.55f);
   barImage->raycastTarget = false;
 
-  ui.goldText = AddLabel(scene, *bar, "Gold", Vec2(0.5f, 1), Vec2(0, -70), Vec2(1200, 120), 110, true);
-  ui.carAmount = AddLabel(scene, *bar, "CarsOnRoad", Vec2(0, 0), Vec2(230, 95), Vec2(420, 70), 48, false);
+  ui.goldText = CreateLabel(*bar, "Gold", "", Vec2(0.5f, 1), Vec2(0, -70), Vec2(1200, 120), 110, true);
+  ui.carAmount = CreateLabel(*bar, "CarsOnRoad", "", Vec2(0, 0), Vec2(230, 95), Vec2(420, 70), 48, false);
   ui.carAmountPerMinute =
-      AddLabel(scene, *bar, "SecondsPerCar", Vec2(0.5f, 0), Vec2(0, 95), Vec2(420, 70), 48, false);
-  ui.incomePerMinute = AddLabel(scene, *bar, "IncomePerMinute", Vec2(1, 0), Vec2(-230, 95), Vec2(420, 70), 48, false);
+      CreateLabel(*bar, "SecondsPerCar", "", Vec2(0.5f, 0), Vec2(0, 95), Vec2(420, 70), 48, false);
+  ui.incomePerMinute = CreateLabel(*bar, "IncomePerMinute", "", Vec2(1, 0), Vec2(-230, 95), Vec2(420, 70), 48, false);
 
   GameObject* gaugeBack = scene.CreateObject("TrafficGauge", bar);
-  Place(*gaugeBack, Vec2(0.5f, 0), Vec2(0, 30), Vec2(1200, 28));
+  PlaceRect(*gaugeBack, Vec2(0.5f, 0), Vec2(0, 30), Vec2(1200, 28));
   auto* back = gaugeBack->AddComponent<Image>();
   back->color = Color(0, 0, 0, 0.35f);
   back->raycastTarget = false;
@@ -83,7 +64,7 @@ void BuildHud(Scene& scene, GameObject& canvas, UIM& ui) {
 
   // A template: every gate pass shows a copy that rises, fades and removes itself.
   GameObject* counter = scene.CreateTemplate("IncomeText");
-  Place(*counter, Vec2(0, 0), Vec2(0, 0), Vec2(400, 90));
+  PlaceRect(*counter, Vec2(0, 0), Vec2(0, 0), Vec2(400, 90));
   GameObject* counterLabel = scene.CreateObject("Amount", counter);
   counterLabel->AddComponent<RectTransform>()->StretchToParent();
   auto* amount = counterLabel->AddComponent<Text>();

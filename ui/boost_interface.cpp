@@ -9,6 +9,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
 #include "ui/interface_manager.h"
+#include "ui/widget_building.h"
 
 #include <algorithm>
 #include <array>
@@ -53,61 +54,25 @@ constexpr Color kAccept{0.3f, 0.75f, 0.3f, 1};
 constexpr Color kClose{0.75f, 0.25f, 0.25f, 1};
 constexpr Color kNotice{1.0f, 0.95f, 0.6f, 1};
 
-RectTransform* Place(GameObject& g, Vec2 anchor, Vec2 position, Vec2 size) {
-  auto* rect = g.AddComponent<RectTransform>();
-  rect->anchorMin = rect->anchorMax = anchor;
-  rect->anchoredPosition = position;
-  rect->sizeDelta = size;
-  return rect;
-}
-
-GameObject* Stretched(Scene& scene, GameObject& parent, const char* name) {
-  GameObject* g = scene.CreateObject(name, &parent);
-  g->AddComponent<RectTransform>()->StretchToParent();
+GameObject* MakeImage(GameObject& parent, const char* name, Vec2 anchor, Vec2 position, Vec2 size, Color color,
+                      std::string sprite) {
+  GameObject* g = CreateWidget(parent, name, anchor, position, size);
+  AddImage(*g, color, false, std::move(sprite));
   return g;
 }
 
-Image* AddImage(GameObject& g, Color color, std::string sprite, bool hit) {
-  auto* image = g.AddComponent<Image>();
-  image->color = color;
-  image->sprite = std::move(sprite);
-  image->raycastTarget = hit;
-  return image;
-}
-
-GameObject* MakeImage(Scene& scene, GameObject& parent, const char* name, Vec2 anchor, Vec2 position, Vec2 size,
-                      Color color, std::string sprite) {
-  GameObject* g = scene.CreateObject(name, &parent);
-  Place(*g, anchor, position, size);
-  AddImage(*g, color, std::move(sprite), false);
-  return g;
-}
-
-GameObject* MakeText(Scene& scene, GameObject& parent, const char* name, std::string text, Vec2 anchor,
-                     Vec2 position, Vec2 size, float fontSize) {
-  GameObject* g = scene.CreateObject(name, &parent);
-  Place(*g, anchor, position, size);
-  auto* widget = g->AddComponent<Text>();
-  widget->text = std::move(text);
-  widget->fontSize = fontSize;
-  widget->bold = true;
-  widget->raycastTarget = false;
-  return g;
+GameObject* MakeText(GameObject& parent, const char* name, std::string text, Vec2 anchor, Vec2 position, Vec2 size,
+                     float fontSize) {
+  return &CreateLabel(parent, name, std::move(text), anchor, position, size, fontSize)->gameObject();
 }
 
 // A coloured button with a centred caption.
-GameObject* MakeButton(Scene& scene, GameObject& parent, const std::string& name, const char* caption, Vec2 anchor,
-                       Vec2 position, Vec2 size, Color color, std::function<void()> onClick) {
-  GameObject* g = scene.CreateObject(name, &parent);
-  Place(*g, anchor, position, size);
-  AddImage(*g, color, "", true);
+GameObject* MakeButton(GameObject& parent, const std::string& name, const char* caption, Vec2 anchor, Vec2 position,
+                       Vec2 size, Color color, std::function<void()> onClick) {
+  GameObject* g = CreateWidget(parent, name, anchor, position, size);
+  AddImage(*g, color, true);
   g->AddComponent<Button>()->onClick.AddListener(std::move(onClick));
-  GameObject* label = Stretched(scene, *g, "Caption");
-  auto* text = label->AddComponent<Text>();
-  text->text = caption;
-  text->fontSize = 56;
-  text->bold = true;
-  text->raycastTarget = false;
+  AddLabelText(*CreateStretched(*g, "Caption"), caption, 56);
   return g;
 }
 
@@ -128,21 +93,21 @@ void BuildBoostButton(Scene& scene, GameObject& canvas, AdsM& ads, int slot, con
   AdsM::AdButtonsClass& s = ads.adDetails[static_cast<std::size_t>(slot)];
   const SlotLook& look = kSlotLooks[static_cast<std::size_t>(slot)];
   GameObject* g = scene.CreateObject(BoostButtonName(slotName), &canvas);
-  Place(*g, Vec2(1, 0.5f), Vec2(kColumnX, kColumnTopY - kColumnStep * static_cast<float>(slot)), kBoostSize);
-  AddImage(*g, Color::Clear(), "", true);
+  PlaceRect(*g, Vec2(1, 0.5f), Vec2(kColumnX, kColumnTopY - kColumnStep * static_cast<float>(slot)), kBoostSize);
+  AddImage(*g, Color::Clear(), true);
   auto* button = g->AddComponent<Button>();
   button->onClick.AddListener(Request(ads, look.handler));
 
-  GameObject* glow = MakeImage(scene, *g, "Glow", Vec2(0.5f, 0.5f), Vec2(0, 0), kBoostSize * 1.4f, kGlow, "glow");
+  GameObject* glow = MakeImage(*g, "Glow", Vec2(0.5f, 0.5f), Vec2(0, 0), kBoostSize * 1.4f, kGlow, "glow");
   glow->SetActive(false);
-  GameObject* face = Stretched(scene, *g, "Face");
-  button->targetGraphic = Ref<Graphic>(AddImage(*face, kBoostFace, "", false));
+  GameObject* face = CreateStretched(*g, "Face");
+  button->targetGraphic = Ref<Graphic>(AddImage(*face, kBoostFace, false));
   if (slot == kNewCarSlot)
-    ads.newCarImage = MakeImage(scene, *g, "NewCar", Vec2(0.5f, 0.5f), Vec2(0, 25), Vec2(110, 110), Color::White(), "");
-  GameObject* caption = MakeText(scene, *g, "Caption", look.caption, Vec2(0.5f, 0), Vec2(0, 35), Vec2(210, 60), 40);
-  GameObject* countdown = MakeText(scene, *g, "Countdown", "", Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(210, 100), 64);
+    ads.newCarImage = MakeImage(*g, "NewCar", Vec2(0.5f, 0.5f), Vec2(0, 25), Vec2(110, 110), Color::White(), "");
+  GameObject* caption = MakeText(*g, "Caption", look.caption, Vec2(0.5f, 0), Vec2(0, 35), Vec2(210, 60), 40);
+  GameObject* countdown = MakeText(*g, "Countdown", "", Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(210, 100), 64);
   countdown->SetActive(false);
-  GameObject* mark = MakeImage(scene, *g, "AdMark", Vec2(1, 1), Vec2(-10, -10), Vec2(70, 70), Color::White(), "ad");
+  GameObject* mark = MakeImage(*g, "AdMark", Vec2(1, 1), Vec2(-10, -10), Vec2(70, 70), Color::White(), "ad");
 
   s.buttonObject = g;
   s.rayImage = glow;
@@ -162,27 +127,27 @@ struct OfferPanel {
 OfferPanel BuildOfferPanel(Scene& scene, GameObject& holder, GameObject& layer, AdsM& ads, const std::string& name,
                            const char* offer, Handler handler) {
   GameObject* panel = scene.CreateObject(PopUpName(name), &holder);
-  Place(*panel, Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(1100, 800));
-  AddImage(*panel, kPanel, "", true);
-  MakeText(scene, *panel, "Title", offer, Vec2(0.5f, 1), Vec2(0, -170), Vec2(1000, 240), 60);
+  PlaceRect(*panel, Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(1100, 800));
+  AddImage(*panel, kPanel, true);
+  MakeText(*panel, "Title", offer, Vec2(0.5f, 1), Vec2(0, -170), Vec2(1000, 240), 60);
 
   const Ref<GameObject> layerRef(&layer);
   auto close = [layerRef] { Hide(layerRef); };
-  GameObject* accept = MakeButton(scene, *panel, PopUpAcceptName(name), "Watch ad", Vec2(0.5f, 0), Vec2(0, 150), Vec2(520, 170), kAccept,
+  GameObject* accept = MakeButton(*panel, PopUpAcceptName(name), "Watch ad", Vec2(0.5f, 0), Vec2(0, 150), Vec2(520, 170), kAccept,
              [close, request = Request(ads, handler)] {
                close();
                request();
              });
-  MakeButton(scene, *panel, PopUpCloseName(name), "X", Vec2(1, 1), Vec2(-60, -60), Vec2(100, 100), kClose, close);
+  MakeButton(*panel, PopUpCloseName(name), "X", Vec2(1, 1), Vec2(-60, -60), Vec2(100, 100), kClose, close);
   panel->SetActive(false);
   return {panel, accept};
 }
 
 void BuildPopUps(Scene& scene, GameObject& canvas, AdsM& ads, int slots, const std::vector<std::string>& names) {
   // The ad manager shows a panel's parent's parent: the dimmed layer that keeps taps off the game.
-  GameObject* layer = Stretched(scene, canvas, kPopUpLayerName);
-  AddImage(*layer, kDim, "", true);
-  GameObject* holder = Stretched(scene, *layer, "PopUpPanels");
+  GameObject* layer = CreateStretched(canvas, kPopUpLayerName);
+  AddImage(*layer, kDim, true);
+  GameObject* holder = CreateStretched(*layer, "PopUpPanels");
   for (int i = 0; i < slots; ++i) {
     const SlotLook& look = kSlotLooks[static_cast<std::size_t>(i)];
     GameObject* panel = BuildOfferPanel(scene, *holder, *layer, ads, names[static_cast<std::size_t>(i)], look.offer,
@@ -191,40 +156,40 @@ void BuildPopUps(Scene& scene, GameObject& canvas, AdsM& ads, int slots, const s
     ads.adDetails[static_cast<std::size_t>(i)].popUpPanel = panel;
     if (i == kNewCarSlot)
       ads.newCarImagePopUp =
-          MakeImage(scene, *panel, "NewCar", Vec2(0.5f, 0.5f), Vec2(0, 20), Vec2(220, 220), Color::White(), "");
+          MakeImage(*panel, "NewCar", Vec2(0.5f, 0.5f), Vec2(0, 20), Vec2(220, 220), Color::White(), "");
   }
   const OfferPanel threeCars = BuildOfferPanel(scene, *holder, *layer, ads, kThreeCarOfferName,
                                                "Three cars!\nGet three cars of the level below your best",
                                                &AdsM::AddClosest3CarButton);
   ads.newCarButtonImage =
-      MakeImage(scene, *threeCars.accept, "NewCar", Vec2(0, 0.5f), Vec2(80, 0), Vec2(120, 120), Color::White(), "");
+      MakeImage(*threeCars.accept, "NewCar", Vec2(0, 0.5f), Vec2(80, 0), Vec2(120, 120), Color::White(), "");
   ads.add3CarOffer = threeCars.panel;
   layer->SetActive(false);
 }
 
 void BuildRatePanel(Scene& scene, GameObject& canvas, AdsM& ads, UIM& ui) {
-  GameObject* panel = Stretched(scene, canvas, kRateUsName);
-  AddImage(*panel, kDim, "", true);
+  GameObject* panel = CreateStretched(canvas, kRateUsName);
+  AddImage(*panel, kDim, true);
   GameObject* box = scene.CreateObject("RateUsBox", panel);
-  Place(*box, Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(1100, 700));
-  AddImage(*box, kPanel, "", true);
-  MakeText(scene, *box, "Title", "Enjoying the traffic?\nRate us in the store", Vec2(0.5f, 1), Vec2(0, -170),
+  PlaceRect(*box, Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(1100, 700));
+  AddImage(*box, kPanel, true);
+  MakeText(*box, "Title", "Enjoying the traffic?\nRate us in the store", Vec2(0.5f, 1), Vec2(0, -170),
            Vec2(1000, 240), 60);
   const Ref<GameObject> panelRef(panel);
-  MakeButton(scene, *box, kRateUsRateName, "Rate", Vec2(0.5f, 0), Vec2(0, 150), Vec2(520, 170), kAccept,
+  MakeButton(*box, kRateUsRateName, "Rate", Vec2(0.5f, 0), Vec2(0, 150), Vec2(520, 170), kAccept,
              [panelRef, rate = Request(ads, &AdsM::AndroidRate)] {
                Hide(panelRef);
                rate();
              });
-  MakeButton(scene, *box, kRateUsCloseName, "X", Vec2(1, 1), Vec2(-60, -60), Vec2(100, 100), kClose,
+  MakeButton(*box, kRateUsCloseName, "X", Vec2(1, 1), Vec2(-60, -60), Vec2(100, 100), kClose,
              [panelRef] { Hide(panelRef); });
   panel->SetActive(false);
   ui.rateUsPanel = panel;
 }
 
 // A single text: the ad manager fades the first graphic it finds on the notice.
-void BuildNotice(Scene& scene, GameObject& canvas, AdsM& ads) {
-  GameObject* notice = MakeText(scene, canvas, kNoAdsName, "No video available right now.\nPlease try again later.",
+void BuildNotice(GameObject& canvas, AdsM& ads) {
+  GameObject* notice = MakeText(canvas, kNoAdsName, "No video available right now.\nPlease try again later.",
                                 Vec2(0.5f, 0.5f), Vec2(0, -250), Vec2(1300, 200), 60);
   notice->GetComponent<Text>()->color = kNotice;
   notice->SetActive(false);
@@ -262,7 +227,7 @@ void CreateBoostInterface(GameObject& canvasObject, AdsM& ads, UIM& ui) {
   for (int i = 0; i < slots; ++i) BuildBoostButton(scene, canvasObject, ads, i, names[static_cast<std::size_t>(i)]);
   BuildPopUps(scene, canvasObject, ads, slots, names);
   BuildRatePanel(scene, canvasObject, ads, ui);
-  BuildNotice(scene, canvasObject, ads);
+  BuildNotice(canvasObject, ads);
 }
 
 }  // namespace lt

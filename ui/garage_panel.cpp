@@ -7,6 +7,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
 #include "ui/options.h"
+#include "ui/widget_building.h"
 
 #include <functional>
 #include <string>
@@ -96,63 +97,21 @@ const Color kLevelColors[kCarLevelCount] = {
     {0.95f, 0.55f, 0.20f, 1}, {0.90f, 0.25f, 0.25f, 1}, {0.75f, 0.35f, 0.85f, 1}, {0.25f, 0.80f, 0.80f, 1},
     {0.95f, 0.45f, 0.70f, 1}, {0.20f, 0.20f, 0.20f, 1}};
 
-GameObject* Place(GameObject& parent, const char* name, Vec2 anchor, Vec2 position, Vec2 size) {
-  GameObject* g = parent.scene().CreateObject(name, &parent);
-  auto* rect = g->AddComponent<RectTransform>();
-  rect->anchorMin = rect->anchorMax = anchor;
-  rect->anchoredPosition = position;
-  rect->sizeDelta = size;
-  return g;
-}
-
-Image* AddImage(GameObject& g, Color color, bool raycast) {
-  auto* image = g.AddComponent<Image>();
-  image->color = color;
-  image->raycastTarget = raycast;
-  return image;
-}
-
-Text* AddLabel(GameObject& parent, const char* name, std::string text, Vec2 anchor, Vec2 position, Vec2 size,
-               float fontSize, bool bold = true) {
-  GameObject* g = Place(parent, name, anchor, position, size);
-  auto* label = g->AddComponent<Text>();
-  label->text = std::move(text);
-  label->fontSize = fontSize;
-  label->bold = bold;
-  label->raycastTarget = false;
-  return label;
-}
-
 // A filled label that covers its parent, the look of one side of a switch.
 GameObject* AddFace(GameObject& parent, const char* name, const char* caption, Color color) {
-  GameObject* g = parent.scene().CreateObject(name, &parent);
-  g->AddComponent<RectTransform>()->StretchToParent();
+  GameObject* g = CreateStretched(parent, name);
   AddImage(*g, color, false);
-  GameObject* label = parent.scene().CreateObject("Label", g);
-  label->AddComponent<RectTransform>()->StretchToParent();
-  auto* text = label->AddComponent<Text>();
-  text->text = caption;
-  text->fontSize = 60;
-  text->bold = true;
-  text->raycastTarget = false;
+  AddLabelText(*CreateStretched(*g, "Label"), caption, 60);
   return g;
 }
 
 Button* AddButton(GameObject& parent, const char* name, Vec2 anchor, Vec2 position, Vec2 size, Color color,
                   const char* caption, std::function<void()> onClick, float fontSize = 56) {
-  GameObject* g = Place(parent, name, anchor, position, size);
+  GameObject* g = CreateWidget(parent, name, anchor, position, size);
   AddImage(*g, color, true);
   auto* button = g->AddComponent<Button>();
   button->onClick.AddListener(std::move(onClick));
-  if (caption && *caption) {
-    GameObject* label = g->scene().CreateObject("Label", g);
-    label->AddComponent<RectTransform>()->StretchToParent();
-    auto* text = label->AddComponent<Text>();
-    text->text = caption;
-    text->fontSize = fontSize;
-    text->bold = true;
-    text->raycastTarget = false;
-  }
+  if (caption && *caption) AddLabelText(*CreateStretched(*g, "Label"), caption, fontSize);
   return button;
 }
 
@@ -162,7 +121,7 @@ GameObject* AddPanel(GameObject& parent, const char* name, Vec2 windowSize, Game
   panel->SetActive(false);  // before its components, so nothing of it starts while it is built
   panel->AddComponent<RectTransform>()->StretchToParent();
   AddImage(*panel, kBackdropColor, true);
-  window = Place(*panel, "Window", Vec2(0.5f, 0.5f), Vec2(0, 0), windowSize);
+  window = CreateWidget(*panel, "Window", Vec2(0.5f, 0.5f), Vec2(0, 0), windowSize);
   AddImage(*window, kPanelColor, true);
   return panel;
 }
@@ -179,7 +138,7 @@ void Close(const Ref<GameObject>& panel) {
 GameObject* BuildOptionsPanel(GameObject& root, Options& options) {
   GameObject* window = nullptr;
   GameObject* panel = AddPanel(root, "OptionsPanel", Vec2(900, 760), window);
-  AddLabel(*window, "Title", "Options", Vec2(0.5f, 1), Vec2(0, -90), Vec2(800, 110), 80);
+  CreateLabel(*window, "Title", "Options", Vec2(0.5f, 1), Vec2(0, -90), Vec2(800, 110), 80);
 
   Ref<Options> ref(&options);
   Button* sound = AddButton(*window, "SoundSwitch", Vec2(0.5f, 1), Vec2(0, -260), Vec2(640, 150), kOffColor, "",
@@ -206,25 +165,25 @@ MyCarsPanel* BuildGaragePanel(GameObject& root) {
   constexpr float kFirstRowY = -260;  // below the title and the column heads
   GameObject* window = nullptr;
   GameObject* panel = AddPanel(root, "GaragePanel", Vec2(1200, 1720), window);
-  AddLabel(*window, "Title", "Garage", Vec2(0.5f, 1), Vec2(0, -80), Vec2(1000, 110), 80);
-  AddLabel(*window, "LevelHead", "Level", Vec2(0.5f, 1), Vec2(-400, -170), Vec2(300, 70), 44);
-  AddLabel(*window, "OwnedHead", "Owned", Vec2(0.5f, 1), Vec2(120, -170), Vec2(300, 70), 44);
-  AddLabel(*window, "ValueHead", "Per gate", Vec2(0.5f, 1), Vec2(400, -170), Vec2(300, 70), 44);
+  CreateLabel(*window, "Title", "Garage", Vec2(0.5f, 1), Vec2(0, -80), Vec2(1000, 110), 80);
+  CreateLabel(*window, "LevelHead", "Level", Vec2(0.5f, 1), Vec2(-400, -170), Vec2(300, 70), 44);
+  CreateLabel(*window, "OwnedHead", "Owned", Vec2(0.5f, 1), Vec2(120, -170), Vec2(300, 70), 44);
+  CreateLabel(*window, "ValueHead", "Per gate", Vec2(0.5f, 1), Vec2(400, -170), Vec2(300, 70), 44);
 
   auto* garage = panel->AddComponent<MyCarsPanel>();
   for (int i = 0; i < kCarLevelCount; ++i) {
     const float y = kFirstRowY - kRowHeight * static_cast<float>(i);
-    GameObject* row = Place(*window, "Row", Vec2(0.5f, 1), Vec2(0, y), Vec2(1120, kRowHeight - 10));
-    AddLabel(*row, "Level", std::to_string(i + 1), Vec2(0.5f, 0.5f), Vec2(-400, 0), Vec2(200, 90), 56);
+    GameObject* row = CreateWidget(*window, "Row", Vec2(0.5f, 1), Vec2(0, y), Vec2(1120, kRowHeight - 10));
+    CreateLabel(*row, "Level", std::to_string(i + 1), Vec2(0.5f, 0.5f), Vec2(-400, 0), Vec2(200, 90), 56);
     MyCarsPanel::ImageClass cells;
-    GameObject* picture = Place(*row, "Car", Vec2(0.5f, 0.5f), Vec2(-160, 0), Vec2(160, 90));
+    GameObject* picture = CreateWidget(*row, "Car", Vec2(0.5f, 0.5f), Vec2(-160, 0), Vec2(160, 90));
     cells.carImages[0] = Ref<Image>(AddImage(*picture, kLevelColors[i], false));
     cells.carImages[0]->sprite = "car" + std::to_string(i + 1);
-    GameObject* locked = Place(*row, "Locked", Vec2(0.5f, 0.5f), Vec2(-160, 0), Vec2(160, 90));
+    GameObject* locked = CreateWidget(*row, "Locked", Vec2(0.5f, 0.5f), Vec2(-160, 0), Vec2(160, 90));
     cells.carImages[1] = Ref<Image>(AddImage(*locked, kLockedColor, false));
-    AddLabel(*locked, "Mark", "?", Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(160, 90), 60);
-    cells.carAmount = Ref<Text>(AddLabel(*row, "Amount", "0", Vec2(0.5f, 0.5f), Vec2(120, 0), Vec2(300, 90), 56));
-    cells.carValue = Ref<Text>(AddLabel(*row, "Value", "$0", Vec2(0.5f, 0.5f), Vec2(400, 0), Vec2(300, 90), 56));
+    CreateLabel(*locked, "Mark", "?", Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(160, 90), 60);
+    cells.carAmount = Ref<Text>(CreateLabel(*row, "Amount", "0", Vec2(0.5f, 0.5f), Vec2(120, 0), Vec2(300, 90), 56));
+    cells.carValue = Ref<Text>(CreateLabel(*row, "Value", "$0", Vec2(0.5f, 0.5f), Vec2(400, 0), Vec2(300, 90), 56));
     garage->carImages.push_back(std::move(cells));
   }
   AddButton(*window, "Close", Vec2(0.5f, 0), Vec2(0, 100), Vec2(400, 130), kButtonColor, "Close",
