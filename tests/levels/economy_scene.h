@@ -146,12 +146,8 @@ class EconomyScene : public ::testing::Test {
 
   // A car of `kind` on `road` at `fraction` of its length, held still (its driving stopped).
   Car* ParkCar(int kind, Road* road, float fraction) {
+    Car* car = testing_traffic::PlaceCarOn(engine, gm(), kind, road, fraction);
     const Vec3 at = road->PointAt(fraction);
-    GameObject* g = engine.scene().Instantiate(gm().carTemplate->gameObject(), at,
-                                               LookRotation(road->PointAt(fraction + 0.01f) - at));
-    Car* car = g->GetComponent<Car>();
-    gm().cars[static_cast<size_t>(kind)].cars.emplace_back(car);
-    car->MoveCar(kind, road, fraction, false);
     car->StopRoutine("MoveRoutine");
     car->transform().SetPosition(at);  // undoes the first driving step, so places are exact
     return car;

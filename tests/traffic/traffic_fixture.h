@@ -48,6 +48,18 @@ inline GameData MakeTrafficData() {
   return data;
 }
 
+// A copy of the game's car template of `kind` put on `road` at `fraction` of its length and into
+// its kind's on-road list, as the traffic controller places one.
+inline Car* PlaceCarOn(Engine& engine, GM& gm, int kind, Road* road, float fraction) {
+  const Vec3 at = road->PointAt(fraction);
+  GameObject* g = engine.scene().Instantiate(gm.carTemplate->gameObject(), at,
+                                             LookRotation(road->PointAt(fraction + 0.01f) - at));
+  Car* car = g->GetComponent<Car>();
+  gm.cars[static_cast<size_t>(kind)].cars.emplace_back(car);
+  car->MoveCar(kind, road, fraction, false);
+  return car;
+}
+
 class TrafficScene : public ::testing::Test {
  protected:
   TrafficScene() {
@@ -74,15 +86,7 @@ class TrafficScene : public ::testing::Test {
   }
 
   // A car of `kind` put on `road` at `fraction` of its length, as the controller places one.
-  Car* PlaceCar(int kind, Road* road, float fraction) {
-    const Vec3 at = road->PointAt(fraction);
-    GameObject* g = engine.scene().Instantiate(gm().carTemplate->gameObject(), at,
-                                               LookRotation(road->PointAt(fraction + 0.01f) - at));
-    Car* car = g->GetComponent<Car>();
-    gm().cars[static_cast<size_t>(kind)].cars.emplace_back(car);
-    car->MoveCar(kind, road, fraction, false);
-    return car;
-  }
+  Car* PlaceCar(int kind, Road* road, float fraction) { return PlaceCarOn(engine, gm(), kind, road, fraction); }
 
   // Holds a car where it is: its driving routine stops (as a merge does).
   static void Park(Car* car) { car->StopRoutine("MoveRoutine"); }
