@@ -16,15 +16,9 @@
 namespace lt::ext {
 
 template <PersistentData T>
-class BinarySaver final : public ISaver<T> {
+class BinarySaver final : public FileSaver<T> {
  public:
-  // Both paths are fixed here: the persistent data folder is read once, at construction.
-  BinarySaver()
-      : editorSavePath_("Assets/data.bin"),
-        buildSavePath_(GetPersistentDataPath().string() + "/data.bin") {}
-
-  [[nodiscard]] const std::string& EditorSavePath() const override { return editorSavePath_; }
-  [[nodiscard]] const std::string& BuildSavePath() const override { return buildSavePath_; }
+  BinarySaver() : FileSaver<T>("data.bin") {}
 
   using ISaver<T>::Save;
   // Failures: "Serialization failed due to: ..." when cereal rejects the record; a file that cannot
@@ -42,16 +36,10 @@ class BinarySaver final : public ISaver<T> {
     WriteFileAtomically(this->GetPath(), FrameBinaryRecord(payload.view()));
   }
 
+ protected:
   // Failures: "Deserialization failed due to: ..." for a damaged, truncated or foreign file; a file
   // that cannot be opened throws PersistenceError to the caller without a log line.
-  [[nodiscard]] T Load() override {
-    const std::string path = this->GetPath();
-    if (!std::filesystem::exists(path)) {
-      T fresh;
-      fresh.Init();
-      Save(&fresh);
-      return fresh;
-    }
+  [[nodiscard]] T Read(const std::string& path) override {
     const std::string file = ReadWholeFile(path);
     try {
       std::istringstream payload{std::string(UnframeBinaryRecord(file))};
@@ -64,15 +52,6 @@ class BinarySaver final : public ISaver<T> {
       throw;
     }
   }
-
-  void Delete() override {
-    const std::string path = this->GetPath();
-    if (std::filesystem::exists(path)) std::filesystem::remove(path);
-  }
-
- private:
-  std::string editorSavePath_;
-  std::string buildSavePath_;
 };
 
 }  // namespace lt::ext

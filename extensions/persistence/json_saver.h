@@ -14,15 +14,9 @@
 namespace lt::ext {
 
 template <PersistentData T>
-class JsonSaver final : public ISaver<T> {
+class JsonSaver final : public FileSaver<T> {
  public:
-  // Both paths are fixed here: the persistent data folder is read once, at construction.
-  JsonSaver()
-      : editorSavePath_("Assets/data.json"),
-        buildSavePath_(GetPersistentDataPath().string() + "/data.json") {}
-
-  [[nodiscard]] const std::string& EditorSavePath() const override { return editorSavePath_; }
-  [[nodiscard]] const std::string& BuildSavePath() const override { return buildSavePath_; }
+  JsonSaver() : FileSaver<T>("data.json") {}
 
   using ISaver<T>::Save;
   // Failures: "Serialization failed due to: ..." when the record cannot become JSON text (e.g. a
@@ -44,16 +38,10 @@ class JsonSaver final : public ISaver<T> {
     }
   }
 
+ protected:
   // Failures: "Couldn't read data from <path> due to: ..." when the file cannot be read,
   // "Deserialization failed due to: ..." when its text is not JSON or does not fit T.
-  [[nodiscard]] T Load() override {
-    const std::string path = this->GetPath();
-    if (!std::filesystem::exists(path)) {
-      T fresh;
-      fresh.Init();
-      Save(&fresh);
-      return fresh;
-    }
+  [[nodiscard]] T Read(const std::string& path) override {
     std::string text;
     try {
       text = ReadWholeFile(path);
@@ -68,15 +56,6 @@ class JsonSaver final : public ISaver<T> {
       throw;
     }
   }
-
-  void Delete() override {
-    const std::string path = this->GetPath();
-    if (std::filesystem::exists(path)) std::filesystem::remove(path);
-  }
-
- private:
-  std::string editorSavePath_;
-  std::string buildSavePath_;
 };
 
 }  // namespace lt::ext

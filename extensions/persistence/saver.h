@@ -2,6 +2,7 @@
 #pragma once
 
 #include <concepts>
+#include <filesystem>
 #include <string>
 
 #include "extensions/persistence/persistence_errors.h"
@@ -47,6 +48,43 @@ class ISaver {
   [[nodiscard]] virtual T Load() = 0;
   // Removes the file at GetPath() when it exists.
   virtual void Delete() = 0;
+};
+
+// What both file savers share: the two paths of one file name, the first load that makes and saves
+// a fresh record, and deleting. A saver adds how a record is written and read.
+template <PersistentData T>
+class FileSaver : public ISaver<T> {
+ public:
+  // Both paths are fixed here: the persistent data folder is read once, at construction.
+  explicit FileSaver(const std::string& fileName)
+      : editorSavePath_("Assets/" + fileName), buildSavePath_(GetPersistentDataPath().string() + "/" + fileName) {}
+
+  [[nodiscard]] const std::string& EditorSavePath() const final { return editorSavePath_; }
+  [[nodiscard]] const std::string& BuildSavePath() const final { return buildSavePath_; }
+
+  [[nodiscard]] T Load() final {
+    const std::string path = this->GetPath();
+    if (!std::filesystem::exists(path)) {
+      T fresh;
+      fresh.Init();
+      this->Save(&fresh);
+      return fresh;
+    }
+    return Read(path);
+  }
+
+  void Delete() final {
+    const std::string path = this->GetPath();
+    if (std::filesystem::exists(path)) std::filesystem::remove(path);
+  }
+
+ protected:
+  // The record in the existing file at `path`; failures as the saver documents.
+  [[nodiscard]] virtual T Read(const std::string& path) = 0;
+
+ private:
+  std::string editorSavePath_;
+  std::string buildSavePath_;
 };
 
 }  // namespace lt::ext
