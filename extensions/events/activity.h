@@ -14,6 +14,49 @@ namespace detail {
 inline constexpr const char* kActivityWithoutTryer =
     "[Activity] - You tried to start an activity which has no tryer (if no one checks if the "
     "activity can start, it won't start).";
+
+// The state both kinds of activity share: whether it runs, its listeners and the times of its last
+// start and stop.
+class ActivityState {
+ public:
+  ListenerId AddStartListener(std::function<void()> listener) { return startCallbacks_.Add(std::move(listener)); }
+  void RemoveStartListener(ListenerId id) { startCallbacks_.Remove(id); }
+  ListenerId AddStopListener(std::function<void()> listener) { return stopCallbacks_.Add(std::move(listener)); }
+  void RemoveStopListener(ListenerId id) { stopCallbacks_.Remove(id); }
+
+  void ForceStop() {
+    if (isActive_) Stop();
+  }
+
+  [[nodiscard]] bool IsActive() const { return isActive_; }
+  // Game seconds of the last start (stop) that had listeners; 0 before any.
+  [[nodiscard]] float LastStartTime() const { return lastStartTime_; }
+  [[nodiscard]] float LastEndTime() const { return lastEndTime_; }
+
+ protected:
+  void Start() {
+    isActive_ = true;
+    if (!startCallbacks_.Empty()) {
+      startCallbacks_.Raise();
+      lastStartTime_ = GameTimeNow();
+    }
+  }
+  void Stop() {
+    isActive_ = false;
+    if (!stopCallbacks_.Empty()) {
+      stopCallbacks_.Raise();
+      lastEndTime_ = GameTimeNow();
+    }
+  }
+
+  bool isActive_ = false;
+
+ private:
+  float lastStartTime_ = 0;
+  float lastEndTime_ = 0;
+  ListenerList<> startCallbacks_;
+  ListenerList<> stopCallbacks_;
+};
 }  // namespace detail
 
 // Activity<> takes no parameter; Activity<T> carries the parameter of its last start.
@@ -21,7 +64,7 @@ template <class... T>
 class Activity;
 
 template <>
-class Activity<> {
+class Activity<> : public detail::ActivityState {
  public:
   using TryerDelegate = std::function<bool()>;
 
@@ -30,11 +73,6 @@ class Activity<> {
   void SetStartTryer(TryerList<> tryers) { startTryers_ = detail::WithoutEmpty(std::move(tryers)); }
   void SetStopTryer(TryerDelegate tryer) { stopTryers_ = detail::WithoutEmpty(TryerList<>{std::move(tryer)}); }
   void SetStopTryer(TryerList<> tryers) { stopTryers_ = detail::WithoutEmpty(std::move(tryers)); }
-
-  ListenerId AddStartListener(std::function<void()> listener) { return startCallbacks_.Add(std::move(listener)); }
-  void RemoveStartListener(ListenerId id) { startCallbacks_.Remove(id); }
-  ListenerId AddStopListener(std::function<void()> listener) { return stopCallbacks_.Add(std::move(listener)); }
-  void RemoveStopListener(ListenerId id) { stopCallbacks_.Remove(id); }
 
   // Starts when the start approvers agree. False when already active (unless `bypassState`), when
   // there is no start approver (logged as a warning: nobody approving means no start) or on a no.
@@ -63,42 +101,13 @@ class Activity<> {
     return true;
   }
 
-  void ForceStop() {
-    if (isActive_) Stop();
-  }
-
-  [[nodiscard]] bool IsActive() const { return isActive_; }
-  // Game seconds of the last start (stop) that had listeners; 0 before any.
-  [[nodiscard]] float LastStartTime() const { return lastStartTime_; }
-  [[nodiscard]] float LastEndTime() const { return lastEndTime_; }
-
  private:
-  void Start() {
-    isActive_ = true;
-    if (!startCallbacks_.Empty()) {
-      startCallbacks_.Raise();
-      lastStartTime_ = GameTimeNow();
-    }
-  }
-  void Stop() {
-    isActive_ = false;
-    if (!stopCallbacks_.Empty()) {
-      stopCallbacks_.Raise();
-      lastEndTime_ = GameTimeNow();
-    }
-  }
-
-  float lastStartTime_ = 0;
-  float lastEndTime_ = 0;
   TryerList<> startTryers_;
   TryerList<> stopTryers_;
-  ListenerList<> startCallbacks_;
-  ListenerList<> stopCallbacks_;
-  bool isActive_ = false;
 };
 
 template <class T>
-class Activity<T> {
+class Activity<T> : public detail::ActivityState {
  public:
   // Approvers receive the new parameter when starting and the current one when stopping.
   using ActivityTryerDelegate = std::function<bool(T)>;
@@ -107,11 +116,6 @@ class Activity<T> {
   void SetStartTryer(TryerList<T> tryers) { startTryers_ = detail::WithoutEmpty(std::move(tryers)); }
   void SetStopTryer(ActivityTryerDelegate tryer) { stopTryers_ = detail::WithoutEmpty(TryerList<T>{std::move(tryer)}); }
   void SetStopTryer(TryerList<T> tryers) { stopTryers_ = detail::WithoutEmpty(std::move(tryers)); }
-
-  ListenerId AddStartListener(std::function<void()> listener) { return startCallbacks_.Add(std::move(listener)); }
-  void RemoveStartListener(ListenerId id) { startCallbacks_.Remove(id); }
-  ListenerId AddStopListener(std::function<void()> listener) { return stopCallbacks_.Add(std::move(listener)); }
-  void RemoveStopListener(ListenerId id) { stopCallbacks_.Remove(id); }
 
   // As Activity<>::TryStart without a bypass; on success `newParameter` becomes Parameter().
   bool TryStart(T newParameter) {
@@ -140,38 +144,11 @@ class Activity<T> {
     return true;
   }
 
-  void ForceStop() {
-    if (isActive_) Stop();
-  }
-
-  [[nodiscard]] bool IsActive() const { return isActive_; }
   [[nodiscard]] const T& Parameter() const { return parameter_; }
-  [[nodiscard]] float LastStartTime() const { return lastStartTime_; }
-  [[nodiscard]] float LastEndTime() const { return lastEndTime_; }
 
  private:
-  void Start() {
-    isActive_ = true;
-    if (!startCallbacks_.Empty()) {
-      startCallbacks_.Raise();
-      lastStartTime_ = GameTimeNow();
-    }
-  }
-  void Stop() {
-    isActive_ = false;
-    if (!stopCallbacks_.Empty()) {
-      stopCallbacks_.Raise();
-      lastEndTime_ = GameTimeNow();
-    }
-  }
-
-  float lastStartTime_ = 0;
-  float lastEndTime_ = 0;
   TryerList<T> startTryers_;
   TryerList<T> stopTryers_;
-  ListenerList<> startCallbacks_;
-  ListenerList<> stopCallbacks_;
-  bool isActive_ = false;
   T parameter_{};
 };
 
