@@ -20,6 +20,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 
 namespace fs = std::filesystem;
 using namespace lt::testing_app;
@@ -56,10 +57,17 @@ TEST_F(GameBinaryTest, HeadlessRunPrintsItsSummary) {
   EXPECT_NE(r.output.find("frames 120 fixed_steps 120 game_seconds 2.000"), std::string::npos) << r.output;
 }
 
-// A screenshot run under a virtual display; skips where there is none to be had.
+// A screenshot run under a virtual display. The result is the game's own exit code: xvfb-run
+// replaces it with 5 when its own clean-up of its temporary folder fails, which says nothing about
+// the game, so a shell inside it prints the game's code and that one is taken.
 RunResult RunScreenshot(const fs::path& binary, const fs::path& png, int frames, const std::string& extra = "") {
-  return RunCommand(std::string(kEnvironment) + "xvfb-run -a -s '-screen 0 1280x1024x24' " + Quote(binary.string()) +
-                    " --screenshot " + Quote(png.string()) + " --frames " + std::to_string(frames) + " " + extra);
+  static constexpr std::string_view kCodeTag = "lanetown exit code: ";
+  RunResult r = RunCommand(std::string(kEnvironment) + "xvfb-run -a -s '-screen 0 1280x1024x24' sh -c '\"$0\" \"$@\"; echo \"" +
+                           std::string(kCodeTag) + "$?\"' " + Quote(binary.string()) + " --screenshot " + Quote(png.string()) +
+                           " --frames " + std::to_string(frames) + " " + extra);
+  if (const size_t at = r.output.rfind(kCodeTag); at != std::string::npos)
+    r.exitCode = std::atoi(r.output.c_str() + at + kCodeTag.size());
+  return r;
 }
 
 bool Near(const unsigned char* p, unsigned char r, unsigned char g, unsigned char b, int tolerance) {
