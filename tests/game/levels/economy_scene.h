@@ -3,7 +3,7 @@
 #pragma once
 
 #include "ads/boost_slots.h"
-#include "tests/traffic/traffic_fixture.h"
+#include "tests/game/traffic/traffic_fixture.h"
 #include "core/game_data.h"
 #include "core/game_manager.h"
 #include "core/game_setup.h"

@@ -1,5 +1,5 @@
 // The HUD figures, the income per minute and the money display's count and save.
-#include "core/core_fixture.h"
+#include "tests/game/core/core_fixture.h"
 
 #include "platform/render/camera.h"
 #include "platform/ui/canvas.h"
