@@ -6,7 +6,9 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
+#include "ui/interface_manager.h"
 #include "ui/options.h"
+#include "ui/price_formatting.h"
 #include "ui/widget_building.h"
 
 #include <functional>
@@ -77,7 +79,7 @@ void MyCarsPanel::ShowCars(const std::vector<GM::CarClass>& cars) {
       SetShown(row.carImages[1], true);
     }
     SetText(row.carAmount, std::to_string(kind.carLevel));
-    SetText(row.carValue, "$" + std::to_string(kind.carValue));
+    SetText(row.carValue, PriceFormatting(kind.carValue, UIM::Instance()->culture));
   }
 }
 

@@ -60,7 +60,7 @@ void UIM::UpdateGold() {
 }
 
 void UIM::UpdateGoldText(std::int64_t value) {
-  if (goldText) goldText->text = PriceFormatting(static_cast<float>(value));
+  if (goldText) goldText->text = PriceFormatting(value);
 }
 
 void UIM::CreateText(std::int64_t value, Vec3 position) {
@@ -76,7 +76,7 @@ void UIM::CreateText(std::int64_t value, Vec3 position) {
   GameObject* copy = scene().Instantiate(*counterText, &canvas.gameObject());
   // Beneath every other widget: the texts never hide a button or the HUD.
   copy->SetAsFirstSibling();
-  if (Text* label = copy->GetComponentInChildren<Text>(true)) label->text = PriceFormatting(static_cast<float>(value));
+  if (Text* label = copy->GetComponentInChildren<Text>(true)) label->text = PriceFormatting(value);
   if (gm.cam) {
     const Vec3 screen = gm.cam->WorldToScreenPoint(position);
     if (auto* rect = copy->GetComponent<RectTransform>()) {

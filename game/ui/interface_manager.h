@@ -48,7 +48,7 @@ class UIM : public ext::SingletonComponent<UIM>, public GameView {
   // A floating income text showing `value` at world point `position`, under the game's canvas.
   void CreateText(std::int64_t value, Vec3 position) override;
   // PriceFormatting in this interface's culture.
-  [[nodiscard]] std::string PriceFormatting(float value) const { return lt::PriceFormatting(value, culture); }
+  [[nodiscard]] std::string PriceFormatting(std::int64_t value) const { return lt::PriceFormatting(value, culture); }
   // Income per minute of the owned cars with the income boost, without the speed factor.
   [[nodiscard]] std::int64_t CalculateIncome() const;
 

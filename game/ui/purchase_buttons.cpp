@@ -137,7 +137,7 @@ void PurchaseButtons::ProcessButtons(int index) {
   if (!b) return;
   UIM& ui = *UIM::Instance();
   const std::int64_t cost = GM::Instance()->upgrades.at(static_cast<std::size_t>(index)).Cost();
-  if (Text* text = b->goldText.Get()) text->text = ui.PriceFormatting(static_cast<float>(cost));
+  if (Text* text = b->goldText.Get()) text->text = ui.PriceFormatting(cost);
   b->gameObject().SetActive(true);
   if (Affordable(cost)) {
     if (!b->Is(kCanBuy)) {
@@ -160,7 +160,7 @@ void PurchaseButtons::ProcessMerge() {
   if (!b) return;
   UIM& ui = *UIM::Instance();
   const std::int64_t cost = GM::Instance()->merge.Cost();
-  if (Text* text = b->goldText.Get()) text->text = ui.PriceFormatting(static_cast<float>(cost));
+  if (Text* text = b->goldText.Get()) text->text = ui.PriceFormatting(cost);
   const GamePlay* play = Play();
   const bool possible = play && play->CanMerge();
   const bool affordable = Affordable(cost);
