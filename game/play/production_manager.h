@@ -51,7 +51,7 @@ class PM : public ext::SingletonComponent<PM>, public GamePlay {
   // The merge when one is possible: merge level up and stored, then MergeCars. Else nothing.
   void Merge() override;
   // The lowest kind 0..8 with at least 3 owned cars and at least 3 on the roads; -1 when none.
-  [[nodiscard]] int LastCarIndex() const;
+  [[nodiscard]] int LastCarIndex() const override;
   [[nodiscard]] bool CanMerge() const override { return LastCarIndex() != -1; }
   // Moves the owned counts (stored at once) and starts the animation on the three cars of the
   // chosen kind nearest the world origin. Its first step runs before this returns.

@@ -207,10 +207,10 @@ OptionsAndGarage CreateOptionsAndGarage(GameObject& canvasObject) {
   const Ref<GameObject> optionsPanel(built.optionsPanel);
   const Ref<GameObject> garagePanel(&built.garage->gameObject());
   // Below the money bar, in the top corners.
-  AddButton(*root, "OptionsButton", Vec2(1, 1), Vec2(-110, -400), Vec2(170, 140), kButtonColor, "Options",
-            [optionsPanel, garagePanel] { Toggle(optionsPanel, garagePanel); }, 36);
-  AddButton(*root, "GarageButton", Vec2(0, 1), Vec2(110, -400), Vec2(170, 140), kButtonColor, "Garage",
-            [optionsPanel, garagePanel] { Toggle(garagePanel, optionsPanel); }, 36);
+  AddButton(*root, "OptionsButton", Vec2(1, 1), Vec2(-150, -460), Vec2(260, 130), kButtonColor, "Options",
+            [optionsPanel, garagePanel] { Toggle(optionsPanel, garagePanel); }, 54);
+  AddButton(*root, "GarageButton", Vec2(0, 1), Vec2(150, -460), Vec2(260, 130), kButtonColor, "Garage",
+            [optionsPanel, garagePanel] { Toggle(garagePanel, optionsPanel); }, 54);
   // The panels cover the corner buttons while open: draw order follows creation order.
   built.optionsPanel->SetAsLastSibling();
   garagePanel->SetAsLastSibling();
