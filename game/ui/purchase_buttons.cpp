@@ -258,6 +258,8 @@ ButtonClass* MakeButton(Scene& scene, GameObject& canvasObject, const ButtonSpec
   g->AddComponent<Image>()->color = Color(0.98f, 0.62f, 0.16f, 1);
   auto* button = g->AddComponent<Button>();
   button->interactable = false;  // as its first state, "NoMoney", has it
+  // Out of reach: a solid, muted face (the roads never show through) under white text.
+  button->disabledColor = Color(0.60f, 0.60f, 0.66f, 1);
   button->onClick.AddListener([handler = spec.handler] {
     if (GamePlay* play = Play()) (play->*handler)();
   });
