@@ -255,17 +255,11 @@ Quat Car::Turn(Vec3 newPosition) {
   const Vec3 delta = newPosition - q;
   const float distanceSq = glm::dot(delta, delta);
   wheelRotation.x = wheelRotation.x + std::sqrt(distanceSq) * kWheelSpinDegreesPerUnit;
-  CarModel* model = activeModel();
-  // QuatFromEuler(x, y, z) is qy * qx * qz; the spin and the steered angles share qx * qz.
-  const Quat spinXZ = glm::angleAxis(wheelRotation.x * kDeg2Rad, vec3::right) *
-                      glm::angleAxis(wheelRotation.z * kDeg2Rad, vec3::forward);
-  const Quat spin = glm::angleAxis(wheelRotation.y * kDeg2Rad, vec3::up) * spinXZ;
-  const size_t wheelCount = model ? model->wheels.size() : 0;
 
   if (distanceSq < kSamePointSq) {
-    // Standing still: every wheel, the front ones included, takes the plain spin (steering straight).
-    for (size_t i = 0; i < wheelCount; ++i)
-      if (GameObject* w = model->wheels[i].Get()) w->transform().SetLocalRotation(spin);
+    // Standing still: the wheels steer straight.
+    turnCos = 1;
+    turnSide = 1;
     return root.rotation();
   }
 
@@ -273,14 +267,22 @@ Quat Car::Turn(Vec3 newPosition) {
   const Vec3 dir = length > 1e-5f ? delta / length : vec3::zero;
   const Vec3 fwd = root.forward();
   const float root2 = std::sqrt(glm::dot(dir, dir) * glm::dot(fwd, fwd));
-  const float angle = root2 < 1e-15f ? 0.0f : std::acos(std::clamp(glm::dot(dir, fwd) / root2, -1.0f, 1.0f)) * kRad2Deg;
-  const float side = glm::dot(glm::cross(dir, fwd), vec3::up) >= 0.0f ? 1.0f : -1.0f;
-  const float steer = side * angle * -2.0f;
-  const Quat steered = glm::angleAxis(steer * kDeg2Rad, vec3::up) * spinXZ;
-  for (size_t i = 0; i < wheelCount; ++i)
-    if (GameObject* w = model->wheels[i].Get()) w->transform().SetLocalRotation(i < 2 ? steered : spin);
-
+  turnCos = root2 < 1e-15f ? 1.0f : std::clamp(glm::dot(dir, fwd) / root2, -1.0f, 1.0f);
+  turnSide = glm::dot(glm::cross(dir, fwd), vec3::up) >= 0.0f ? 1.0f : -1.0f;
   return Nlerp(root.rotation(), LookRotation(delta, vec3::up), kTurnShare);
+}
+
+void Car::PoseWheels() {
+  CarModel* model = activeModel();
+  if (!model) return;
+  // QuatFromEuler(x, y, z) is qy * qx * qz; the spin and the steered angles share qx * qz.
+  const Quat spinXZ = glm::angleAxis(wheelRotation.x * kDeg2Rad, vec3::right) *
+                      glm::angleAxis(wheelRotation.z * kDeg2Rad, vec3::forward);
+  const Quat spin = glm::angleAxis(wheelRotation.y * kDeg2Rad, vec3::up) * spinXZ;
+  const float steer = turnSide * std::acos(turnCos) * kRad2Deg * -2.0f;
+  const Quat steered = turnCos >= 1.0f ? spin : glm::angleAxis(steer * kDeg2Rad, vec3::up) * spinXZ;
+  for (size_t i = 0; i < model->wheels.size(); ++i)
+    if (GameObject* w = model->wheels[i].Get()) w->transform().SetLocalRotation(i < 2 ? steered : spin);
 }
 
 void Car::EmojiTrigger() {
