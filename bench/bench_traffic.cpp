@@ -4,7 +4,7 @@
 // speed (six physics steps a frame) and reports the cost of one frame.
 #include "core/game_data.h"
 #include "core/game_manager.h"
-#include "core/game_setup.h"
+#include "play/game_setup.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/physics/collider.h"

@@ -328,7 +328,7 @@ void SceneRenderer::Draw(Engine& engine, int width, int height, int bottom) {
   }
 
   // Wheel poses, trail lengths and trail points, for what the camera sees, before the scene is read.
-  engine.presentation().Present(View(viewProjection, engine.time().time()));
+  engine.presentation().Present(CameraView(viewProjection, engine.time().time()));
   Collect(engine, eyePosition);
   CollectTrails(engine, eyePosition);
 

@@ -11,7 +11,7 @@
 namespace lt {
 
 void CarPresenter::OnEnable() {
-  presenterId_ = engine().presentation().Add([this](const View& view) { Present(view); });
+  presenterId_ = engine().presentation().Add([this](const CameraView& view) { Present(view); });
 }
 
 void CarPresenter::OnDisable() {
@@ -19,7 +19,7 @@ void CarPresenter::OnDisable() {
   presenterId_ = 0;
 }
 
-void CarPresenter::Present(const View& view) {
+void CarPresenter::Present(const CameraView& view) {
   GM* gm = GM::Instance();
   if (!gm) return;
   const float trailSeconds = gm->simulationSpeed * kTrailSecondsPerSpeed;

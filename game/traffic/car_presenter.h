@@ -6,7 +6,7 @@
 
 namespace lt {
 
-class View;
+class CameraView;
 
 class CarPresenter : public ComponentOf<CarPresenter> {
  public:
@@ -19,7 +19,7 @@ class CarPresenter : public ComponentOf<CarPresenter> {
   void OnDisable() override;
 
   // Poses the wheels of every car on the roads in `view` and sets its trails' time when it differs.
-  void Present(const View& view);
+  void Present(const CameraView& view);
 
  private:
   int presenterId_ = 0;

@@ -7,7 +7,7 @@
 
 namespace lt {
 
-View::View(const Mat4& viewProjection, double time) : time_(time), everything_(false) {
+CameraView::CameraView(const Mat4& viewProjection, double time) : time_(time), everything_(false) {
   // The planes of the clip volume -w <= x, y, z <= w, read off the rows of the matrix.
   const Mat4 m = glm::transpose(viewProjection);
   const Vec4 r0 = m[0], r1 = m[1], r2 = m[2], r3 = m[3];
@@ -18,7 +18,7 @@ View::View(const Mat4& viewProjection, double time) : time_(time), everything_(f
   }
 }
 
-bool View::Sees(const Vec3& center, float radius) const {
+bool CameraView::Sees(const Vec3& center, float radius) const {
   if (everything_) return true;
   for (const Vec4& p : planes_)
     if (glm::dot(Vec3(p), center) + p.w < -radius) return false;
@@ -34,7 +34,7 @@ void Presentation::Remove(int id) {
   std::erase_if(presenters_, [id](const Entry& e) { return e.id == id; });
 }
 
-void Presentation::Present(const View& view) {
+void Presentation::Present(const CameraView& view) {
   for (size_t i = 0; i < presenters_.size(); ++i) presenters_[i].presenter(view);
   visibleTrails_.clear();
   for (TrailRenderer* trail : trails_) {

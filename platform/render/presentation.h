@@ -13,12 +13,12 @@ namespace lt {
 class TrailRenderer;
 
 // What the camera sees this frame.
-class View {
+class CameraView {
  public:
   // A view that sees everything, at game time `time` (tests, tools).
-  explicit View(double time = 0) : time_(time) {}
+  explicit CameraView(double time = 0) : time_(time) {}
   // `viewProjection` maps world points into GL clip space; `time` is the game time of the frame.
-  View(const Mat4& viewProjection, double time);
+  CameraView(const Mat4& viewProjection, double time);
 
   // Whether any part of the sphere may be on screen (exact against the frustum's planes).
   [[nodiscard]] bool Sees(const Vec3& center, float radius) const;
@@ -32,14 +32,14 @@ class View {
 
 class Presentation {
  public:
-  using Presenter = std::function<void(const View&)>;
+  using Presenter = std::function<void(const CameraView&)>;
 
   // A presenter runs on every drawn frame until removed; returns the id to remove it by.
   int Add(Presenter presenter);
   void Remove(int id);
 
   // Runs the presenters in the order they were added, then samples the trails in view.
-  void Present(const View& view);
+  void Present(const CameraView& view);
 
   // Trails take part while enabled (TrailRenderer registers itself).
   void AddTrail(TrailRenderer* trail);

@@ -204,7 +204,7 @@ TEST(TrailRendererTest, KeepsRecentPositionsInGameTime) {
   for (int i = 0; i < 120; ++i) {
     g->transform().SetPosition({static_cast<float>(i), 0, 0});
     engine.RunFrame(1.0 / 60.0);
-    engine.presentation().Present(View(engine.time().time()));
+    engine.presentation().Present(CameraView(engine.time().time()));
   }
   // Points no older than half a game second: the frame now plus the 30 before it.
   ASSERT_EQ(t->pointCount(), 31u);
@@ -213,7 +213,7 @@ TEST(TrailRendererTest, KeepsRecentPositionsInGameTime) {
   t->emitting = false;
   for (int i = 0; i < 40; ++i) {
     engine.RunFrame(1.0 / 60.0);
-    engine.presentation().Present(View(engine.time().time()));
+    engine.presentation().Present(CameraView(engine.time().time()));
   }
   EXPECT_EQ(t->pointCount(), 0u);
 }
@@ -228,7 +228,7 @@ TEST(TrailRendererTest, OnlyTrailsInViewAreSampledAndDisabledOnesLeave) {
   auto* b = far->AddComponent<TrailRenderer>();
   // A camera at the origin looking along +z with a 60-degree field: the far trail is off to the side.
   const Mat4 viewProjection = glm::perspectiveLH_NO(glm::radians(60.0f), 1.0f, 0.3f, 1000.0f);
-  const View view(viewProjection, 0.0);
+  const CameraView view(viewProjection, 0.0);
   EXPECT_TRUE(view.Sees({0, 0, 10}, 0));
   EXPECT_FALSE(view.Sees({500, 0, 10}, 3));
   EXPECT_TRUE(view.Sees({0, 0, -0.5f}, 1));  // behind the near plane, but the sphere reaches it
@@ -239,7 +239,7 @@ TEST(TrailRendererTest, OnlyTrailsInViewAreSampledAndDisabledOnesLeave) {
   EXPECT_EQ(engine.presentation().visibleTrails()[0], a);
   near->SetActive(false);
   EXPECT_TRUE(engine.presentation().visibleTrails().empty());
-  engine.presentation().Present(View(engine.time().time()));
+  engine.presentation().Present(CameraView(engine.time().time()));
   EXPECT_EQ(engine.presentation().visibleTrails(), std::vector<TrailRenderer*>{b});
 }
 

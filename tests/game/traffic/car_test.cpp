@@ -7,7 +7,7 @@
 #include "platform/render/presentation.h"
 #include "platform/render/trail_renderer.h"
 #include "platform/tween/tween_manager.h"
-#include "tests/game/traffic/traffic_fixture.h"
+#include "tests/support/traffic_fixture.h"
 #include "traffic/car_model.h"
 #include "traffic/emoji.h"
 #include "traffic/traffic_light.h"
@@ -326,7 +326,7 @@ TEST_F(CarDriving, WheelsAndTrailsChangeOnlyOnDrawnFramesForCarsInView) {
   const Mat4 viewProjection = glm::perspectiveLH_NO(glm::radians(40.0f), 1.0f, 0.3f, 200.0f) *
                               glm::inverse(glm::translate(Mat4(1.0f), Vec3(0, 40, 10)) *
                                            glm::mat4_cast(LookRotation(Vec3(0, -1, 0.001f))));
-  engine.presentation().Present(View(viewProjection, engine.time().time()));
+  engine.presentation().Present(CameraView(viewProjection, engine.time().time()));
   EXPECT_NEAR(QuatAngle(seenWheel->transform().localRotation(), QuatFromEuler(seen->wheelRotation)), 0.0f, 0.1f);
   EXPECT_EQ(seenTrail->time, 1.5f);
   EXPECT_EQ(seenTrail->pointCount(), 1u);

@@ -1,6 +1,6 @@
 // The production manager: purchases and their prices, merging and its animation, the tap
 // speed-up and the statistics and time-scale routines.
-#include "tests/game/levels/economy_scene.h"
+#include "tests/support/economy_scene.h"
 
 #include "platform/physics/collider.h"
 #include "platform/render/presentation.h"
@@ -268,7 +268,7 @@ TEST_F(SpeedAndStats, SimulationSpeedByTapAndBoosts) {
     EXPECT_FLOAT_EQ(gm().simulationSpeed, c.expected);
     EXPECT_FLOAT_EQ(gm().baseSecondCreationSpeedUp, c.tapping || c.autoTap > 1 ? 3.0f : 1.0f);
     // Trails follow the speed on drawn frames.
-    engine.presentation().Present(View(engine.time().time()));
+    engine.presentation().Present(CameraView(engine.time().time()));
     const Car& car = *gm().cars[0].cars[0];
     for (const TrailRenderer* trail :
          car.activeModel()->gameObject().GetComponentsInChildren<TrailRenderer>(true))
