@@ -220,6 +220,24 @@ Car* Car::CheckRay() {
   const Road* r = road.Get();
   if (!r || !(r->pathLength > 0)) return nullptr;
   const float rayDistance = GM::Instance()->rayDistance;
+  std::array<Vec3, kProbeCount> probes;
+  for (int i = 0; i < kProbeCount; ++i) {
+    const float ahead = rayDistance * static_cast<float>(i) / static_cast<float>(kProbeCount - 1);
+    probes[static_cast<size_t>(i)] = r->PointAt((place + ahead) / r->pathLength);
+  }
+  const auto sees = [this](Collider& c) {
+    const Car* owner = OwnerOf(c);
+    return owner && owner != this && !Ignores(owner);
+  };
+  Collider* hit = engine().physics().FirstOverlapAlong(probes, kProbeRadius, kProbeHitCapacity, sees, CarLayerMask());
+  return hit ? OwnerOf(*hit) : nullptr;
+}
+
+Car* Car::CheckRayBySpheres() {
+  if (isFeverCar()) return nullptr;
+  const Road* r = road.Get();
+  if (!r || !(r->pathLength > 0)) return nullptr;
+  const float rayDistance = GM::Instance()->rayDistance;
   PhysicsWorld& physics = engine().physics();
   const uint32_t mask = CarLayerMask();
   for (int i = 0; i < kProbeCount; ++i) {

@@ -63,8 +63,11 @@ class Car : public ComponentOf<Car> {
   Routine MoveRoutine();
   // One driving step; true when the car has reached its road's end and destroyed itself.
   bool DriveStep();
-  // The look-ahead: the first other, not ignored car overlapping the probes, nearest first.
+  // The look-ahead: the first other, not ignored car overlapping the probes, nearest first (within
+  // a probe, the collider registered first).
   [[nodiscard]] Car* CheckRay();
+  // The same answer from one sphere query per probe: the reference CheckRay is checked against.
+  [[nodiscard]] Car* CheckRayBySpheres();
   // The patience step against `newCar`, the car this one gives way to (game seconds).
   void CheckLastCar(Car* newCar);
   // Turns the body towards `newPosition`, the world point the car moves to next, and keeps the
