@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -144,6 +145,10 @@ struct PhysicsWorld::Impl final : TransformWatcher {
   physics::SpatialGrid grid;
   physics::Aabb worldBounds;  // grows to hold every collider ever placed; clips long casts
   bool anyBounds = false;
+  // The highest top (y) of every collider ever placed that a trigger without a body could touch: a
+  // collider that is solid or has a body. A bodiless trigger above it (a light lifted away while
+  // green) has nothing to meet, so its pair search is skipped.
+  float pairableTop = -std::numeric_limits<float>::infinity();
 
   uint32_t ignore[32] = {};
 
