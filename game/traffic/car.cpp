@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <typeinfo>
 
 namespace lt {
 namespace {
@@ -49,10 +50,11 @@ GM::CarClass* KindOf(int kind) {
 }
 
 // A car's own hit box names its car: a component search would cost a dynamic_cast (with type-name
-// compares) per component on the way up, several times the price of the rest of a probe.
+// compares) per component on the way up, several times the price of the rest of a probe. Nothing
+// derives from CarHitBox, so comparing the exact type is enough and cheaper than a cast.
 Car* HitBoxCar(const Collider& collider) {
-  const auto* box = dynamic_cast<const CarHitBox*>(&collider);
-  return box ? box->car.Get() : nullptr;
+  if (typeid(collider) != typeid(CarHitBox)) return nullptr;
+  return static_cast<const CarHitBox&>(collider).car.Get();
 }
 
 }  // namespace
