@@ -55,12 +55,35 @@ Collider* PhysicsWorld::Impl::FirstAlong(std::span<const Vec3> centers, float ra
   for (size_t i = 1; i < rowSlots.size(); ++i)
     for (size_t j = i; j > 0 && ids[rowSlots[j - 1]].order > ids[rowSlots[j]].order; --j)
       std::swap(rowSlots[j - 1], rowSlots[j]);
+  auto touches = [&](uint32_t slot, const Vec3& c) {
+    const physics::Aabb b{c - Vec3(radius), c + Vec3(radius)};
+    return physics::AabbOverlap(hot[slot].bounds, b) && physics::SphereOverlaps(c, radius, shapes[slot]);
+  };
+  if (rowSlots.size() <= static_cast<size_t>(maxHits)) {
+    // No sphere can hold more hits than the caller has room for, so the answer is the accepted
+    // collider with the earliest sphere it touches, the first registered among equals. Taken in
+    // registration order, a collider needs testing only against spheres before the best so far.
+    size_t best = centers.size();
+    Collider* found = nullptr;
+    for (const uint32_t slot : rowSlots) {
+      for (size_t i = 0; i < best; ++i) {
+        const Vec3& c = centers[i];
+        if (!std::isfinite(c.x + c.y + c.z) || !touches(slot, c)) continue;
+        if (accept(context, *ids[slot].collider)) {
+          best = i;
+          found = ids[slot].collider;
+        }
+        break;  // later spheres cannot make this collider earlier
+      }
+      if (best == 0) break;
+    }
+    return found;
+  }
   for (const Vec3& c : centers) {
     if (!std::isfinite(c.x + c.y + c.z)) continue;
-    const physics::Aabb b{c - Vec3(radius), c + Vec3(radius)};
     int hits = 0;
     for (const uint32_t slot : rowSlots) {
-      if (!physics::AabbOverlap(hot[slot].bounds, b) || !physics::SphereOverlaps(c, radius, shapes[slot])) continue;
+      if (!touches(slot, c)) continue;
       if (hits++ == maxHits) break;  // the rest would not have fitted in the caller's buffer
       if (accept(context, *ids[slot].collider)) return ids[slot].collider;
     }

@@ -44,6 +44,10 @@ TEST_F(LookAhead, MatchesTheSphereProbesOnRandomTrafficEveryStep) {
     if (i % 2 == 0) cars[static_cast<size_t>(i)]->transform().SetPosition(Vec3(Random::Range(0.0f, 24.0f), 0, 5));
   }
 
+  // A pile of held cars on one spot: a look-ahead there meets more colliders than one sphere query
+  // has room for.
+  for (int i = 0; i < 40; ++i) Park(PlaceCar(0, roads[0], 0.5f + 0.0005f * static_cast<float>(i)));
+
   int compared = 0, seen = 0;
   for (int frame = 0; frame < 240; ++frame) {
     if (frame % 20 == 0) place();  // newcomers register after everyone else
