@@ -17,7 +17,9 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_system.h"
 #include "traffic/car.h"
+#include "traffic/car_icons.h"
 #include "traffic/car_template.h"
 #include "traffic/traffic_controller.h"
 #include "ui/garage_panel.h"
@@ -85,7 +87,10 @@ void BuildGameScene(Engine& engine, const GameAssets& assets, const GameSceneOpt
     CreateHud(*canvasObject, ui);
     CreateTutorialHands(ui, *canvasObject);
   });
-  managers.gm->carTemplate = Ref<Car>(BuildCarTemplate(scene, data));
+  Car* carTemplate = BuildCarTemplate(scene, data);
+  managers.gm->carTemplate = Ref<Car>(carTemplate);
+  // The interface's car pictures are views of these models.
+  if (carTemplate) RegisterCarIcons(scene.engine().ui().sprites(), *carTemplate);
   // The boost buttons, offer pop-ups, no-ads notice and rating panel, before the first frame: the ad
   // manager's start shows the buttons of the boosts offered earlier.
   CreateBoostInterface(*canvasObject, *managers.ads, *managers.ui);

@@ -8,6 +8,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
+#include "traffic/car_icons.h"
 #include "ui/interface_manager.h"
 #include "ui/widget_building.h"
 
@@ -103,7 +104,7 @@ void BuildBoostButton(Scene& scene, GameObject& canvas, AdsM& ads, int slot, con
   GameObject* face = CreateStretched(*g, "Face");
   button->targetGraphic = Ref<Graphic>(AddImage(*face, kBoostFace, false));
   if (slot == kNewCarSlot)
-    ads.newCarImage = MakeImage(*g, "NewCar", Vec2(0.5f, 0.5f), Vec2(0, 25), Vec2(110, 110), Color::White(), "");
+    ads.newCarImage = MakeImage(*g, "NewCar", Vec2(0.5f, 0.5f), Vec2(0, 25), Vec2(190, 100), Color::White(), "");
   GameObject* caption = MakeText(*g, "Caption", look.caption, Vec2(0.5f, 0), Vec2(0, 35), Vec2(210, 60), 40);
   GameObject* countdown = MakeText(*g, "Countdown", "", Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(210, 100), 64);
   countdown->SetActive(false);
@@ -156,13 +157,13 @@ void BuildPopUps(Scene& scene, GameObject& canvas, AdsM& ads, int slots, const s
     ads.adDetails[static_cast<std::size_t>(i)].popUpPanel = panel;
     if (i == kNewCarSlot)
       ads.newCarImagePopUp =
-          MakeImage(*panel, "NewCar", Vec2(0.5f, 0.5f), Vec2(0, 20), Vec2(220, 220), Color::White(), "");
+          MakeImage(*panel, "NewCar", Vec2(0.5f, 0.5f), Vec2(0, 20), Vec2(480, 220), Color::White(), "");
   }
   const OfferPanel threeCars = BuildOfferPanel(scene, *holder, *layer, ads, kThreeCarOfferName,
                                                "Three cars!\nGet three cars of the level below your best",
                                                &AdsM::AddClosest3CarButton);
   ads.newCarButtonImage =
-      MakeImage(*threeCars.accept, "NewCar", Vec2(0, 0.5f), Vec2(80, 0), Vec2(120, 120), Color::White(), "");
+      MakeImage(*threeCars.accept, "NewCar", Vec2(0, 0.5f), Vec2(90, 0), Vec2(150, 110), Color::White(), "");
   ads.add3CarOffer = threeCars.panel;
   layer->SetActive(false);
 }
@@ -223,6 +224,10 @@ void CreateBoostInterface(GameObject& canvasObject, AdsM& ads, UIM& ui) {
     }
     names.push_back(std::move(name));
   }
+
+  // The new-car widgets show the picture of the level on offer.
+  ads.newCarSprites.clear();
+  for (int level = 0; level < kCarLevelCount; ++level) ads.newCarSprites.push_back(CarIconName(level));
 
   for (int i = 0; i < slots; ++i) BuildBoostButton(scene, canvasObject, ads, i, names[static_cast<std::size_t>(i)]);
   BuildPopUps(scene, canvasObject, ads, slots, names);
