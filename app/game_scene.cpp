@@ -72,7 +72,7 @@ void BuildGameScene(Engine& engine, const GameAssets& assets, const GameSceneOpt
   // The play-field panel goes first so that every widget after it lies on top of it.
   ext::InputPanel::CreateUnder(*canvasObject);
   CreatePurchaseButtons(*canvasObject);
-  CreateOptionsAndGarage(*canvasObject);
+  const OptionsAndGarage optionsAndGarage = CreateOptionsAndGarage(*canvasObject);
 
   scene.CreateObject("Analytics")->AddComponent<Analytics>();
   scene.CreateObject("Reporter")->AddComponent<ControllerReporter>();
@@ -94,6 +94,13 @@ void BuildGameScene(Engine& engine, const GameAssets& assets, const GameSceneOpt
   // The boost buttons, offer pop-ups, no-ads notice and rating panel, before the first frame: the ad
   // manager's start shows the buttons of the boosts offered earlier.
   CreateBoostInterface(*canvasObject, *managers.ads, *managers.ui);
+  // An open options or garage panel covers the HUD and the boost column; the offers, the rating
+  // prompt and the notice, built after the pop-up layer, still come over it.
+  if (Transform* layer = canvasObject->transform().Find(kPopUpLayerName)) {
+    const int before = layer->gameObject()->siblingIndex();
+    const int from = optionsAndGarage.panels->siblingIndex();
+    optionsAndGarage.panels->SetSiblingIndex(from < before ? before - 1 : before);
+  }
 }
 
 }  // namespace lt
