@@ -148,7 +148,12 @@ bool WidgetPainter::PaintSprite(ImDrawList& list, const std::string& sprite, con
   if (sprite == "ad") {
     // A video badge: a rounded square with a play triangle.
     const float half = side * 0.5f;
-    list.AddRectFilled(ImVec2(c.x - half, c.y - half), ImVec2(c.x + half, c.y + half), col, side * 0.22f);
+    // A dark rim keeps the white badge apart from a pale or busy background.
+    list.AddRectFilled(ImVec2(c.x - half, c.y - half), ImVec2(c.x + half, c.y + half),
+                       ToImColor(Color(0.10f, 0.12f, 0.18f, color.a)), side * 0.24f);
+    const float inset = std::max(1.5f, side * 0.07f);
+    list.AddRectFilled(ImVec2(c.x - half + inset, c.y - half + inset), ImVec2(c.x + half - inset, c.y + half - inset), col,
+                       side * 0.2f);
     const float t = side * 0.22f;
     list.AddTriangleFilled(ImVec2(c.x - t * 0.8f, c.y - t), ImVec2(c.x - t * 0.8f, c.y + t), ImVec2(c.x + t * 1.1f, c.y),
                            ToImColor(Color(0.27f, 0.75f, 0.32f, color.a)));

@@ -77,6 +77,27 @@ GameObject* MakeButton(GameObject& parent, const std::string& name, const char* 
   return g;
 }
 
+// Lays the shown boost buttons out from the top of the column without gaps, in slot order, so a
+// boost not offered yet leaves no hole. Runs after the frame's updates, where offers show buttons.
+class BoostColumn : public ComponentOf<BoostColumn> {
+ public:
+  std::vector<Ref<GameObject>> buttons;  // in slot order
+
+  void LateUpdate() override {
+    int shown = 0;
+    for (const Ref<GameObject>& ref : buttons) {
+      GameObject* b = ref.Get();
+      if (!b || !b->activeSelf()) continue;
+      if (auto* rect = b->GetComponent<RectTransform>()) rect->anchoredPosition = BoostColumnPosition(shown);
+      ++shown;
+    }
+  }
+
+  void OnCloned(const CloneMap& map) override {
+    for (Ref<GameObject>& b : buttons) map.Remap(b);
+  }
+};
+
 // A request on the ad manager that does nothing once the manager is gone.
 std::function<void()> Request(AdsM& ads, Handler handler) {
   return [target = Ref<AdsM>(&ads), handler] {
@@ -94,7 +115,7 @@ void BuildBoostButton(Scene& scene, GameObject& canvas, AdsM& ads, int slot, con
   AdsM::AdButtonsClass& s = ads.adDetails[static_cast<std::size_t>(slot)];
   const SlotLook& look = kSlotLooks[static_cast<std::size_t>(slot)];
   GameObject* g = scene.CreateObject(BoostButtonName(slotName), &canvas);
-  PlaceRect(*g, Vec2(1, 0.5f), Vec2(kColumnX, kColumnTopY - kColumnStep * static_cast<float>(slot)), kBoostSize);
+  PlaceRect(*g, Vec2(1, 0.5f), BoostColumnPosition(slot), kBoostSize);
   AddImage(*g, Color::Clear(), true);
   auto* button = g->AddComponent<Button>();
   button->onClick.AddListener(Request(ads, look.handler));
@@ -188,16 +209,21 @@ void BuildRatePanel(Scene& scene, GameObject& canvas, AdsM& ads, UIM& ui) {
   ui.rateUsPanel = panel;
 }
 
-// A single text: the ad manager fades the first graphic it finds on the notice.
+// A text on a panel of its own, so it reads over the roads; the ad manager fades both together.
 void BuildNotice(GameObject& canvas, AdsM& ads) {
-  GameObject* notice = MakeText(canvas, kNoAdsName, "No video available right now.\nPlease try again later.",
-                                Vec2(0.5f, 0.5f), Vec2(0, -250), Vec2(1300, 200), 60);
-  notice->GetComponent<Text>()->color = kNotice;
+  GameObject* notice = MakeImage(canvas, kNoAdsName, Vec2(0.5f, 0.5f), Vec2(0, -250), Vec2(1240, 260), kPanel, "");
+  Text* text = CreateLabel(*notice, "Message", "No video available right now.\nPlease try again later.",
+                           Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(1160, 200), 60);
+  text->color = kNotice;
   notice->SetActive(false);
   ads.noAdsText = notice;
 }
 
 }  // namespace
+
+Vec2 BoostColumnPosition(int shownIndex) {
+  return Vec2(kColumnX, kColumnTopY - kColumnStep * static_cast<float>(shownIndex));
+}
 
 std::string BoostButtonName(const std::string& slotName) { return kBoostButtonPrefix + slotName; }
 std::string PopUpName(const std::string& slotName) { return kPopUpPrefix + slotName; }
@@ -229,7 +255,11 @@ void CreateBoostInterface(GameObject& canvasObject, AdsM& ads, UIM& ui) {
   ads.newCarSprites.clear();
   for (int level = 0; level < kCarLevelCount; ++level) ads.newCarSprites.push_back(CarIconName(level));
 
-  for (int i = 0; i < slots; ++i) BuildBoostButton(scene, canvasObject, ads, i, names[static_cast<std::size_t>(i)]);
+  auto* column = canvasObject.AddComponent<BoostColumn>();
+  for (int i = 0; i < slots; ++i) {
+    BuildBoostButton(scene, canvasObject, ads, i, names[static_cast<std::size_t>(i)]);
+    column->buttons.push_back(ads.adDetails[static_cast<std::size_t>(i)].buttonObject);
+  }
   BuildPopUps(scene, canvasObject, ads, slots, names);
   BuildRatePanel(scene, canvasObject, ads, ui);
   BuildNotice(canvasObject, ads);
