@@ -102,6 +102,10 @@ int main(int argc, char** argv) {
   app.add_option("--data-dir", dataDir, "Folder of the saved store and logs (default: the XDG data folder)");
   auto* seedOption = app.add_option("--seed", seed, "Seed of the shared random generator");
   app.add_flag("--frame-stats", frameStats, "Print the median and 99th percentile frame time at exit (windowed)");
+  bool lowQuality = false;
+  bool fullscreen = false;
+  app.add_flag("--low-quality", lowQuality, "Windowed: the cheapest picture (no shadows), whatever the options say");
+  app.add_flag("--fullscreen", fullscreen, "Windowed: start in full screen (F11 toggles it)");
   app.add_flag("--dev", dev, "Development mode: shortcuts on, ads always ready");
   app.add_option("--width", width, "Window width in points (default 540)")->check(CLI::Range(64, 16384));
   app.add_option("--height", height, "Window height in points (default 960)")->check(CLI::Range(64, 16384));
@@ -234,6 +238,8 @@ int main(int argc, char** argv) {
     options.screenshotPath = screenshotPath;
     options.frames = frames;
     options.frameStats = frameStats;
+    options.lowQuality = lowQuality;
+    options.fullscreen = fullscreen;
     options.assetsDir = assets;
     options.soundClips = soundClips;
     return lt::client::RunWindowed(engine, options);

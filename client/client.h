@@ -33,6 +33,10 @@ struct WindowOptions {
   // draw, in real milliseconds), of the engine frame alone and of the swap.
   bool frameStats = false;
   bool vsync = true;        // ignored by screenshot runs, which never wait for the display
+  // The cheapest picture whatever the saved settings say: no shadow pass.
+  bool lowQuality = false;
+  // Start in full screen (F11 toggles it while playing).
+  bool fullscreen = false;
 };
 
 // Runs the engine's current scene in a window until it is closed or a limit is reached. The

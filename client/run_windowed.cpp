@@ -17,6 +17,7 @@
 #include "platform/log.h"
 #include "platform/services/services.h"
 #include "platform/store/key_value_store.h"
+#include "platform/store/player_settings.h"
 
 #include <fmt/format.h>
 #include <imgui.h>
@@ -129,6 +130,11 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
     std::fprintf(stderr, "lanetown: cannot draw: %s\n", error.c_str());
     return kExitNoDisplay;
   }
+  PlayerSettings settings = PlayerSettings::Read(engine.store());
+  auto applyPictureSettings = [&] {
+    renderer.SetSettings({settings.shadows && !options.lowQuality, settings.stopLampCue});
+  };
+  applyPictureSettings();
   ImGuiLayer imgui;
   if (!imgui.Start(*window, window->pixelScale(), error)) {
     std::fprintf(stderr, "lanetown: cannot draw text: %s\n", error.c_str());
@@ -150,6 +156,7 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
   FrameStats stats;        // engine frame plus issuing the draw
   FrameStats engineStats;  // the engine frame alone
   FrameStats swapStats;  // the swap: the driver finishing the draw, plus any wait for the display
+  FrameStats totalStats;  // the frame and its swap: what the player waits for
   AdOverlay adOverlay;
   bool cardWasUp = false;
   UpdateScreen(engine, *window, imgui, input);
@@ -228,6 +235,7 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
     const auto swapStart = SteadyClock::now();
     window->Swap();
     swapStats.Add(std::chrono::duration<double, std::milli>(SteadyClock::now() - swapStart).count());
+    totalStats.Add(std::chrono::duration<double, std::milli>(SteadyClock::now() - frameStart).count());
     if (!screenshot && options.seconds >= 0 && playedSeconds >= options.seconds) running = false;
 
     // Vsync normally paces the loop; this holds it to the target rate where the display does not
@@ -248,6 +256,7 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
     std::printf("%s\n", stats.Summary("frame_ms").c_str());
     std::printf("%s\n", engineStats.Summary("engine_ms").c_str());
     std::printf("%s\n", swapStats.Summary("swap_ms").c_str());
+    std::printf("%s\n", totalStats.Summary("frame_and_swap_ms").c_str());
   }
   // Let go of the mixer and the controllers while SDL still runs; the window shuts SDL down.
   services.audio = std::make_unique<NullAudio>();

@@ -1,4 +1,5 @@
-// Draws the scene's meshes, particles and trails through its main camera with OpenGL 3.3.
+// Draws the scene's meshes, particles and trails through its main camera with OpenGL 3.3: a sun
+// with a shadow map, hemisphere ambient light and haze toward the horizon.
 #pragma once
 
 #include "client/gl_program.h"
@@ -40,6 +41,14 @@ class SceneRenderer {
   // Without a main camera only the clear happens.
   void Draw(Engine& engine, int width, int height, int bottom = 0);
 
+  // What the player's quality and accessibility settings change in the picture.
+  struct Settings {
+    bool shadows = true;      // the sun's shadow pass (off: one pass, the cheapest frame)
+    bool stopLampCue = true;  // a white bar across lit red lamps, for players who cannot tell red from green
+  };
+  void SetSettings(const Settings& settings) { settings_ = settings; }
+  [[nodiscard]] const Settings& settings() const { return settings_; }
+
   struct Counts {
     int instances = 0;
     int drawCalls = 0;
@@ -52,11 +61,14 @@ class SceneRenderer {
     float model[16];
     float color[4];
     float emission[4];  // rgb glow; a = 1 draws the instance unlit in that colour
+    float params[4];    // x face expression drawn on a camera-facing quad (0 none), y stop-lamp cue
   };
   struct Batch {
     unsigned vao = 0;
     unsigned instanceBuffer = 0;
-    std::vector<Instance> instances;
+    std::vector<Instance> instances;  // the shadow casters first, then what lies flat on the ground
+    std::vector<Instance> flat;       // gathered apart while collecting
+    int casters = 0;
   };
   struct MeshSlot {
     unsigned vertexBuffer = 0;
@@ -71,13 +83,36 @@ class SceneRenderer {
     float color[4];
   };
 
+  // The six planes of a view or projection volume (inside: every plane's distance >= 0).
+  struct ClipVolume {
+    ClipVolume() = default;
+    explicit ClipVolume(const Mat4& viewProjection);
+    // Whether a sphere reaches inside; false only when it lies wholly outside one plane.
+    [[nodiscard]] bool Touches(const Vec3& centre, float radius) const;
+    std::array<Vec4, 6> planes{};
+  };
+
+  // Gathers every renderer and particle into the batches, leaving out what neither the camera
+  // nor (for shadow casters) the sun can see.
   void Collect(Engine& engine, const Vec3& eye);
   void CollectTrails(Engine& engine, const Vec3& eye);
   void SetUpBatch(MeshSlot& slot, Batch& batch);
-  void DrawBatch(const MeshSlot& slot, Batch& batch);
+  bool StartShadowMap(std::string& error);
+  void Upload(Batch& batch);
+  void DrawBatch(const MeshSlot& slot, const Batch& batch, int count);
+  // The sun's view and projection, fitted around the ground the camera sees.
+  [[nodiscard]] Mat4 FitSunToView(const Camera& camera, float aspect, const Vec3& lightDir) const;
+  void DrawShadows(const Mat4& lightViewProjection);
 
   GlProgram meshProgram_;
   GlProgram trailProgram_;
+  GlProgram shadowProgram_;
+  unsigned shadowTexture_ = 0;
+  unsigned shadowFramebuffer_ = 0;
+  Settings settings_;
+  ClipVolume viewVolume_;
+  ClipVolume sunVolume_;
+  bool cullForSun_ = false;
   std::array<MeshSlot, kMeshKindCount> slots_{};
   unsigned trailVao_ = 0;
   unsigned trailBuffer_ = 0;
