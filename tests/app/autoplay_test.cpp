@@ -1,6 +1,6 @@
 // Auto-played headless runs of the real game: a fresh store through the tutorial into buying, the
 // timeline and its picture, refusals of bad input, and the long soak run (label "soak").
-#include "app/run_binary.h"
+#include "tests/app/run_binary.h"
 
 #include <sys/resource.h>
 

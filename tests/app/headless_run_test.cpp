@@ -1,5 +1,5 @@
 // Headless runs of the real game: five minutes of play from a fresh store, determinism, bad input.
-#include "app/run_binary.h"
+#include "tests/app/run_binary.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

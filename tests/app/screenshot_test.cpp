@@ -2,7 +2,7 @@
 // a lit scene with text (a blank or broken frame fails; no pixel-exact goldens).
 #include <gtest/gtest.h>
 
-#include "app/run_binary.h"
+#include "tests/app/run_binary.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>

@@ -1,7 +1,7 @@
 // Tests for the default data folder: XDG first, then HOME, and a clear error when it cannot exist.
 #include <gtest/gtest.h>
 
-#include "support/temp_dir.h"
+#include "tests/support/temp_dir.h"
 #include <unistd.h>
 
 #include <cstdlib>

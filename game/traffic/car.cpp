@@ -1,0 +1,328 @@
+// Car: the driving step (look-ahead, the four rules, patience, turning, leaving) and the kind change.
+#include "traffic/car.h"
+
+#include "core/game_manager.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/random.h"
+#include "platform/time.h"
+#include "platform/tween/tween_manager.h"
+#include "traffic/car_hit_box.h"
+#include "traffic/car_model.h"
+#include "traffic/emoji.h"
+#include "traffic/road.h"
+#include "traffic/traffic_layers.h"
+#include "traffic/traffic_light.h"
+#include "core/game_hooks.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace lt {
+namespace {
+
+// Hits one look-ahead probe can report. Probes are small (0.75 units), so a handful of cars at
+// most overlap one; the buffer is shared because everything runs on the main thread.
+constexpr int kProbeHitCapacity = 32;
+std::array<Collider*, kProbeHitCapacity> g_probeHits{};
+
+// Squared distance below which two points count as equal (the engine's vector-equality threshold).
+constexpr float kSamePointSq = 9.9999994e-11f;
+constexpr float kWheelSpinDegreesPerUnit = 150.0f;
+constexpr float kSameLaneDistance = 1.0f;  // world units
+constexpr float kTurnShare = 0.25f;         // share of the remaining turn taken per step
+
+// Normalised linear interpolation the shortest way round.
+Quat Nlerp(const Quat& from, Quat to, float t) {
+  if (glm::dot(from, to) < 0.0f) to = -to;
+  return glm::normalize(Quat(from.w + (to.w - from.w) * t, from.x + (to.x - from.x) * t,
+                             from.y + (to.y - from.y) * t, from.z + (to.z - from.z) * t));
+}
+
+GM::CarClass* KindOf(int kind) {
+  GM& gm = *GM::Instance();
+  if (kind < 0 || kind >= static_cast<int>(gm.cars.size())) return nullptr;
+  return &gm.cars[static_cast<size_t>(kind)];
+}
+
+// A car's own hit box names its car: a component search would cost a dynamic_cast (with type-name
+// compares) per component on the way up, several times the price of the rest of a probe.
+Car* HitBoxCar(const Collider& collider) {
+  const auto* box = dynamic_cast<const CarHitBox*>(&collider);
+  return box ? box->car.Get() : nullptr;
+}
+
+}  // namespace
+
+void Car::Awake() {
+  // Max-exclusive draw: [-2147483647, 2147483647) is the whole range but INT_MIN and INT_MAX.
+  priority = Random::Range(-2147483647, 2147483647);
+}
+
+void Car::OnCloned(const CloneMap& map) {
+  map.Remap(cars);
+  map.Remap(emoji);
+}
+
+CarModel* Car::activeModel() const {
+  if (carIndex < 0 || carIndex >= static_cast<int>(cars.size())) return nullptr;
+  return cars[static_cast<size_t>(carIndex)].Get();
+}
+
+bool Car::HasOwnModel(int kind) const {
+  if (kind < 0 || kind >= static_cast<int>(cars.size())) return false;
+  const CarModel* m = cars[static_cast<size_t>(kind)].Get();
+  return m && m->gameObject().parent() == &gameObject();
+}
+
+CarModel* Car::ShowModel(int kind) {
+  if (kind < 0 || kind >= static_cast<int>(cars.size())) return nullptr;
+  Ref<CarModel>& slot = cars[static_cast<size_t>(kind)];
+  if (!HasOwnModel(kind)) {
+    const CarModel* prototype = slot.Get();
+    if (!prototype) return nullptr;
+    // The car's own copy of the kind's model, made the first time the car shows it.
+    GameObject* copy = scene().Instantiate(prototype->gameObject(), &gameObject());
+    copy->SetActive(true);
+    slot = Ref<CarModel>(copy->GetComponent<CarModel>());
+  } else {
+    slot->gameObject().SetActive(true);
+  }
+  return slot.Get();
+}
+
+bool Car::isFeverCar() const {
+  const CarModel* m = activeModel();
+  return m && m->feverCar;
+}
+
+Car* Car::OwnerOf(const Collider& collider) {
+  const GameObject& object = collider.gameObject();
+  if (Car* car = HitBoxCar(collider); car && (&car->gameObject() == &object || &car->gameObject() == object.parent()))
+    return car;
+  return object.GetComponentInParent<Car>();
+}
+
+Car* Car::OnParentOf(const Collider& collider) {
+  GameObject* parent = collider.gameObject().parent();
+  if (!parent) return nullptr;
+  if (Car* car = HitBoxCar(collider); car && &car->gameObject() == parent) return car;
+  return parent->GetComponent<Car>();
+}
+
+void Car::RemoveFromList(int kind, const Car* car) {
+  if (GM::CarClass* k = KindOf(kind))
+    std::erase_if(k->cars, [car](const Ref<Car>& r) { return r.RawForIdentity() == car; });
+}
+
+void Car::MoveCar(int newCarIndex, Road* newRoad, float position, bool withAnimation) {
+  carIndex = newCarIndex;
+  for (size_t i = 0; i < cars.size(); ++i)
+    if (static_cast<int>(i) != carIndex && HasOwnModel(static_cast<int>(i))) cars[i]->gameObject().SetActive(false);
+  CarModel* model = ShowModel(carIndex);
+  if (!model || !newRoad || !newRoad->hasPath()) {
+    LT_LOG_ERROR("Car \"{}\" cannot drive: {}", gameObject().name,
+                 !model ? fmt::format("no model for kind {}", newCarIndex) : std::string("its road has no path"));
+    return;
+  }
+  road = newRoad;
+  place = newRoad->pathLength * position;
+  speed = currentSpeed = Random::Range(0.9f, 1.1f) * model->carSpeed;
+  StartRoutine("MoveRoutine", MoveRoutine());
+  // The first step may already have ended the trip (a car put at the very end of its road).
+  if (withAnimation && IsAlive() && gameObject().activeInHierarchy()) Appear();
+}
+
+void Car::Appear() {
+  CarModel* model = activeModel();
+  if (!model) return;
+  Transform& t = model->transform();
+  t.SetLocalPosition(t.localPosition() + vec3::up * 5.0f);
+  const float s = t.localScale().x;
+  t.SetLocalScale(vec3::zero);
+  TweenManager& tweens = engine().tweens();
+  tweens.Scale(t, s, 1.5f).SetEase(Ease::OutElastic);
+  tweens.LocalMoveY(t, 0.0f, 1.0f).SetEase(Ease::OutBounce);
+}
+
+void Car::LeaveRoad() {
+  RemoveFromList(carIndex, this);
+  RefreshEconomyUI();
+  scene().Destroy(&gameObject());
+}
+
+Routine Car::MoveRoutine() {
+  while (!DriveStep()) co_await NextFixedStep();
+}
+
+bool Car::DriveStep() {
+  Road* r = road.Get();
+  if (!r) {
+    // The road went with its level (a size-up replaced the level object): nowhere left to drive.
+    LeaveRoad();
+    return true;
+  }
+  const GM& gm = *GM::Instance();
+
+  if (!doubleTime) collidedCar = Ref<Car>(CheckRay());
+  doubleTime = !doubleTime;
+
+  float target = speed;
+  float strength = gm.startMoveStrength;
+  Car* other = collidedCar.Get();
+  if (other && place < other->place && SameLane(*other)) {
+    target = 0;
+    strength = gm.slowStrength;
+  } else if (other && (!other->collidedCar || !other->collidedCar->collidedCar || priority < other->priority)) {
+    CheckLastCar(other);
+    target = 0;
+    strength = gm.slowStrength;
+  } else if (trafficLight && !isFeverCar()) {
+    target = 0;
+    strength = gm.slowStrength;
+  }
+  const float k = Clamp01(strength);
+  currentSpeed = currentSpeed + (target - currentSpeed) * k;
+  place = place + currentSpeed * Time::kFixedDeltaTime;
+
+  const Vec3 p = r->PointAt(place / r->pathLength);
+  // Rotate, then move: one pose change, so the car's subtree is marked moved once per step.
+  transform().SetPositionAndRotation(p, Turn(p));
+
+  if (place >= r->pathLength) {
+    GM::Instance()->stats.carsFinished++;
+    LeaveRoad();
+    return true;
+  }
+  return false;
+}
+
+bool Car::SameLane(const Car& other) const {
+  const Road* a = road.Get();
+  const Road* b = other.road.Get();
+  if (!a || !b) return false;
+  if (a == b) return true;
+  const Vec3 ap = a->transform().position(), bp = b->transform().position();
+  if (glm::dot(ap - bp, ap - bp) < kSameLaneDistance * kSameLaneDistance) return true;
+  const Vec3 ae = a->EndPoint(), be = b->EndPoint();
+  return glm::dot(ae - be, ae - be) < kSameLaneDistance * kSameLaneDistance;
+}
+
+bool Car::Ignores(const Car* other) const {
+  for (const Ref<Car>& ignored : ignoredCars)
+    if (ignored.Get() == other) return true;
+  return false;
+}
+
+Car* Car::CheckRay() {
+  if (isFeverCar()) return nullptr;
+  const Road* r = road.Get();
+  if (!r || !(r->pathLength > 0)) return nullptr;
+  const float rayDistance = GM::Instance()->rayDistance;
+  PhysicsWorld& physics = engine().physics();
+  const uint32_t mask = CarLayerMask();
+  for (int i = 0; i < kProbeCount; ++i) {
+    const float ahead = rayDistance * static_cast<float>(i) / static_cast<float>(kProbeCount - 1);
+    const Vec3 probe = r->PointAt((place + ahead) / r->pathLength);
+    const int n = physics.OverlapSphereNonAlloc(probe, kProbeRadius, g_probeHits, mask);
+    for (int j = 0; j < n; ++j) {
+      Car* owner = OwnerOf(*g_probeHits[static_cast<size_t>(j)]);
+      if (owner && owner != this && !Ignores(owner)) return owner;
+    }
+  }
+  return nullptr;
+}
+
+void Car::CheckLastCar(Car* newCar) {
+  if (lastCar.Get() != newCar) {
+    timer = 0;
+    lastCar = Ref<Car>(newCar);
+    return;
+  }
+  timer += engine().time().fixedDeltaTime();
+  if (timer > GM::Instance()->ignoreCarWaiter) {
+    ignoredCars.push_back(lastCar);
+    EmojiTrigger();
+  }
+}
+
+void Car::Rotate(Vec3 newPosition) { transform().SetRotation(Turn(newPosition)); }
+
+Quat Car::Turn(Vec3 newPosition) {
+  const Transform& root = transform();
+  const Vec3 q = root.position();
+  const Vec3 delta = newPosition - q;
+  const float distanceSq = glm::dot(delta, delta);
+  wheelRotation.x = wheelRotation.x + std::sqrt(distanceSq) * kWheelSpinDegreesPerUnit;
+  CarModel* model = activeModel();
+  // QuatFromEuler(x, y, z) is qy * qx * qz; the spin and the steered angles share qx * qz.
+  const Quat spinXZ = glm::angleAxis(wheelRotation.x * kDeg2Rad, vec3::right) *
+                      glm::angleAxis(wheelRotation.z * kDeg2Rad, vec3::forward);
+  const Quat spin = glm::angleAxis(wheelRotation.y * kDeg2Rad, vec3::up) * spinXZ;
+  const size_t wheelCount = model ? model->wheels.size() : 0;
+
+  if (distanceSq < kSamePointSq) {
+    // Standing still: every wheel, the front ones included, takes the plain spin (steering straight).
+    for (size_t i = 0; i < wheelCount; ++i)
+      if (GameObject* w = model->wheels[i].Get()) w->transform().SetLocalRotation(spin);
+    return root.rotation();
+  }
+
+  const float length = std::sqrt(distanceSq);
+  const Vec3 dir = length > 1e-5f ? delta / length : vec3::zero;
+  const Vec3 fwd = root.forward();
+  const float root2 = std::sqrt(glm::dot(dir, dir) * glm::dot(fwd, fwd));
+  const float angle = root2 < 1e-15f ? 0.0f : std::acos(std::clamp(glm::dot(dir, fwd) / root2, -1.0f, 1.0f)) * kRad2Deg;
+  const float side = glm::dot(glm::cross(dir, fwd), vec3::up) >= 0.0f ? 1.0f : -1.0f;
+  const float steer = side * angle * -2.0f;
+  const Quat steered = glm::angleAxis(steer * kDeg2Rad, vec3::up) * spinXZ;
+  for (size_t i = 0; i < wheelCount; ++i)
+    if (GameObject* w = model->wheels[i].Get()) w->transform().SetLocalRotation(i < 2 ? steered : spin);
+
+  return Nlerp(root.rotation(), LookRotation(delta, vec3::up), kTurnShare);
+}
+
+void Car::EmojiTrigger() {
+  Emoji* own = gameObject().GetComponentInChildren<Emoji>(true);
+  if (!own) {
+    const Emoji* prototype = emoji.Get();
+    if (!prototype) return;
+    own = scene().Instantiate(prototype->gameObject(), &gameObject())->GetComponent<Emoji>();
+    emoji = Ref<Emoji>(own);
+  }
+  own->gameObject().SetActive(true);
+}
+
+void Car::UpgradeCar() {
+  if (carIndex + 1 >= static_cast<int>(cars.size())) {
+    LT_LOG_ERROR("Car \"{}\" has no model above kind {}", gameObject().name, carIndex);
+    return;
+  }
+  if (HasOwnModel(carIndex)) cars[static_cast<size_t>(carIndex)]->gameObject().SetActive(false);
+  carIndex = carIndex + 1;
+  ShowModel(carIndex);
+  ScaleCar();
+}
+
+void Car::ScaleCar() {
+  const float s = transform().localScale().x;
+  engine()
+      .tweens()
+      .Scale(transform(), 2.0f * s, 0.25f)
+      .SetEase(Ease::OutSine)
+      .OnComplete([self = Ref<Car>(this), s] {
+        if (Car* car = self.Get()) car->engine().tweens().Scale(car->transform(), s, 0.25f).SetEase(Ease::InSine);
+      });
+}
+
+void Car::AllCarUpgrade() {
+  if (carIndex > 9) return;  // special cars and the fever car do not evolve
+  RemoveFromList(carIndex, this);
+  UpgradeCar();
+  if (GM::CarClass* kind = KindOf(carIndex)) kind->cars.push_back(Ref<Car>(this));
+}
+
+}  // namespace lt

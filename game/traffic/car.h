@@ -1,0 +1,105 @@
+// Car: one vehicle making one trip along one road: look-ahead, giving way, patience, turning and
+// leaving at the road's end; also its move to the next kind and its emoji.
+#pragma once
+
+#include "platform/math_types.h"
+#include "platform/object.h"
+#include "platform/routine.h"
+#include "platform/scene.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace lt {
+
+class CarModel;
+class Emoji;
+class Collider;
+class Road;
+class TrafficLight;
+
+class Car : public ComponentOf<Car> {
+ public:
+  int carIndex = 1;                 // kind index; selects the model and the on-road list
+  float place = 0;                  // world units driven from the road's start
+  float currentSpeed = 1;           // world units per game second actually driven
+  Ref<TrafficLight> trafficLight;   // the red-light volume the car stands in
+  // One model per kind index 0..16; only cars[carIndex] is active. A kind the car has never shown
+  // names the template's model, which the car copies under its root when it first shows it.
+  std::vector<Ref<CarModel>> cars;
+  Ref<Road> road;
+  Vec3 wheelRotation{0, 0, 0};      // wheels' Euler angles in degrees; x accumulates the spin
+  Ref<Car> collidedCar;             // the car found ahead by the last look-ahead
+  std::vector<Ref<Car>> ignoredCars;  // cars this car stopped seeing after losing patience
+  Ref<Car> lastCar;                 // the car that last made this one give way
+  int priority = 0;                 // tie-break at crossings, drawn when the object is created
+  float speed = 0;                  // cruising speed, world units per game second
+  bool doubleTime = false;          // flips every step; the look-ahead runs when false
+  float timer = 0;                  // game seconds spent giving way to lastCar
+  // The emoji EmojiTrigger shows when the car has none under its root yet: the template's, which
+  // the car copies under its root the first time.
+  Ref<Emoji> emoji;
+
+  // Probe sphere radius of the look-ahead, world units.
+  static constexpr float kProbeRadius = 0.75f;
+  // Probes per look-ahead, spread evenly from the car's place to rayDistance ahead.
+  static constexpr int kProbeCount = 6;
+
+  // Draws `priority` uniformly from [-2147483647, 2147483646].
+  void Awake() override;
+  void OnCloned(const CloneMap& map) override;
+
+  // Puts the car on `newRoad` at `position` (a fraction 0..1 of its length) as kind `newCarIndex`
+  // and starts "MoveRoutine", whose first step runs before this returns. The caller has placed the
+  // car object at that point and added it to the kind's on-road list. The road must have its path.
+  void MoveCar(int newCarIndex, Road* newRoad, float position, bool withAnimation);
+  // The arrival of the active model: it falls from 5 units up and grows from nothing (game time).
+  void Appear();
+  // The driving routine: one DriveStep per physics step until the car leaves.
+  Routine MoveRoutine();
+  // One driving step; true when the car has reached its road's end and destroyed itself.
+  bool DriveStep();
+  // Leaves the roads: off its kind's list, the buttons refreshed, the car destroyed.
+  void LeaveRoad();
+  // The look-ahead: the first other, not ignored car overlapping the probes, nearest first.
+  [[nodiscard]] Car* CheckRay();
+  // The patience step against `newCar`, the car this one gives way to (game seconds).
+  void CheckLastCar(Car* newCar);
+  // Turns body and wheels towards `newPosition`, the world point the car moves to next.
+  void Rotate(Vec3 newPosition);
+  // Shows the first Emoji among the car's descendants, inactive included (a copy of `emoji` made
+  // under the root when there is none).
+  void EmojiTrigger();
+
+  // The next kind: model swap and pulse; the caller keeps the on-road lists.
+  void UpgradeCar();
+  // The pulse: twice the size and back over 0.5 s of game time.
+  void ScaleCar();
+  // The evolve step: next kind with its on-road list membership, unless special or fever (> 9).
+  void AllCarUpgrade();
+
+  // The car's active model, or nullptr when carIndex names none.
+  [[nodiscard]] CarModel* activeModel() const;
+  // Shows the model of `kind` (copying it under the root first if the car has no copy yet) and
+  // returns it; nullptr when there is no such model. Hiding the others is the caller's.
+  CarModel* ShowModel(int kind);
+  // Whether the model of `kind` is the car's own copy (under its root) rather than the template's.
+  [[nodiscard]] bool HasOwnModel(int kind) const;
+  [[nodiscard]] bool isFeverCar() const;
+
+  // The Car on the collider's object or its nearest ancestor.
+  static Car* OwnerOf(const Collider& collider);
+  // The Car on the collider's parent object only (the template's trigger collider sits directly
+  // under the car's root).
+  static Car* OnParentOf(const Collider& collider);
+  // Takes `car` out of the on-road list of kind `kind` (every entry naming it, and dead entries).
+  static void RemoveFromList(int kind, const Car* car);
+
+ private:
+  // Rotate's work: sets the wheels and returns the root's new world rotation.
+  [[nodiscard]] Quat Turn(Vec3 newPosition);
+  [[nodiscard]] bool SameLane(const Car& other) const;
+  [[nodiscard]] bool Ignores(const Car* other) const;
+};
+
+}  // namespace lt
