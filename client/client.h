@@ -37,6 +37,11 @@ struct WindowOptions {
   bool lowQuality = false;
   // Start in full screen (F11 toggles it while playing).
   bool fullscreen = false;
+  // Screenshots of the menus: open the pause menu (or its options page) after the first second.
+  enum class PausePage { None, Menu, Options };
+  PausePage openPause = PausePage::None;
+  // The size came from the command line: the one saved at the last close is not used.
+  bool sizeGiven = false;
 };
 
 // Runs the engine's current scene in a window until it is closed or a limit is reached. The

@@ -182,7 +182,7 @@ bool WidgetPainter::PaintSprite(ImDrawList& list, const std::string& sprite, con
 void WidgetPainter::PaintText(ImDrawList& list, const Text& text, const Rect& rect, float unitScale,
                               Color color) const {
   if (text.text.empty()) return;
-  const float pixelSize = text.fontSize * unitScale;
+  const float pixelSize = text.fontSize * unitScale * textScale_ * std::max(text.drawScale, 0.0f);
   if (pixelSize < 1.0f) return;
   ImFont* font = imgui_.Font(text.bold, pixelSize);
   const float scale = pixelSize / font->FontSize;
@@ -223,6 +223,14 @@ void WidgetPainter::PaintText(ImDrawList& list, const Text& text, const Rect& re
     if (column == 1) x += (rect.width() - line.width) * 0.5f;
     if (column == 2) x += rect.width() - line.width;
     // Whole pixels keep the glyphs crisp.
+    if (text.outlineColor.a > 0) {
+      const float o = std::max(1.0f, pixelSize * 0.06f);
+      const ImU32 outline = ToImColor(Color(text.outlineColor.r, text.outlineColor.g, text.outlineColor.b,
+                                            text.outlineColor.a * color.a));
+      for (const ImVec2 d : {ImVec2(-o, 0), ImVec2(o, 0), ImVec2(0, -o), ImVec2(0, o), ImVec2(-o, -o), ImVec2(o, o),
+                             ImVec2(-o, o), ImVec2(o, -o)})
+        list.AddText(font, pixelSize, ImVec2(std::round(x + d.x), std::round(y + d.y)), outline, line.begin, line.end);
+    }
     list.AddText(font, pixelSize, ImVec2(std::round(x), std::round(y)), col, line.begin, line.end);
     y += lineHeight;
   }

@@ -30,6 +30,8 @@ class WidgetPainter {
   explicit WidgetPainter(const ImGuiLayer& imgui) : imgui_(imgui) {}
 
   void Paint(Engine& engine);
+  // The player's text size: every text is drawn this many times its own size.
+  void SetTextScale(float scale) { textScale_ = scale; }
 
   // Corner radius of image rectangles, as a share of the shorter side.
   float cornerShare = 0.18f;
@@ -46,6 +48,7 @@ class WidgetPainter {
   const ImGuiLayer& imgui_;
   float screenWidth_ = 0;
   float screenHeight_ = 0;
+  float textScale_ = 1.0f;
   std::unordered_map<const Graphic*, Color> tints_;  // button tints by target graphic, this frame
 };
 

@@ -53,6 +53,10 @@ class Text : public ComponentOf<Text, Graphic> {
   float fontSize = 40;  // canvas units
   TextAnchor alignment = TextAnchor::MiddleCenter;
   bool bold = false;
+  // Drawn only: a size factor for short pops (layout and hit tests keep fontSize), and an
+  // outline round every glyph where outlineColor's alpha is above 0 (faded with the text).
+  float drawScale = 1.0f;
+  Color outlineColor{0, 0, 0, 0};
 };
 
 }  // namespace lt
