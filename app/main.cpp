@@ -250,6 +250,8 @@ int main(int argc, char** argv) {
     options.sizeGiven = widthOption->count() > 0 || heightOption->count() > 0;
     options.assetsDir = assets;
     options.soundClips = soundClips;
+    options.musicFile = "sounds/music.wav";
+    options.crowdedClip = soundClips.size() > 1 ? soundClips[1] : std::string();  // the gate coin
     return lt::client::RunWindowed(engine, options);
 #else
     std::fprintf(stderr, "lanetown: this build has no window (built without the client); use --headless\n");

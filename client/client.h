@@ -29,6 +29,10 @@ struct WindowOptions {
   // The game's sound list in order (files relative to assetsDir); empty = no clips.
   std::filesystem::path assetsDir;
   std::vector<std::string> soundClips;
+  // The music loop (relative to assetsDir), played at the music volume; empty = none.
+  std::string musicFile;
+  // Clips that many cars can ask for at once (the gate coin): how often they may start.
+  std::string crowdedClip;
   // Print at exit the median and 99th percentile of the frame time (engine frame plus issuing the
   // draw, in real milliseconds), of the engine frame alone and of the swap.
   bool frameStats = false;

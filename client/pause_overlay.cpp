@@ -198,7 +198,10 @@ void PauseOverlay::Toggle(Control control) {
     case Control::Text100: settings_.SetTextSize(store, 100), changes_.text = true; break;
     case Control::Text125: settings_.SetTextSize(store, 125), changes_.text = true; break;
     case Control::Text150: settings_.SetTextSize(store, 150), changes_.text = true; break;
-    case Control::ReducedMotion: settings_.SetReducedMotion(store, !settings_.reducedMotion); break;
+    case Control::ReducedMotion:
+      settings_.SetReducedMotion(store, !settings_.reducedMotion);
+      changes_.picture = true;
+      break;
     case Control::Shadows: settings_.SetShadows(store, !settings_.shadows), changes_.picture = true; break;
     case Control::StopLampCue:
       settings_.SetStopLampCue(store, !settings_.stopLampCue);

@@ -147,7 +147,7 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
   }
   PlayerSettings settings = PlayerSettings::Read(engine.store());
   auto applyPictureSettings = [&] {
-    renderer.SetSettings({settings.shadows && !options.lowQuality, settings.stopLampCue});
+    renderer.SetSettings({settings.shadows && !options.lowQuality, settings.stopLampCue, !settings.reducedMotion});
   };
   applyPictureSettings();
   ImGuiLayer imgui;
@@ -161,7 +161,13 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
   // Screenshot runs are scripted: they stay silent on the null services.
   Services& services = engine.services();
   if (!screenshot) {
-    services.audio = std::make_unique<SdlAudio>(options.assetsDir, options.soundClips);
+    auto audio = std::make_unique<SdlAudio>(options.assetsDir, options.soundClips);
+    // Two hundred cars through gates would otherwise roar: at most twenty coins a second, quieter
+    // while they crowd.
+    if (!options.crowdedClip.empty()) audio->SetRule(options.crowdedClip, {0.05, 0.85f, 0.35f, 0.4});
+    audio->SetVolumes(settings.effectsGain(), settings.musicGain());
+    audio->StartMusic(options.assetsDir, options.musicFile);
+    services.audio = std::move(audio);
     services.haptics = std::make_unique<SdlHaptics>();
   }
   services.audio->SetVolumes(settings.effectsGain(), settings.musicGain());

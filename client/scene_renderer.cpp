@@ -200,6 +200,12 @@ constexpr float kHazeEnd = 420.0f;
 
 // The sun's shadow map covers the ground the camera sees up to this distance from it.
 constexpr int kShadowMapSize = 1024;
+// The landing shake: a glide is this many frames of the camera moving more than the step; the
+// shake then lasts its seconds and starts at its amplitude in world units.
+constexpr float kGlideStep = 0.02f;
+constexpr int kGlideFrames = 20;
+constexpr double kShakeSeconds = 0.4;
+constexpr float kShakeAmplitude = 0.35f;
 constexpr float kSmallestCaster = 0.9f;  // world units along the longest axis
 constexpr float kShadowReach = 220.0f;
 constexpr float kCasterHeight = 6.0f;  // the tallest thing that throws a shadow into view
@@ -522,6 +528,24 @@ Mat4 SceneRenderer::FitSunToView(const Camera& camera, float aspect, const Vec3&
   return glm::orthoLH_NO(lo.x, hi.x, lo.y, hi.y, std::max(0.1f, lo.z - 10.0f), hi.z + 1.0f) * view;
 }
 
+Vec3 SceneRenderer::LandingShake(const Camera& camera, double now) {
+  const Vec3 local = camera.transform().localPosition();
+  const float moved = glm::length(local - lastCameraLocal_);
+  lastCameraLocal_ = local;
+  if (moved > kGlideStep) {
+    ++glideFrames_;
+  } else {
+    if (glideFrames_ >= kGlideFrames) shakeStart_ = now;
+    glideFrames_ = 0;
+  }
+  const double age = now - shakeStart_;
+  if (!settings_.motion || age < 0 || age >= kShakeSeconds) return Vec3(0.0f);
+  const float fade = 1.0f - static_cast<float>(age / kShakeSeconds);
+  const float a = kShakeAmplitude * fade * fade;
+  const float t = static_cast<float>(age);
+  return camera.transform().right() * (a * std::sin(t * 71.0f)) + camera.transform().up() * (a * std::cos(t * 53.0f));
+}
+
 void SceneRenderer::DrawShadows(const Mat4& lightViewProjection) {
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
   glViewport(0, 0, kShadowMapSize, kShadowMapSize);
@@ -565,8 +589,10 @@ void SceneRenderer::Draw(Engine& engine, int width, int height, int bottom) {
   }
 
   const float aspect = static_cast<float>(width) / static_cast<float>(height);
-  // The camera's matrices already map its left-handed view space into GL's clip space.
-  const Mat4 viewProjection = camera->ProjectionMatrix(aspect) * camera->ViewMatrix();
+  // The camera's matrices already map its left-handed view space into GL's clip space; a landing
+  // shake moves only the picture, never the camera.
+  const Mat4 viewProjection = camera->ProjectionMatrix(aspect) * camera->ViewMatrix() *
+                              glm::translate(Mat4(1.0f), -LandingShake(*camera, engine.time().unscaledTime()));
   const Vec3 eyePosition = camera->transform().position();
   const Vec4 eye = camera->orthographic ? Vec4(-camera->transform().forward(), 0.0f) : Vec4(eyePosition, 1.0f);
 

@@ -45,6 +45,7 @@ class SceneRenderer {
   struct Settings {
     bool shadows = true;      // the sun's shadow pass (off: one pass, the cheapest frame)
     bool stopLampCue = true;  // a white bar across lit red lamps, for players who cannot tell red from green
+    bool motion = true;       // a short shake of the view when the camera lands on a new section
   };
   void SetSettings(const Settings& settings) { settings_ = settings; }
   [[nodiscard]] const Settings& settings() const { return settings_; }
@@ -103,6 +104,8 @@ class SceneRenderer {
   // The sun's view and projection, fitted around the ground the camera sees.
   [[nodiscard]] Mat4 FitSunToView(const Camera& camera, float aspect, const Vec3& lightDir) const;
   void DrawShadows(const Mat4& lightViewProjection);
+  // The offset of this frame's picture (zero unless a landing shake runs).
+  [[nodiscard]] Vec3 LandingShake(const Camera& camera, double now);
 
   GlProgram meshProgram_;
   GlProgram trailProgram_;
@@ -113,6 +116,11 @@ class SceneRenderer {
   ClipVolume viewVolume_;
   ClipVolume sunVolume_;
   bool cullForSun_ = false;
+  // The landing shake: the camera's own glide (its local position, not the rig's turn) is watched,
+  // and the shake starts on the frame it comes to rest.
+  Vec3 lastCameraLocal_{0.0f};
+  int glideFrames_ = 0;
+  double shakeStart_ = -1e9;
   std::array<MeshSlot, kMeshKindCount> slots_{};
   unsigned trailVao_ = 0;
   unsigned trailBuffer_ = 0;

@@ -68,6 +68,7 @@ void GiveRewardCar(int kind, int placed, bool placeFirst) {
 }  // namespace
 
 Routine PM::WaitForAddRoutine(int index) {
+  GM::Instance()->PlaySound(sound::kBoostStart);
   AdsM::AdButtonsClass& slot = Slot(index);
   SetButtonOn(slot, false);
   SetShown(slot.text, false);
@@ -98,6 +99,7 @@ Routine PM::WaitForAddRoutine(int index) {
   SetShown(done.adImage, true);
   SetShown(done.rayImage, false);
   SetButtonOn(done, true);
+  GM::Instance()->PlaySound(sound::kBoostEnd);
 }
 
 Routine PM::FeverCarRoutine() {
