@@ -107,6 +107,8 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"pause", "options"}));
   bool lowQuality = false;
   bool fullscreen = false;
+  bool carMask = false;
+  app.add_flag("--car-mask", carMask, "Windowed: draw every car part flat magenta (for scripts/measure_cars.py)");
   app.add_flag("--low-quality", lowQuality, "Windowed: the cheapest picture (no shadows), whatever the options say");
   app.add_flag("--fullscreen", fullscreen, "Windowed: start in full screen (F11 toggles it)");
   app.add_flag("--dev", dev, "Development mode: shortcuts on, ads always ready");
@@ -244,6 +246,7 @@ int main(int argc, char** argv) {
     options.frames = frames;
     options.frameStats = frameStats;
     options.lowQuality = lowQuality;
+    options.carMask = carMask;
     options.fullscreen = fullscreen;
     if (showMenu == "pause") options.openPause = lt::client::WindowOptions::PausePage::Menu;
     if (showMenu == "options") options.openPause = lt::client::WindowOptions::PausePage::Options;

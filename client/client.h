@@ -39,6 +39,8 @@ struct WindowOptions {
   bool vsync = true;        // ignored by screenshot runs, which never wait for the display
   // The cheapest picture whatever the saved settings say: no shadow pass.
   bool lowQuality = false;
+  // Car parts drawn flat magenta for measuring them on a screenshot.
+  bool carMask = false;
   // Start in full screen (F11 toggles it while playing).
   bool fullscreen = false;
   // Screenshots of the menus: open the pause menu (or its options page) after the first second.

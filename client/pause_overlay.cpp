@@ -60,10 +60,14 @@ std::vector<PauseOverlay::Item> PauseOverlay::Layout(int width, int height, floa
   const float u = Unit(width, height, dpiScale);
   std::vector<Item> items;
   if (!menu_.open()) {
-    // Under the game's Options button on the right edge, a finger wide.
-    const float size = 46 * u;
-    const float top = std::min(h * 0.19f, h - size);
-    items.push_back({Control::PauseButton, {w - 12 * u - size, top, w - 12 * u, top + size}});
+    // Just under the game's Options button, as tall and as far from the right edge: the canvas
+    // (1536 x 2048 units, scaled to fit) puts that button 330..470 units below the top and 25 units
+    // from the right.
+    const float canvas = std::min(w / 1536.0f, h / 2048.0f);
+    const float size = 140 * canvas;
+    const float top = std::min(490 * canvas, h - size);
+    const float right = w - 25 * canvas;
+    items.push_back({Control::PauseButton, {right - size, top, right, top + size}});
     return items;
   }
   const float panelW = std::min(w - 24 * u, 460 * u);

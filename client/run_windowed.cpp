@@ -147,7 +147,8 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
   }
   PlayerSettings settings = PlayerSettings::Read(engine.store());
   auto applyPictureSettings = [&] {
-    renderer.SetSettings({settings.shadows && !options.lowQuality, settings.stopLampCue, !settings.reducedMotion});
+    renderer.SetSettings(
+        {settings.shadows && !options.lowQuality, settings.stopLampCue, !settings.reducedMotion, options.carMask});
   };
   applyPictureSettings();
   ImGuiLayer imgui;

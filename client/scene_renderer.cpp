@@ -207,7 +207,7 @@ constexpr int kGlideFrames = 20;
 constexpr double kShakeSeconds = 0.4;
 constexpr float kShakeAmplitude = 0.35f;
 constexpr float kSmallestCaster = 0.9f;  // world units along the longest axis
-constexpr float kShadowReach = 220.0f;
+constexpr float kShadowReach = 170.0f;
 constexpr float kCasterHeight = 6.0f;  // the tallest thing that throws a shadow into view
 
 void CopyColor(float* out, Color c) {
@@ -398,10 +398,14 @@ void SceneRenderer::Collect(Engine& engine, const Vec3& eye) {
     else
       continue;
     const Material* m = r->material();
-    const Color color = m ? m->color() : Color::White();
+    Color color = m ? m->color() : Color::White();
     Color glow;
-    const bool emissive = m && m->emissive();
+    bool emissive = m && m->emissive();
     if (emissive) glow = m->GetColor(kEmission);
+    if (settings_.carMask && m && m->name.rfind("car ", 0) == 0) {
+      color = glow = Color(1, 0, 1, 1);
+      emissive = true;
+    }
     add(kind, r->transform().localToWorld(), color, emissive ? &glow : nullptr, m);
   }
   // Particles are small unlit cubes: they are sparks and puffs, and shading would only add noise.

@@ -46,6 +46,9 @@ class SceneRenderer {
     bool shadows = true;      // the sun's shadow pass (off: one pass, the cheapest frame)
     bool stopLampCue = true;  // a white bar across lit red lamps, for players who cannot tell red from green
     bool motion = true;       // a short shake of the view when the camera lands on a new section
+    // Measuring: every car part (materials named "car ...") drawn flat magenta, so a script can
+    // find the cars on a screenshot and measure them (scripts/measure_cars.py).
+    bool carMask = false;
   };
   void SetSettings(const Settings& settings) { settings_ = settings; }
   [[nodiscard]] const Settings& settings() const { return settings_; }

@@ -53,7 +53,7 @@ constexpr float kLampSpacing = 0.85f;
 // Trees between the roads: one candidate every kTreeSpacing units, kept clear of every piece.
 constexpr float kTreeSpacing = 5.0f;
 constexpr float kTreeClearance = 2.2f;
-constexpr float kTreeBand = 30.0f;  // how far past the network's edge trees still grow
+constexpr float kTreeBand = 24.0f;  // how far past the network's edge trees still grow
 
 std::shared_ptr<Material> StopLamp(std::shared_ptr<Material> m) {
   m->SetColor(kStopLampProperty, Color::White());
