@@ -43,7 +43,7 @@ struct WindowOptions {
   bool carMask = false;
   // Start in full screen (F11 toggles it while playing).
   bool fullscreen = false;
-  // Screenshots of the menus: open the pause menu (or its options page) after the first second.
+  // Screenshots of the menus: open the pause menu (or its options page) after three seconds of play.
   enum class PausePage { None, Menu, Options };
   PausePage openPause = PausePage::None;
   // The size came from the command line: the one saved at the last close is not used.

@@ -178,9 +178,9 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
   Clock& clock = screenshot ? static_cast<Clock&>(manualClock) : static_cast<Clock&>(realClock);
   Lifecycle lifecycle(engine, clock, input);
   PauseOverlay pause(engine, clock, settings);
-  // Asked for on the command line: opened once the game has had a second to lay its roads.
+  // Asked for on the command line: opened once the game has had three seconds to lay its roads.
   auto openAskedMenu = [&, asked = options.openPause]() mutable {
-    if (asked == WindowOptions::PausePage::None || engine.time().frameCount() < 60) return;
+    if (asked == WindowOptions::PausePage::None || engine.time().frameCount() < 180) return;
     pause.menu().Open(engine);
     if (asked == WindowOptions::PausePage::Options) pause.menu().ShowOptions();
     asked = WindowOptions::PausePage::None;
