@@ -182,9 +182,28 @@ bool WidgetPainter::PaintSprite(ImDrawList& list, const std::string& sprite, con
 void WidgetPainter::PaintText(ImDrawList& list, const Text& text, const Rect& rect, float unitScale,
                               Color color) const {
   if (text.text.empty()) return;
-  const float pixelSize = text.fontSize * unitScale * textScale_ * std::max(text.drawScale, 0.0f);
+  float pixelSize = text.fontSize * unitScale * textScale_ * std::max(text.drawScale, 0.0f);
   if (pixelSize < 1.0f) return;
   ImFont* font = imgui_.Font(text.bold, pixelSize);
+  // A larger text size grows a label only as far as its longest word still fits its box: words
+  // are never broken for it.
+  if (textScale_ > 1.0f && rect.width() > 0) {
+    float widest = 0;
+    const char* p = text.text.c_str();
+    const char* const textEnd = p + text.text.size();
+    while (p < textEnd) {
+      const char* wordEnd = p;
+      while (wordEnd < textEnd && *wordEnd != ' ' && *wordEnd != '\n') ++wordEnd;
+      widest = std::max(widest, font->CalcTextSizeA(pixelSize, FLT_MAX, 0.0f, p, wordEnd).x);
+      p = wordEnd + 1;
+    }
+    const float base = pixelSize / textScale_;
+    // A little short of the box: the word wrap measures glyph by glyph and would break a word
+    // that fits it exactly.
+    const float room = rect.width() * 0.96f;
+    if (widest > room) pixelSize = std::max(base, pixelSize * room / widest);
+    font = imgui_.Font(text.bold, pixelSize);
+  }
   const float scale = pixelSize / font->FontSize;
   const float wrapWidth = rect.width();
 
