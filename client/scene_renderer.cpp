@@ -242,8 +242,8 @@ bool SceneRenderer::ClipVolume::Touches(const Vec3& centre, float radius) const 
 
 SceneRenderer::~SceneRenderer() {
   if (!started_) return;
-  glDeleteFramebuffers(1, &shadowFramebuffer_);
-  glDeleteTextures(1, &shadowTexture_);
+  glDeleteFramebuffers(2, shadowFramebuffers_.data());
+  glDeleteTextures(2, shadowTextures_.data());
   for (MeshSlot& slot : slots_) {
     for (Batch* b : {&slot.opaque, &slot.mirrored, &slot.transparent}) {
       glDeleteVertexArrays(1, &b->vao);
@@ -320,8 +320,15 @@ void SceneRenderer::SetUpBatch(MeshSlot& slot, Batch& batch) {
 }
 
 bool SceneRenderer::StartShadowMap(std::string& error) {
-  glGenTextures(1, &shadowTexture_);
-  glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+  glGenTextures(2, shadowTextures_.data());
+  glGenFramebuffers(2, shadowFramebuffers_.data());
+  for (size_t i = 0; i < 2; ++i)
+    if (!StartShadowMap(shadowTextures_[i], shadowFramebuffers_[i], error)) return false;
+  return true;
+}
+
+bool SceneRenderer::StartShadowMap(unsigned texture, unsigned framebuffer, std::string& error) {
+  glBindTexture(GL_TEXTURE_2D, texture);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
                GL_UNSIGNED_INT, nullptr);
   // Linear filtering of a comparison texture gives four-tap percentage-closer filtering.
@@ -332,9 +339,8 @@ bool SceneRenderer::StartShadowMap(std::string& error) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
   glBindTexture(GL_TEXTURE_2D, 0);
-  glGenFramebuffers(1, &shadowFramebuffer_);
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
   const GLenum none = GL_NONE;
   glDrawBuffers(1, &none);
   glReadBuffer(GL_NONE);
@@ -550,8 +556,8 @@ Vec3 SceneRenderer::LandingShake(const Camera& camera, double now) {
   return camera.transform().right() * (a * std::sin(t * 71.0f)) + camera.transform().up() * (a * std::cos(t * 53.0f));
 }
 
-void SceneRenderer::DrawShadows(const Mat4& lightViewProjection) {
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+void SceneRenderer::DrawShadows(const Mat4& lightViewProjection, size_t map) {
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffers_[map]);
   glViewport(0, 0, kShadowMapSize, kShadowMapSize);
   glDepthMask(GL_TRUE);
   glClear(GL_DEPTH_BUFFER_BIT);
@@ -612,12 +618,7 @@ void SceneRenderer::Draw(Engine& engine, int width, int height, int bottom) {
   const bool shadows = settings_.shadows && !camera->orthographic && lightDir.y < -0.2f;
   Mat4 shadowMatrix(1.0f);
   Mat4 lightViewProjection(1.0f);
-  if (shadows) {
-    lightViewProjection = FitSunToView(*camera, aspect, lightDir);
-    // Clip space -1..1 to the map's 0..1 texture coordinates and depth.
-    const Mat4 bias = glm::translate(Mat4(1.0f), Vec3(0.5f)) * glm::scale(Mat4(1.0f), Vec3(0.5f));
-    shadowMatrix = bias * lightViewProjection;
-  }
+  if (shadows) lightViewProjection = FitSunToView(*camera, aspect, lightDir);
   viewVolume_ = ClipVolume(viewProjection);
   sunVolume_ = ClipVolume(lightViewProjection);
   cullForSun_ = shadows;
@@ -626,7 +627,23 @@ void SceneRenderer::Draw(Engine& engine, int width, int height, int bottom) {
   CollectTrails(engine, eyePosition);
   for (MeshSlot& slot : slots_)
     for (Batch* b : {&slot.opaque, &slot.mirrored, &slot.transparent}) Upload(*b);
-  if (shadows) DrawShadows(lightViewProjection);
+  // Two maps in turn: this frame's sun pass fills one while the colour pass samples the other,
+  // drawn a frame ago (its own matrix with it). A software rasteriser then never waits for the
+  // map it has just been given; the shadows trail their casters by one frame.
+  size_t sampled = shadowWrite_;
+  if (shadows) {
+    DrawShadows(lightViewProjection, shadowWrite_);
+    // Clip space -1..1 to the map's 0..1 texture coordinates and depth.
+    const Mat4 bias = glm::translate(Mat4(1.0f), Vec3(0.5f)) * glm::scale(Mat4(1.0f), Vec3(0.5f));
+    shadowMatrices_[shadowWrite_] = bias * lightViewProjection;
+    shadowReady_[shadowWrite_] = true;
+    const size_t other = 1 - shadowWrite_;
+    if (shadowReady_[other]) sampled = other;  // the very first frame samples its own
+    shadowMatrix = shadowMatrices_[sampled];
+    shadowWrite_ = other;
+  } else {
+    shadowReady_ = {false, false};
+  }
 
   glViewport(0, bottom, width, height);
   // The clear shows only past the haze, and matches it.
@@ -660,7 +677,7 @@ void SceneRenderer::Draw(Engine& engine, int width, int height, int bottom) {
   glUniform1f(meshProgram_.Uniform("uShadowsOn"), shadows ? 1.0f : 0.0f);
   glUniform1i(meshProgram_.Uniform("uShadowMap"), 0);
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+  glBindTexture(GL_TEXTURE_2D, shadowTextures_[sampled]);
   for (size_t k = 0; k < slots_.size(); ++k) {
     MeshSlot& slot = slots_[k];
     if (IsClosed(static_cast<MeshKind>(k))) {

@@ -102,19 +102,23 @@ class SceneRenderer {
   void CollectTrails(Engine& engine, const Vec3& eye);
   void SetUpBatch(MeshSlot& slot, Batch& batch);
   bool StartShadowMap(std::string& error);
+  bool StartShadowMap(unsigned texture, unsigned framebuffer, std::string& error);
   void Upload(Batch& batch);
   void DrawBatch(const MeshSlot& slot, const Batch& batch, int count);
   // The sun's view and projection, fitted around the ground the camera sees.
   [[nodiscard]] Mat4 FitSunToView(const Camera& camera, float aspect, const Vec3& lightDir) const;
-  void DrawShadows(const Mat4& lightViewProjection);
+  void DrawShadows(const Mat4& lightViewProjection, size_t map);
   // The offset of this frame's picture (zero unless a landing shake runs).
   [[nodiscard]] Vec3 LandingShake(const Camera& camera, double now);
 
   GlProgram meshProgram_;
   GlProgram trailProgram_;
   GlProgram shadowProgram_;
-  unsigned shadowTexture_ = 0;
-  unsigned shadowFramebuffer_ = 0;
+  std::array<unsigned, 2> shadowTextures_{};
+  std::array<unsigned, 2> shadowFramebuffers_{};
+  std::array<Mat4, 2> shadowMatrices_{Mat4(1.0f), Mat4(1.0f)};
+  std::array<bool, 2> shadowReady_{false, false};
+  size_t shadowWrite_ = 0;  // the map this frame's sun pass draws into
   Settings settings_;
   ClipVolume viewVolume_;
   ClipVolume sunVolume_;
