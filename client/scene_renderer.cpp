@@ -38,7 +38,9 @@ uniform mat4 uShadowMatrix;  // world to the shadow map's texture coordinates an
 uniform vec3 uCameraRight;
 uniform vec3 uCameraUp;
 out vec3 vWorld;
+#ifdef SHADOWS
 out vec3 vShadow;
+#endif
 out vec3 vLocal;
 flat out vec4 vColor;
 flat out vec4 vEmission;
@@ -55,7 +57,9 @@ void main() {
   }
   vWorld = world.xyz;
   vLocal = aPosition;
+#ifdef SHADOWS
   vShadow = (uShadowMatrix * world).xyz;
+#endif
   vColor = iColor;
   vEmission = iEmission;
   vParams = iParams;
@@ -65,13 +69,17 @@ void main() {
 
 constexpr const char* kMeshFragment = R"(
 precision highp float;
-precision highp sampler2DShadow;
 in vec3 vWorld;
+#ifdef SHADOWS
+precision highp sampler2DShadow;
 in vec3 vShadow;
+uniform vec2 uShadowTexel;  // one texel of the shadow map, in texture coordinates
+uniform sampler2DShadow uShadowMap;
+#endif
 in vec3 vLocal;
 flat in vec4 vColor;
 flat in vec4 vEmission;
-flat in vec4 vParams;       // x face expression (0 none), y traffic-light cue (0 none, 1 stop)
+flat in vec4 vParams;       // y traffic-light cue (0 none, 1 stop)
 uniform vec4 uEye;          // xyz camera position and w = 1, or xyz towards the camera and w = 0
 uniform vec3 uLightDir;     // the direction the sunlight travels, unit length
 uniform vec3 uLightColor;
@@ -79,9 +87,53 @@ uniform vec3 uSkyColor;     // ambient from above
 uniform vec3 uGroundColor;  // ambient bounced from below
 uniform vec3 uFogColor;     // the haze at the horizon
 uniform vec2 uFog;          // distances where the haze starts and where it is complete
-uniform float uShadowsOn;
-uniform vec2 uShadowTexel;  // one texel of the shadow map, in texture coordinates
-uniform sampler2DShadow uShadowMap;
+out vec4 fragColor;
+
+float Sunlit() {
+#ifndef SHADOWS
+  return 1.0;
+#else
+  if (any(lessThan(vShadow, vec3(0.0))) || any(greaterThan(vShadow, vec3(1.0)))) return 1.0;
+  // One comparison with linear filtering is a 2x2 percentage-closer lookup: soft enough edges at
+  // the price of a single tap.
+  return texture(uShadowMap, vShadow);
+#endif
+}
+
+vec3 Haze(vec3 c) {
+  float d = length(uEye.xyz - vWorld) * uEye.w;
+  return mix(c, uFogColor, smoothstep(uFog.x, uFog.y, d) * 0.85);
+}
+
+void main() {
+  if (vEmission.a > 0.5) {
+    vec3 glow = vEmission.rgb;
+    // The stop cue: a white bar across a lit red lamp, so red and green differ by shape too.
+    if (vParams.y > 0.5 && abs(vLocal.x) < 0.36 && abs(vLocal.z) < 0.11) glow = vec3(1.0);
+    fragColor = vec4(Haze(glow), vColor.a);
+    return;
+  }
+  // Flat shading: the normal of the triangle's own plane, whatever the object's scale, turned to
+  // the camera (so planes and quads light the side that is seen).
+  vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
+  if (dot(n, uEye.xyz - vWorld * uEye.w) < 0.0) n = -n;
+  float diffuse = max(dot(n, -uLightDir), 0.0);
+  if (diffuse > 0.0) diffuse *= Sunlit();
+  vec3 ambient = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
+  vec3 lit = vColor.rgb * (ambient + uLightColor * diffuse) + vEmission.rgb;
+  fragColor = vec4(Haze(min(lit, vec3(1.0))), vColor.a);
+}
+)";
+
+// The faces of impatient drivers, on quads only: a shader of their own keeps their drawing out of
+// every other pixel's (a software rasteriser runs both sides of a branch that is not uniform).
+constexpr const char* kFaceFragment = R"(
+precision highp float;
+in vec3 vWorld;
+in vec3 vLocal;
+flat in vec4 vColor;
+flat in vec4 vEmission;
+flat in vec4 vParams;  // x the expression: 1 angry, 2 annoyed, 3 shocked; 0 a plain square
 out vec4 fragColor;
 
 // A round face with eyes and a mouth for each expression, in the quad's own coordinates.
@@ -111,40 +163,12 @@ vec4 Face(vec2 p, float expression, vec3 skin) {
   return vec4(min(c, vec3(1.0)), 1.0);
 }
 
-float Sunlit() {
-  if (uShadowsOn < 0.5) return 1.0;
-  if (any(lessThan(vShadow, vec3(0.0))) || any(greaterThan(vShadow, vec3(1.0)))) return 1.0;
-  // One comparison with linear filtering is a 2x2 percentage-closer lookup: soft enough edges at
-  // the price of a single tap.
-  return texture(uShadowMap, vShadow);
-}
-
-vec3 Haze(vec3 c) {
-  float d = length(uEye.xyz - vWorld) * uEye.w;
-  return mix(c, uFogColor, smoothstep(uFog.x, uFog.y, d) * 0.85);
-}
-
 void main() {
-  if (vParams.x > 0.5) {
-    fragColor = Face(vLocal.xy, vParams.x, vColor.rgb);
+  if (vParams.x < 0.5) {
+    fragColor = vec4(vEmission.a > 0.5 ? vEmission.rgb : vColor.rgb, vColor.a);
     return;
   }
-  if (vEmission.a > 0.5) {
-    vec3 glow = vEmission.rgb;
-    // The stop cue: a white bar across a lit red lamp, so red and green differ by shape too.
-    if (vParams.y > 0.5 && abs(vLocal.x) < 0.36 && abs(vLocal.z) < 0.11) glow = vec3(1.0);
-    fragColor = vec4(Haze(glow), vColor.a);
-    return;
-  }
-  // Flat shading: the normal of the triangle's own plane, whatever the object's scale, turned to
-  // the camera (so planes and quads light the side that is seen).
-  vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
-  if (dot(n, uEye.xyz - vWorld * uEye.w) < 0.0) n = -n;
-  float diffuse = max(dot(n, -uLightDir), 0.0);
-  if (diffuse > 0.0) diffuse *= Sunlit();
-  vec3 ambient = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
-  vec3 lit = vColor.rgb * (ambient + uLightColor * diffuse) + vEmission.rgb;
-  fragColor = vec4(Haze(min(lit, vec3(1.0))), vColor.a);
+  fragColor = Face(vLocal.xy, vParams.x, vColor.rgb);
 }
 )";
 
@@ -257,9 +281,15 @@ SceneRenderer::~SceneRenderer() {
 }
 
 bool SceneRenderer::Start(std::string& error) {
+  // Two builds of the mesh shader: the one without shadows carries no shadow coordinates and no
+  // shadow lookup at all (a software rasteriser would interpolate and sample them for nothing).
   if (!meshProgram_.Build("mesh shader", kMeshVertex, kMeshFragment, error)) return false;
+  const std::string shadowed = "#define SHADOWS 1\n";
+  if (!shadowedProgram_.Build("shadowed mesh shader", shadowed + kMeshVertex, shadowed + kMeshFragment, error))
+    return false;
   if (!trailProgram_.Build("trail shader", kTrailVertex, kTrailFragment, error)) return false;
   if (!shadowProgram_.Build("shadow shader", kShadowVertex, kShadowFragment, error)) return false;
+  if (!faceProgram_.Build("face shader", kMeshVertex, kFaceFragment, error)) return false;
   if (!StartShadowMap(error)) return false;
   for (int k = 0; k < kMeshKindCount; ++k) {
     MeshSlot& slot = slots_[static_cast<size_t>(k)];
@@ -660,26 +690,27 @@ void SceneRenderer::Draw(Engine& engine, int width, int height, int bottom) {
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_BLEND);
 
-  glUseProgram(meshProgram_.id());
-  glUniformMatrix4fv(meshProgram_.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
-  glUniformMatrix4fv(meshProgram_.Uniform("uShadowMatrix"), 1, GL_FALSE, glm::value_ptr(shadowMatrix));
+  const GlProgram& mesh = shadows ? shadowedProgram_ : meshProgram_;
+  glUseProgram(mesh.id());
+  glUniformMatrix4fv(mesh.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glUniformMatrix4fv(mesh.Uniform("uShadowMatrix"), 1, GL_FALSE, glm::value_ptr(shadowMatrix));
   const Vec3 cameraRight = camera->transform().right();
   const Vec3 cameraUp = camera->transform().up();
-  glUniform3fv(meshProgram_.Uniform("uCameraRight"), 1, glm::value_ptr(cameraRight));
-  glUniform3fv(meshProgram_.Uniform("uCameraUp"), 1, glm::value_ptr(cameraUp));
-  glUniform4fv(meshProgram_.Uniform("uEye"), 1, glm::value_ptr(eye));
-  glUniform3fv(meshProgram_.Uniform("uLightDir"), 1, glm::value_ptr(lightDir));
-  glUniform3fv(meshProgram_.Uniform("uLightColor"), 1, glm::value_ptr(lightColor));
-  glUniform3fv(meshProgram_.Uniform("uSkyColor"), 1, glm::value_ptr(kSkyAmbient));
-  glUniform3fv(meshProgram_.Uniform("uGroundColor"), 1, glm::value_ptr(kGroundAmbient));
-  glUniform3fv(meshProgram_.Uniform("uFogColor"), 1, glm::value_ptr(kHorizonHaze));
-  glUniform2f(meshProgram_.Uniform("uFog"), kHazeStart, kHazeEnd);
-  glUniform1f(meshProgram_.Uniform("uShadowsOn"), shadows ? 1.0f : 0.0f);
-  glUniform1i(meshProgram_.Uniform("uShadowMap"), 0);
+  glUniform3fv(mesh.Uniform("uCameraRight"), 1, glm::value_ptr(cameraRight));
+  glUniform3fv(mesh.Uniform("uCameraUp"), 1, glm::value_ptr(cameraUp));
+  glUniform4fv(mesh.Uniform("uEye"), 1, glm::value_ptr(eye));
+  glUniform3fv(mesh.Uniform("uLightDir"), 1, glm::value_ptr(lightDir));
+  glUniform3fv(mesh.Uniform("uLightColor"), 1, glm::value_ptr(lightColor));
+  glUniform3fv(mesh.Uniform("uSkyColor"), 1, glm::value_ptr(kSkyAmbient));
+  glUniform3fv(mesh.Uniform("uGroundColor"), 1, glm::value_ptr(kGroundAmbient));
+  glUniform3fv(mesh.Uniform("uFogColor"), 1, glm::value_ptr(kHorizonHaze));
+  glUniform2f(mesh.Uniform("uFog"), kHazeStart, kHazeEnd);
+  glUniform1i(mesh.Uniform("uShadowMap"), 0);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, shadowTextures_[sampled]);
   for (size_t k = 0; k < slots_.size(); ++k) {
     MeshSlot& slot = slots_[k];
+    if (static_cast<MeshKind>(k) == MeshKind::Quad) continue;  // the faces, below
     if (IsClosed(static_cast<MeshKind>(k))) {
       glEnable(GL_CULL_FACE);
       // The world is left-handed: a triangle whose corners turn counter-clockwise by the
@@ -696,6 +727,14 @@ void SceneRenderer::Draw(Engine& engine, int width, int height, int bottom) {
   glFrontFace(GL_CCW);
   // See-through shapes show their far side through the near one.
   glDisable(GL_CULL_FACE);
+  if (MeshSlot& quads = slots_[static_cast<size_t>(MeshKind::Quad)]; !quads.opaque.instances.empty()) {
+    glUseProgram(faceProgram_.id());
+    glUniformMatrix4fv(faceProgram_.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniform3fv(faceProgram_.Uniform("uCameraRight"), 1, glm::value_ptr(cameraRight));
+    glUniform3fv(faceProgram_.Uniform("uCameraUp"), 1, glm::value_ptr(cameraUp));
+    DrawBatch(quads, quads.opaque, static_cast<int>(quads.opaque.instances.size()));
+    glUseProgram(mesh.id());
+  }
 
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -114,6 +114,8 @@ class SceneRenderer {
   GlProgram meshProgram_;
   GlProgram trailProgram_;
   GlProgram shadowProgram_;
+  GlProgram faceProgram_;
+  GlProgram shadowedProgram_;
   std::array<unsigned, 2> shadowTextures_{};
   std::array<unsigned, 2> shadowFramebuffers_{};
   std::array<Mat4, 2> shadowMatrices_{Mat4(1.0f), Mat4(1.0f)};
