@@ -102,9 +102,20 @@ int main(int argc, char** argv) {
   app.add_option("--data-dir", dataDir, "Folder of the saved store and logs (default: the XDG data folder)");
   auto* seedOption = app.add_option("--seed", seed, "Seed of the shared random generator");
   app.add_flag("--frame-stats", frameStats, "Print the median and 99th percentile frame time at exit (windowed)");
+  std::string showMenu;
+  app.add_option("--show-menu", showMenu, "Windowed: open the pause menu (pause) or its options page (options) at start")
+      ->check(CLI::IsMember({"pause", "options"}));
+  bool lowQuality = false;
+  bool fullscreen = false;
+  bool carMask = false;
+  app.add_flag("--car-mask", carMask, "Windowed: draw every car part flat magenta (for scripts/measure_cars.py)");
+  app.add_flag("--low-quality", lowQuality, "Windowed: the cheapest picture (no shadows), whatever the options say");
+  app.add_flag("--fullscreen", fullscreen, "Windowed: start in full screen (F11 toggles it)");
   app.add_flag("--dev", dev, "Development mode: shortcuts on, ads always ready");
-  app.add_option("--width", width, "Window width in points (default 540)")->check(CLI::Range(64, 16384));
-  app.add_option("--height", height, "Window height in points (default 960)")->check(CLI::Range(64, 16384));
+  auto* widthOption = app.add_option("--width", width, "Window width in points (default 540, or the size at the last close)")
+                          ->check(CLI::Range(64, 16384));
+  auto* heightOption = app.add_option("--height", height, "Window height in points (default 960, or the size at the last close)")
+                           ->check(CLI::Range(64, 16384));
   app.add_option("--report", reportPath, "Write a JSON report of the run to this file at the end");
   app.add_option("--tuning", tuningPath, "Remote tuning values from this JSON file");
   app.add_option("--script", scriptPath, "Timed input to play into the run (see docs/headless-input.md)");
@@ -234,8 +245,16 @@ int main(int argc, char** argv) {
     options.screenshotPath = screenshotPath;
     options.frames = frames;
     options.frameStats = frameStats;
+    options.lowQuality = lowQuality;
+    options.carMask = carMask;
+    options.fullscreen = fullscreen;
+    if (showMenu == "pause") options.openPause = lt::client::WindowOptions::PausePage::Menu;
+    if (showMenu == "options") options.openPause = lt::client::WindowOptions::PausePage::Options;
+    options.sizeGiven = widthOption->count() > 0 || heightOption->count() > 0;
     options.assetsDir = assets;
     options.soundClips = soundClips;
+    options.musicFile = "sounds/music.wav";
+    options.crowdedClip = soundClips.size() > 1 ? soundClips[1] : std::string();  // the gate coin
     return lt::client::RunWindowed(engine, options);
 #else
     std::fprintf(stderr, "lanetown: this build has no window (built without the client); use --headless\n");

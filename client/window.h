@@ -19,8 +19,15 @@ class Window {
   // core context made current. Returns null and fills `error` with SDL's reason when there is no
   // display or no such context. Multisampling is asked for and dropped when the display lacks it,
   // and on a software rasteriser unless `multisampleOnSoftware` (pictures rather than frame rate).
+  // `place`: where the window stood last time (window points), used only while it still lies on
+  // one of the displays; otherwise the window is centred.
+  struct Place {
+    bool known = false;
+    int x = 0, y = 0;
+  };
   [[nodiscard]] static std::unique_ptr<Window> Open(const std::string& title, int width, int height,
-                                                    bool multisampleOnSoftware, std::string& error);
+                                                    bool multisampleOnSoftware, std::string& error,
+                                                    Place place, bool fullscreen);
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
@@ -31,6 +38,11 @@ class Window {
   [[nodiscard]] PixelSize windowSize() const;    // window points (what SDL events report)
   // Drawable pixels per window point (2 on a typical high-DPI display).
   [[nodiscard]] float pixelScale() const;
+  // Full screen at the desktop's resolution, or back to the window it was.
+  void SetFullscreen(bool on);
+  [[nodiscard]] bool fullscreen() const;
+  // The window's place and size in window points while it is a window (not full screen).
+  void GetPlace(int& x, int& y, int& width, int& height) const;
   // True when the swap interval could be set (vsync on) or cleared.
   bool SetVsync(bool on);
   void Swap();

@@ -144,6 +144,7 @@ void GM::IncreaseMoney(int carIndex, Vec3 position) {
   gold = SaturatingAdd(gold, NearestMoney(static_cast<float>(amount)));
   stats.gatePasses++;
   stats.moneyEarned = SaturatingAdd(stats.moneyEarned, amount);
+  PlaySound(sound::kCoin);
   if (view) {
     view->UpdateGold();
     view->CreateText(amount, position);
