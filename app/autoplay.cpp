@@ -183,8 +183,17 @@ ScreenView ReadScreen(Engine& engine) {
 std::vector<ScriptAction> DecideActions(const ScreenView& screen, const AutoplayPolicy& policy,
                                         AutoplayMemory& memory, double now) {
   if (screen.ratingOpen) return {Click(policy.closeRating ? kRateClose : kRateRate)};
-  if (!screen.popUpAccepts.empty())
-    return {Click(policy.acceptOffers ? screen.popUpAccepts.front() : screen.popUpCloses.front())};
+  // A player who has just watched an advertisement declines the next ones for a while.
+  const bool adAllowed = policy.adCooldownSeconds <= 0 || !memory.lastAdAt ||
+                         memory.playSeconds - *memory.lastAdAt >= policy.adCooldownSeconds;
+  const auto watchAd = [&memory](std::string name) {
+    memory.lastAdAt = memory.playSeconds;
+    return std::vector<ScriptAction>{Click(std::move(name))};
+  };
+  if (!screen.popUpAccepts.empty()) {
+    if (policy.acceptOffers && adAllowed) return watchAd(screen.popUpAccepts.front());
+    return {Click(screen.popUpCloses.front())};
+  }
 
   if (screen.hand) {
     const SeenHand& hand = *screen.hand;
@@ -246,12 +255,13 @@ std::vector<ScriptAction> DecideActions(const ScreenView& screen, const Autoplay
     memory.savingFor.clear();
     return {Click(kMerge)};
   }
+  if (!adAllowed) return {};
   if (policy.adButtons)
     for (const std::string& name : policy.purchaseOrder) {
       const SeenButton* b = FindSeen(screen, name);
-      if (b && b->shown && b->interactable && b->adIcon) return {Click(name)};
+      if (b && b->shown && b->interactable && b->adIcon) return watchAd(name);
     }
-  if (policy.pressBoosts && !screen.boosts.empty()) return {Click(screen.boosts.front())};
+  if (policy.pressBoosts && !screen.boosts.empty()) return watchAd(screen.boosts.front());
   return {};
 }
 
@@ -276,6 +286,7 @@ void AutoPlayer::Step(Engine& engine) {
   const ScreenView screen = ReadScreen(engine);
   if (look) {
     nextLook_ = now + policy_.decisionSeconds;
+    memory_.playSeconds = engine.time().unscaledTime();
     Play(engine, DecideActions(screen, policy_, memory_, now));
   }
   if (tap) {

@@ -57,6 +57,8 @@ struct ScreenView {
 struct AutoplayMemory {
   std::string savingFor;    // the button money is held back for, empty when none
   double savingSince = 0;   // game time the saving began
+  double playSeconds = 0;   // played (real) seconds at this look, set by the caller
+  std::optional<double> lastAdAt;  // played seconds when an advertisement was last accepted
 };
 
 // What to do on this look: at most one button press, or one tap or drag, as script actions due at

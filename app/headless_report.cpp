@@ -8,6 +8,12 @@
 #include "platform/store/key_value_store.h"
 #include "ui/interface_manager.h"
 
+#include <fmt/format.h>
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+
 namespace lt {
 
 nlohmann::json BuildHeadlessReport(Engine& engine) {
@@ -45,6 +51,28 @@ nlohmann::json BuildHeadlessReport(Engine& engine) {
   r["store"] = store;
   r["log_errors"] = Log::ErrorCount();
   return r;
+}
+
+std::string DataFilesHash(const std::vector<std::filesystem::path>& files) {
+  std::uint64_t h = 14695981039346656037ull;  // FNV-1a offset basis
+  const auto feed = [&h](const std::string& bytes) {
+    for (const char c : bytes) {
+      h ^= static_cast<unsigned char>(c);
+      h *= 1099511628211ull;  // FNV prime
+    }
+  };
+  for (const std::filesystem::path& file : files) {
+    feed(file.filename().string());
+    feed(std::string(1, '\0'));
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+      feed("?");
+      continue;
+    }
+    feed(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    feed(std::string(1, '\0'));
+  }
+  return fmt::format("{:016x}", h);
 }
 
 }  // namespace lt

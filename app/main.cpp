@@ -7,6 +7,7 @@
 #include "app/input_script.h"
 #include "app/pacing_report.h"
 #include "app/timeline.h"
+#include "levels/level_manager.h"
 #include "extensions/persistence/persistence_settings.h"
 #include "platform/services/services.h"
 #include "tuning/remote_tuning.h"
@@ -175,9 +176,11 @@ int main(int argc, char** argv) {
   }
 
   std::optional<lt::app::AutoPlayer> autoPlayer;
+  std::filesystem::path policyFile;
   if (autoplay) {
     const std::filesystem::path file = policyPath.empty() ? std::filesystem::path(assetsDir) / kDefaultPolicyFile
                                                           : std::filesystem::path(policyPath);
+    policyFile = file;
     lt::app::AutoplayPolicy policy;
     if (!policyPath.empty() || std::filesystem::exists(file)) {
       lt::app::AutoplayPolicyResult loaded = lt::app::LoadAutoplayPolicy(file);
@@ -267,6 +270,18 @@ int main(int argc, char** argv) {
                           {"rss_kb_at_end", lt::app::ProcessMemoryKb("VmRSS")},
                           {"peak_kb", lt::app::ProcessMemoryKb("VmHWM")}};
     }
+    // What the run was made of, so any report can be played again alone.
+    std::vector<std::filesystem::path> dataFiles{assets / "game.json"};
+    for (const std::filesystem::path& level : lt::DefaultLevelFiles(assets)) dataFiles.push_back(level);
+    report["run"] = {{"seed", seed},
+                     {"seconds", seconds},
+                     {"assets", assets.string()},
+                     {"data_hash", lt::DataFilesHash(dataFiles)},
+                     {"tuning", tuningPath},
+                     {"tuning_hash", tuningPath.empty() ? std::string() : lt::DataFilesHash({tuningPath})},
+                     {"policy", autoplay ? policyFile.string() : std::string()},
+                     {"ads", adsOutcome.empty() ? std::string("settings") : adsOutcome},
+                     {"tutorial", !noTutorial}};
     if (autoPlayer)
       report["autoplay"] = {{"button_presses", autoPlayer->buttonPresses()}, {"taps", autoPlayer->taps()}};
     out << report.dump(2) << "\n";
