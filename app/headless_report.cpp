@@ -3,6 +3,7 @@
 
 #include "ads/boost_slots.h"
 #include "core/game_manager.h"
+#include "levels/level_manager.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/store/key_value_store.h"
@@ -41,6 +42,8 @@ nlohmann::json BuildHeadlessReport(Engine& engine) {
     r["upgrade_levels"] = levels;
     r["merge_level"] = gm->merge.mergeLevel;
   }
+  // The size-ups there are to buy: the sections of every level after the first one.
+  if (const LM* lm = engine.scene().FindObjectOfType<LM>()) r["size_up_limit"] = lm->SectionCount() - 1;
   if (const AdsM* ads = engine.scene().FindObjectOfType<AdsM>()) {
     r["boosts_granted"] = ads->stats.rewardsGranted;
     r["interstitials_shown"] = ads->stats.interstitialsShown;
