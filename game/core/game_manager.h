@@ -2,10 +2,13 @@
 // saved state, read once when the scene is created.
 #pragma once
 
+#include "core/game_types.h"
+
 #include "extensions/core/singleton_component.h"
 #include "platform/math_types.h"
 #include "platform/object.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,17 +19,6 @@ class Canvas;
 class Car;
 class TrafficController;
 
-// Kind indices with a fixed role in GM::cars.
-inline constexpr int kFirstSpecialKind = 10;  // 10..15 are special cars
-inline constexpr int kLastSpecialKind = 15;
-inline constexpr int kFeverKind = 16;
-inline constexpr int kCarLevelCount = 10;  // kinds 0..9 are the car levels
-inline constexpr int kMinimumKindCount = 17;
-
-// Track indices of GM::upgrades.
-inline constexpr int kAddCarTrack = 0;
-inline constexpr int kSizeUpTrack = 1;
-inline constexpr int kGateIncomeTrack = 2;
 
 class GM : public ext::SingletonComponent<GM> {
  public:
@@ -49,7 +41,7 @@ class GM : public ext::SingletonComponent<GM> {
     std::vector<float> upgradeValues;  // price table of a table track, by upgradeLevel
 
     // Price of the next purchase, with the remote tuning read at each call.
-    [[nodiscard]] int Cost() const;
+    [[nodiscard]] std::int64_t Cost() const;
     // Whether the track at index `value` of GM::upgrades can grow no further, given the number of
     // sections of the current level layout and the number of gates of the level.
     [[nodiscard]] bool Max(int value, int sectionCount, int gateCount) const;
@@ -64,7 +56,7 @@ class GM : public ext::SingletonComponent<GM> {
     float expoRatio = 0;
 
     // Price of the next merge, with the remote tuning read at each call.
-    [[nodiscard]] int Cost() const;
+    [[nodiscard]] std::int64_t Cost() const;
   };
 
   struct SoundClass {
@@ -72,7 +64,7 @@ class GM : public ext::SingletonComponent<GM> {
     float volume = 1;
   };
 
-  int gold = 0;
+  std::int64_t gold = 0;  // the player's money; 64-bit, never wraps (sums saturate)
   float slowStrength = 0.1f;        // share of the gap to zero speed a braking car closes per step
   float startMoveStrength = 0.05f;  // share of the gap to its speed an accelerating car closes per step
   float rayDistance = 2;            // world units a car looks ahead along its road
@@ -125,8 +117,8 @@ class GM : public ext::SingletonComponent<GM> {
   void SolveTraffic();
 
   // Money one gate pass of a car of kind `carIndex` earns: the income boost slot and the remote
-  // factors applied, 32-bit products. Does not change anything.
-  [[nodiscard]] int GateIncome(int carIndex) const;
+  // factors applied, 64-bit products that saturate. Does not change anything.
+  [[nodiscard]] std::int64_t GateIncome(int carIndex) const;
   // Pays one gate pass of a car of kind `carIndex` at world point `position` (nothing while a
   // tutorial hand waits), then saves and shows the money and refreshes the purchase buttons.
   void IncreaseMoney(int carIndex, Vec3 position);

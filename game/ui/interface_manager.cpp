@@ -1,7 +1,6 @@
 // The HUD figures, the money display and its saving, and the floating income texts.
 #include "ui/interface_manager.h"
 
-#include "ads/boost_slots.h"
 #include "core/economy.h"
 #include "core/game_manager.h"
 #include "core/save_keys.h"
@@ -11,6 +10,7 @@
 #include "platform/store/key_value_store.h"
 #include "platform/tween/tween_manager.h"
 #include "ui/purchase_buttons.h"
+#include "ui/tutorial.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 
@@ -19,20 +19,26 @@ namespace lt {
 void UIM::Start() { oldGold = GM::Instance()->gold; }
 
 void UIM::Update() {
+  // The cars-on-road figure and the traffic gauge are the production manager's statistics
+  // routine's, written once a frame.
   const GM& gm = *GM::Instance();
-  std::size_t onRoad = 0;
-  for (const GM::CarClass& kind : gm.cars) onRoad += kind.cars.size();
-  if (carAmount) carAmount->text = std::to_string(onRoad);
-
   if (carAmountPerMinute) {
     const int owned = gm.TotalCarCount();
     // With no car owned no car is ever created; there is no interval to show.
     carAmountPerMinute->text =
         owned > 0 ? std::to_string(Nearest(gm.baseSecondCreation / static_cast<float>(owned))) : "-";
   }
-  if (incomePerMinute)
-    incomePerMinute->text =
-        "$" + FloatText(gm.simulationSpeed * static_cast<float>(CalculateIncome()), culture) + "/M";
+  // What the gates paid over the last minute, sampled once a real second.
+  const double now = engine().time().unscaledTime();
+  if (earnedSamples_.empty() || now - earnedSamples_.back().time >= 1.0)
+    earnedSamples_.push_back({now, gm.stats.moneyEarned});
+  while (earnedSamples_.size() > 1 && earnedSamples_.front().time < now - 60.0) earnedSamples_.pop_front();
+  if (incomePerMinute) incomePerMinute->text = PriceFormatting(MeasuredIncomePerMinute());
+}
+
+std::int64_t UIM::MeasuredIncomePerMinute() const {
+  if (earnedSamples_.empty()) return 0;
+  return SaturatingSub(GM::Instance()->stats.moneyEarned, earnedSamples_.front().earned);
 }
 
 void UIM::UpdateEconomyUI() {
@@ -43,13 +49,13 @@ void UIM::UpdateEconomyUI() {
 }
 
 void UIM::UpdateGold() {
-  const int gold = GM::Instance()->gold;
-  engine().store().SetInt(save_keys::kGold, gold);
+  const std::int64_t gold = GM::Instance()->gold;
+  engine().store().SetInt64(save_keys::kGold, gold);
   // Overlapping payments run overlapping count tweens, each ending on its own call's amount.
   engine()
       .tweens()
-      .Int(oldGold, gold, 0.5f,
-           [self = Ref<UIM>(this)](int value) {
+      .Int64(oldGold, gold, 0.5f,
+             [self = Ref<UIM>(this)](std::int64_t value) {
              if (self) self->UpdateGoldText(value);
            })
       .SetTarget(this);
@@ -61,11 +67,11 @@ void UIM::UpdateGold() {
   }
 }
 
-void UIM::UpdateGoldText(int value) {
-  if (goldText) goldText->text = PriceFormatting(static_cast<float>(value));
+void UIM::UpdateGoldText(std::int64_t value) {
+  if (goldText) goldText->text = PriceFormatting(value);
 }
 
-void UIM::CreateText(int value, Vec3 position) {
+void UIM::CreateText(std::int64_t value, Vec3 position) {
   const GM& gm = *GM::Instance();
   if (!counterText || !gm.canvas) {
     if (!reportedMissingCounterText_) {
@@ -78,7 +84,7 @@ void UIM::CreateText(int value, Vec3 position) {
   GameObject* copy = scene().Instantiate(*counterText, &canvas.gameObject());
   // Beneath every other widget: the texts never hide a button or the HUD.
   copy->SetAsFirstSibling();
-  if (Text* label = copy->GetComponentInChildren<Text>(true)) label->text = PriceFormatting(static_cast<float>(value));
+  if (Text* label = copy->GetComponentInChildren<Text>(true)) label->text = PriceFormatting(value);
   if (gm.cam) {
     const Vec3 screen = gm.cam->WorldToScreenPoint(position);
     if (auto* rect = copy->GetComponent<RectTransform>()) {
@@ -88,15 +94,29 @@ void UIM::CreateText(int value, Vec3 position) {
   }
 }
 
-int UIM::CalculateIncome() const {
+std::int64_t UIM::CalculateIncome() const {
   const GM& gm = *GM::Instance();
-  const float boost = AdsM::Instance()->adDetails.at(kIncomeSlot).multiplierValue;
+  const float boost = BoostValue(kIncomeSlot);
   float sum = 0;
   for (const GM::CarClass& kind : gm.cars) {
-    const int perPass = WrapMul(kind.carLevel, kind.carValue);
+    const std::int64_t perPass = SaturatingMul(kind.carLevel, kind.carValue);
     sum += ((boost * static_cast<float>(perPass)) * 60.0f) / gm.baseSecondCreation;
   }
-  return Nearest(sum);
+  return NearestMoney(sum);
+}
+
+void UIM::TriggerCamera() { lt::TriggerCamera(*this); }
+
+void UIM::ShowRatePanel() {
+  if (GameObject* panel = rateUsPanel.Get()) panel->SetActive(true);
+}
+
+void UIM::ButtonFeedback(Transform& button, std::string_view name) {
+  SizeUpExtension::SizeUpAnimation(button, name);
+}
+
+void UIM::SetMergeButtonCanBuy() {
+  if (ButtonClass* button = PurchaseButtons::Instance()->Merge()) button->Set(button_state::kCanBuy, true, false);
 }
 
 }  // namespace lt

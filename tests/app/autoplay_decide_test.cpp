@@ -1,11 +1,10 @@
 // The auto-player's reading of shown money and its choices on a screen: modal panels first, the
 // tutorial pointer, then purchases by the policy's order, merge rule and saving.
 #include "app/autoplay.h"
-// The application's sources are in no library the test suites link: this suite compiles the
-// auto-player itself (its ScriptPlayer comes from input_script_test.cpp's copy of the script code).
-#include "app/autoplay.cpp"  // NOLINT(bugprone-suspicious-include)
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace lt::app {
 namespace {
@@ -14,13 +13,14 @@ TEST(ShownMoney, ReadsEveryMoneyTextAndNothingElse) {
   const std::pair<const char*, std::optional<double>> cases[] = {
       {"$999", 999},          {"$1.50K", 1500},   {"$1,000.00K", 1e6}, {"$2.35M", 2.35e6},
       {" $3 ", 3},            {"MAX", std::nullopt}, {"$", std::nullopt}, {"$1.5X", std::nullopt},
-      {"12", std::nullopt},   {"", std::nullopt},
+      {"12", std::nullopt},   {"", std::nullopt},   {"$1.53B", 1.53e9},  {"$2.50T", 2.5e12},
+      {"$9.22ab", 9.22e18},   {"$1.00aa", 1e15},    {"$1.00zz", std::nullopt},
   };
   for (const auto& [text, value] : cases) {
     const std::optional<double> got = ParseShownMoney(text);
     ASSERT_EQ(got.has_value(), value.has_value()) << text;
     if (value) {
-      EXPECT_NEAR(*got, *value, 1e-6) << text;
+      EXPECT_NEAR(*got, *value, 1e-9 * std::max(1.0, *value)) << text;
     }
   }
 }

@@ -1,5 +1,5 @@
 // The game manager's saved-state load, gate income, price tracks and development shortcuts.
-#include "core_fixture.h"
+#include "tests/support/core_fixture.h"
 
 #include "core/save_keys.h"
 #include "platform/input/input.h"
@@ -11,7 +11,7 @@ namespace lt {
 namespace {
 
 using testing_core::CoreScene;
-using Snapshot = std::map<std::string, int>;
+using Snapshot = std::map<std::string, std::int64_t>;
 
 TEST_F(CoreScene, FirstLaunchLoadsDefaultsAndWritesOnlyGold) {
   Build();

@@ -1,6 +1,6 @@
 // The production manager: purchases and their prices, merging and its animation, the tap
 // speed-up and the statistics and time-scale routines.
-#include "tests/game/levels/economy_scene.h"
+#include "tests/support/economy_scene.h"
 
 #include "platform/physics/collider.h"
 #include "platform/render/trail_renderer.h"
@@ -52,7 +52,7 @@ TEST_F(Purchases, PressesOutsideCanBuyOnlyGiveFeedback) {
   for (const char* state : {"NoMoney", "NoAds", "Max", "AdButton"}) {
     SCOPED_TRACE(state);
     SetGold(1000);
-    const std::map<std::string, int> before = store->Snapshot();
+    const std::map<std::string, std::int64_t> before = store->Snapshot();
     for (int track : {kAddCarTrack, kSizeUpTrack, kGateIncomeTrack}) button(track).state = state;
     pm->IncreaseCarCountButton();
     pm->IncreaseSizeButton();

@@ -1,8 +1,8 @@
 // The boosts of the production manager granted by rewarded advertisements: the timed boosts with
 // their frame-counted countdowns on the slot buttons, the evolve walk and the free cars.
-#include "core/production_manager.h"
+#include "play/production_manager.h"
 
-#include "ads/boost_slots.h"
+#include "ads/ad_manager.h"
 #include "core/economy.h"
 #include "core/game_manager.h"
 #include "platform/engine.h"
@@ -57,14 +57,9 @@ TrafficController* Traffic() {
 void PlayPurchaseSound() { GM::Instance()->PlaySound(0); }
 
 // Adds one owned car of `kind` (stored at once) and places a car of `placed` on a road.
-void GiveCar(int kind, int placed, bool placeFirst) {
-  GM& gm = *GM::Instance();
+void GiveRewardCar(int kind, int placed, bool placeFirst) {
   TrafficController* traffic = Traffic();
-  GM::CarClass& owned = gm.cars.at(static_cast<std::size_t>(kind));
-  if (placeFirst && traffic) traffic->AddCar(placed);
-  owned.carLevel += 1;
-  Engine::Current().store().SetInt(owned.carName, owned.carLevel);
-  if (!placeFirst && traffic) traffic->AddCar(placed);
+  GiveCar(traffic, kind, placed, placeFirst);
   PlayPurchaseSound();
   if (traffic) traffic->ProcessProductionIndex();
   UIM::Instance()->UpdateEconomyUI();
@@ -72,8 +67,24 @@ void GiveCar(int kind, int placed, bool placeFirst) {
 
 }  // namespace
 
+bool PM::CountdownRunning(int index) const { return counting_.at(static_cast<std::size_t>(index)); }
+float PM::CountdownRemaining(int index) const { return remaining_.at(static_cast<std::size_t>(index)); }
+
+bool PM::ExtendCountdown(int index) {
+  const auto i = static_cast<std::size_t>(index);
+  if (!counting_.at(i)) return false;
+  remaining_[i] += Slot(index).timerValue;
+  return true;
+}
+
 Routine PM::WaitForAddRoutine(int index) {
   AdsM::AdButtonsClass& slot = Slot(index);
+  const auto i = static_cast<std::size_t>(index);
+  // A countdown stopped from outside (its object destroyed) must not leave the slot marked running.
+  struct EndsWithRoutine {
+    bool& flag;
+    ~EndsWithRoutine() { flag = false; }
+  } endsWithRoutine{counting_.at(i)};
   SetButtonOn(slot, false);
   SetShown(slot.text, false);
   SetShown(slot.timer, true);
@@ -88,12 +99,15 @@ Routine PM::WaitForAddRoutine(int index) {
                 .SetLoops(-1, LoopType::Yoyo)
                 .SetEase(Ease::InOutQuad)
                 .SetUpdate(true);
-  float remaining = slot.timerValue;
-  while (remaining > 0) {
-    SetTimerText(slot, remaining);
-    remaining -= kCountdownStep;
+  // A boost granted again while this runs adds its duration to remaining_ (ExtendCountdown).
+  remaining_[i] = slot.timerValue;
+  counting_[i] = true;
+  while (remaining_[i] > 0) {
+    SetTimerText(slot, remaining_[i]);
+    remaining_[i] -= kCountdownStep;
     co_await NextFrame();
   }
+  counting_[i] = false;
   // The slot may have gone with the scene data while counting; look it up again.
   AdsM::AdButtonsClass& done = Slot(index);
   pulse.Kill();
@@ -111,6 +125,7 @@ Routine PM::FeverCarRoutine() {
   Slot(kFeverSlot).multiplierValue = 1;
   if (traffic) traffic->ProcessProductionIndex();
   UIM::Instance()->UpdateEconomyUI();
+  if (ExtendCountdown(kFeverSlot)) co_return;
   co_await StartRoutine(WaitForAddRoutine(kFeverSlot));
   // Fever cars already in the production list are still created; rebuilt lists hold none.
   Slot(kFeverSlot).multiplierValue = kNeutralMultiplier[kFeverSlot];
@@ -119,12 +134,14 @@ Routine PM::FeverCarRoutine() {
 
 Routine PM::AutoTapRoutine() {
   Slot(kAutoTapSlot).multiplierValue = 2;
+  if (ExtendCountdown(kAutoTapSlot)) co_return;
   co_await StartRoutine(WaitForAddRoutine(kAutoTapSlot));
   Slot(kAutoTapSlot).multiplierValue = kNeutralMultiplier[kAutoTapSlot];
 }
 
 Routine PM::SpeedUpRoutine() {
   Slot(kSpeedSlot).multiplierValue = 3;
+  if (ExtendCountdown(kSpeedSlot)) co_return;
   co_await StartRoutine(WaitForAddRoutine(kSpeedSlot));
   Slot(kSpeedSlot).multiplierValue = kNeutralMultiplier[kSpeedSlot];
 }
@@ -132,6 +149,7 @@ Routine PM::SpeedUpRoutine() {
 Routine PM::AddIncomeRoutine() {
   Slot(kIncomeSlot).multiplierValue = 3;
   UIM::Instance()->UpdateEconomyUI();
+  if (ExtendCountdown(kIncomeSlot)) co_return;
   co_await StartRoutine(WaitForAddRoutine(kIncomeSlot));
   Slot(kIncomeSlot).multiplierValue = kNeutralMultiplier[kIncomeSlot];
   UIM::Instance()->UpdateEconomyUI();
@@ -149,18 +167,19 @@ Routine PM::EvolveCarsRoutine() {
     }
   }
   Slot(kEvolveSlot).multiplierValue = 1;
+  if (ExtendCountdown(kEvolveSlot)) co_return;
   co_await StartRoutine(WaitForAddRoutine(kEvolveSlot));
   Slot(kEvolveSlot).multiplierValue = kNeutralMultiplier[kEvolveSlot];
 }
 
 void PM::AddLastCar() {
   const int kind = AdsM::Instance()->LastCarLevel();
-  GiveCar(kind, kind, false);
+  GiveRewardCar(kind, kind, false);
 }
 
 void PM::Add3Car() {
   // Counted as kind 0, placed one level up while the evolve boost runs.
-  GiveCar(0, Nearest(Slot(kEvolveSlot).multiplierValue), true);
+  GiveRewardCar(0, Nearest(BoostValue(kEvolveSlot)), true);
 }
 
 void PM::AddClosest3Car() {
@@ -169,7 +188,7 @@ void PM::AddClosest3Car() {
     LT_LOG_WARNING("The three-car reward needs a car level above 0; no car was given");
     return;
   }
-  GiveCar(kind, kind, true);
+  GiveRewardCar(kind, kind, true);
 }
 
 Routine PM::Add3CarRoutine() {
