@@ -86,6 +86,7 @@ void BuildGameScene(Engine& engine, const GameAssets& assets, const GameSceneOpt
     CreateTutorialHands(ui, *canvasObject);
   });
   managers.gm->carTemplate = Ref<Car>(BuildCarTemplate(scene, data));
+  managers.gm->awaySeconds = options.awaySeconds;
   // The boost buttons, offer pop-ups, no-ads notice and rating panel, before the first frame: the ad
   // manager's start shows the buttons of the boosts offered earlier.
   CreateBoostInterface(*canvasObject, *managers.ads, *managers.ui);

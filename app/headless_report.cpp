@@ -41,6 +41,10 @@ nlohmann::json BuildHeadlessReport(Engine& engine) {
     for (const GM::UpgradeClass& track : gm->upgrades) levels.push_back(track.upgradeLevel);
     r["upgrade_levels"] = levels;
     r["merge_level"] = gm->merge.mergeLevel;
+    // Offline earnings of this start-up: offered (before any doubling) and added to the money.
+    r["offline_earned"] = gm->offline.earned;
+    r["offline_collected"] = gm->offlineCollected;
+    r["offline_away_seconds"] = gm->offline.awaySeconds;
   }
   // The size-ups there are to buy: the sections of every level after the first one.
   if (const LM* lm = engine.scene().FindObjectOfType<LM>()) r["size_up_limit"] = lm->SectionCount() - 1;

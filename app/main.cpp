@@ -111,6 +111,10 @@ int main(int argc, char** argv) {
   app.add_option("--script", scriptPath, "Timed input to play into the run (see docs/headless-input.md)");
   app.add_option("--assets", assetsDir, "Folder of game.json and levels/ (default: the source tree's assets)");
   app.add_flag("--no-tutorial", noTutorial, "Start without the tutorial");
+  std::int64_t awaySeconds = -1;
+  app.add_option("--away", awaySeconds,
+                 "Start as if the last save were SECONDS ago (offline earnings), whatever the store holds")
+      ->check(CLI::NonNegativeNumber);
   app.add_option("--ads", adsOutcome, "How every shown advertisement ends in a headless run")
       ->check(CLI::IsMember({"accept", "skip", "fail", "none"}));
   app.add_flag("--demo", demo, "Show the engine demo scene instead of the game");
@@ -219,6 +223,7 @@ int main(int argc, char** argv) {
     for (const lt::SoundData& s : gameAssets->data.sounds) soundClips.push_back(s.clip);
     lt::GameSceneOptions sceneOptions;
     sceneOptions.tutorialOn = !noTutorial;
+    sceneOptions.awaySeconds = awaySeconds;
     engine.RegisterScene(kGameScene, [assetsCopy = std::move(*gameAssets), sceneOptions](lt::Engine& e) {
       lt::BuildGameScene(e, assetsCopy, sceneOptions);
     });
@@ -281,7 +286,8 @@ int main(int argc, char** argv) {
                      {"tuning_hash", tuningPath.empty() ? std::string() : lt::DataFilesHash({tuningPath})},
                      {"policy", autoplay ? policyFile.string() : std::string()},
                      {"ads", adsOutcome.empty() ? std::string("settings") : adsOutcome},
-                     {"tutorial", !noTutorial}};
+                     {"tutorial", !noTutorial},
+                     {"away", awaySeconds}};
     if (autoPlayer)
       report["autoplay"] = {{"button_presses", autoPlayer->buttonPresses()}, {"taps", autoPlayer->taps()}};
     out << report.dump(2) << "\n";

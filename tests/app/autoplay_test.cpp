@@ -136,7 +136,8 @@ TEST_F(AutoplayInput, TheSameSeedPlaysTheSameGame) {
     std::ifstream in(report);
     reports[i] = nlohmann::json::parse(in, nullptr, false);
     ASSERT_TRUE(reports[i].is_object());
-    reports[i].erase("memory");  // the process's footprint, not the game's
+    reports[i].erase("memory");               // the process's footprint, not the game's
+    reports[i]["store"].erase("LastSaveTime");  // the wall clock, not the game
   }
   EXPECT_GT(reports[0]["autoplay"]["button_presses"].get<int>(), 0);
   EXPECT_EQ(reports[0], reports[1]);
