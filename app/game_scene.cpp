@@ -93,6 +93,7 @@ void BuildGameScene(Engine& engine, const GameAssets& assets, const GameSceneOpt
   managers.gm->carTemplate = Ref<Car>(carTemplate);
   // The interface's car pictures are views of these models.
   if (carTemplate) RegisterCarIcons(scene.engine().ui().sprites(), *carTemplate);
+  managers.gm->awaySeconds = options.awaySeconds;
   // The boost buttons, offer pop-ups, no-ads notice and rating panel, before the first frame: the ad
   // manager's start shows the buttons of the boosts offered earlier.
   CreateBoostInterface(*canvasObject, *managers.ads, *managers.ui);

@@ -7,6 +7,7 @@
 #include "app/input_script.h"
 #include "app/pacing_report.h"
 #include "app/timeline.h"
+#include "levels/level_manager.h"
 #include "extensions/persistence/persistence_settings.h"
 #include "platform/services/services.h"
 #include "tuning/remote_tuning.h"
@@ -121,6 +122,10 @@ int main(int argc, char** argv) {
   app.add_option("--script", scriptPath, "Timed input to play into the run (see docs/headless-input.md)");
   app.add_option("--assets", assetsDir, "Folder of game.json and levels/ (default: the source tree's assets)");
   app.add_flag("--no-tutorial", noTutorial, "Start without the tutorial");
+  std::int64_t awaySeconds = -1;
+  app.add_option("--away", awaySeconds,
+                 "Start as if the last save were SECONDS ago (offline earnings), whatever the store holds")
+      ->check(CLI::NonNegativeNumber);
   app.add_option("--ads", adsOutcome, "How every shown advertisement ends in a headless run")
       ->check(CLI::IsMember({"accept", "skip", "fail", "none"}));
   app.add_flag("--demo", demo, "Show the engine demo scene instead of the game");
@@ -186,9 +191,11 @@ int main(int argc, char** argv) {
   }
 
   std::optional<lt::app::AutoPlayer> autoPlayer;
+  std::filesystem::path policyFile;
   if (autoplay) {
     const std::filesystem::path file = policyPath.empty() ? std::filesystem::path(assetsDir) / kDefaultPolicyFile
                                                           : std::filesystem::path(policyPath);
+    policyFile = file;
     lt::app::AutoplayPolicy policy;
     if (!policyPath.empty() || std::filesystem::exists(file)) {
       lt::app::AutoplayPolicyResult loaded = lt::app::LoadAutoplayPolicy(file);
@@ -227,6 +234,7 @@ int main(int argc, char** argv) {
     for (const lt::SoundData& s : gameAssets->data.sounds) soundClips.push_back(s.clip);
     lt::GameSceneOptions sceneOptions;
     sceneOptions.tutorialOn = !noTutorial;
+    sceneOptions.awaySeconds = awaySeconds;
     engine.RegisterScene(kGameScene, [assetsCopy = std::move(*gameAssets), sceneOptions](lt::Engine& e) {
       lt::BuildGameScene(e, assetsCopy, sceneOptions);
     });
@@ -286,6 +294,19 @@ int main(int argc, char** argv) {
                           {"rss_kb_at_end", lt::app::ProcessMemoryKb("VmRSS")},
                           {"peak_kb", lt::app::ProcessMemoryKb("VmHWM")}};
     }
+    // What the run was made of, so any report can be played again alone.
+    std::vector<std::filesystem::path> dataFiles{assets / "game.json"};
+    for (const std::filesystem::path& level : lt::DefaultLevelFiles(assets)) dataFiles.push_back(level);
+    report["run"] = {{"seed", seed},
+                     {"seconds", seconds},
+                     {"assets", assets.string()},
+                     {"data_hash", lt::DataFilesHash(dataFiles)},
+                     {"tuning", tuningPath},
+                     {"tuning_hash", tuningPath.empty() ? std::string() : lt::DataFilesHash({tuningPath})},
+                     {"policy", autoplay ? policyFile.string() : std::string()},
+                     {"ads", adsOutcome.empty() ? std::string("settings") : adsOutcome},
+                     {"tutorial", !noTutorial},
+                     {"away", awaySeconds}};
     if (autoPlayer)
       report["autoplay"] = {{"button_presses", autoPlayer->buttonPresses()}, {"taps", autoPlayer->taps()}};
     out << report.dump(2) << "\n";
