@@ -40,6 +40,9 @@ void ShowSprite(const Ref<GameObject>& target, const std::vector<std::string>& s
 }  // namespace
 
 Routine AdsM::Waiter(float value, std::shared_ptr<const bool> awaitedBy) {
+  // A wait of zero or less (a negative tuning value, say) still lasts one step: the callers loop
+  // over their waits, and a wait that ends without suspending would spin them for ever.
+  if (!(value >= 0)) value = 0;
   while (value >= 0 && (!awaitedBy || *awaitedBy)) {
     // One physics step is a fixed slice of game time, so dividing by the time scale gives real time.
     const float scale = engine().time().timeScale;
