@@ -269,7 +269,8 @@ int main(int argc, char** argv) {
     }
     if (autoPlayer)
       report["autoplay"] = {{"button_presses", autoPlayer->buttonPresses()}, {"taps", autoPlayer->taps()}};
-    out << report.dump(2) << "\n";
+    // Store keys come from the saved file and may hold bytes that are not UTF-8: replaced, not thrown.
+    out << report.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
     if (!out) {
       std::fprintf(stderr, "lanetown: cannot write the report %s\n", reportPath.c_str());
       return 1;

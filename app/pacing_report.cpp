@@ -2,6 +2,7 @@
 #include "app/pacing_report.h"
 
 #include "core/data_file.h"
+#include "platform/json_text.h"
 
 #include <fmt/format.h>
 
@@ -87,7 +88,7 @@ PacingSeriesResult ParsePacingCsv(std::string_view text, std::string_view file) 
       double v = 0;
       const auto [p, ec] = std::from_chars(field.data(), field.data() + field.size(), v);
       if (field.empty() || ec != std::errc() || p != field.data() + field.size() || !std::isfinite(v))
-        return fail(lineNumber, fmt::format("column \"{}\": \"{}\" is not a number", kNeeded[k], field));
+        return fail(lineNumber, fmt::format("column \"{}\": \"{}\" is not a number", kNeeded[k], jsontext::Cut(field)));
       values[k] = v;
     }
     if (!s.minute.empty() && values[0] <= s.minute.back())

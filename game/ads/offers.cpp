@@ -3,6 +3,7 @@
 #include "ads/boost_slots.h"
 
 #include "analytics/analytics.h"
+#include "core/save_keys.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/services/services.h"
@@ -55,7 +56,8 @@ Routine AdsM::Timer() {
   for (;;) {
     co_await StartRoutine("Waiter", Waiter(1));
     KeyValueStore& store = engine().store();
-    store.SetInt(kPlayTimerKey, store.GetInt(kPlayTimerKey, 0) + 1);
+    const int played = store.GetInt(kPlayTimerKey, 0);
+    if (played < save_keys::kMaxTimer) store.SetInt(kPlayTimerKey, played + 1);
   }
 }
 

@@ -10,6 +10,7 @@
 #include "core/save_keys.h"
 #include "platform/engine.h"
 #include "platform/input/input.h"
+#include "platform/log.h"
 #include "platform/render/camera.h"
 #include "platform/store/key_value_store.h"
 #include "platform/ui/canvas.h"
@@ -19,6 +20,7 @@
 #include "ui/options.h"
 #include "ui/interface_manager.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 
@@ -86,21 +88,42 @@ void GM::SetObjects() {
   trafficController = scene().FindObjectOfType<TrafficController>();
 }
 
+namespace {
+
+// The saved value under `key` kept to [min, max]: a value outside is clamped, saved back and
+// reported once; an absent key gives `fallback` untouched.
+int SavedInRange(KeyValueStore& store, std::string_view key, int fallback, int min, int max) {
+  if (!store.HasKey(key)) return fallback;
+  const int value = store.GetInt(key, fallback);
+  if (value >= min && value <= max) return value;
+  const int clamped = std::clamp(value, min, max);
+  LT_LOG_WARNING("Saved \"{}\" is {}, outside {} to {}; it is set to {}", key, value, min, max, clamped);
+  store.SetInt(key, clamped);
+  return clamped;
+}
+
+}  // namespace
+
 void GM::GetSaves() {
   KeyValueStore& store = engine().store();
+  (void)SavedInRange(store, save_keys::kTimer, 0, 0, save_keys::kMaxTimer);
+  (void)SavedInRange(store, save_keys::kLastCarLevel, save_keys::kLastCarLevelDefault, 0, save_keys::kMaxLastCarLevel);
   UIM& ui = *UIM::Instance();
   // The tutorial runs only in the launch that first creates its key: any later launch ends it.
   if (!tutorialOn || store.HasKey(save_keys::kTutorialProgression))
     store.SetInt(save_keys::kTutorialProgression, save_keys::kTutorialOver);
-  ui.tutorialProgression = store.GetInt(save_keys::kTutorialProgression, 0);
+  ui.tutorialProgression =
+      SavedInRange(store, save_keys::kTutorialProgression, 0, 0, save_keys::kTutorialOver);
 
-  gold = store.GetInt(save_keys::kGold, save_keys::kGoldDefault);
+  gold = SavedInRange(store, save_keys::kGold, save_keys::kGoldDefault, 0, save_keys::kMaxGold);
   ui.UpdateGold();
 
-  for (UpgradeClass& track : upgrades) track.upgradeLevel = store.GetInt(track.upgradeName, 0);
-  merge.mergeLevel = store.GetInt(merge.mergeName, 0);
+  for (UpgradeClass& track : upgrades)
+    track.upgradeLevel = SavedInRange(store, track.upgradeName, 0, 0, save_keys::kMaxTrackLevel);
+  merge.mergeLevel = SavedInRange(store, merge.mergeName, 0, 0, save_keys::kMaxTrackLevel);
   // A kind never saved keeps its starting count; a saved 0 overrides it.
-  for (CarClass& kind : cars) kind.carLevel = store.GetInt(kind.carName, kind.carLevel);
+  for (CarClass& kind : cars)
+    kind.carLevel = SavedInRange(store, kind.carName, kind.carLevel, 0, save_keys::kMaxCarsPerKind);
 }
 
 void GM::Update() {
