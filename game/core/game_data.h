@@ -12,7 +12,6 @@
 
 namespace lt {
 
-class AdsM;
 class GM;
 
 // Upper ends of the game data's ranges (docs/game-data.md has the whole table). Prices and money are
@@ -106,6 +105,5 @@ struct GameDataResult {
 
 // The scene values onto the managers; call before their objects are activated.
 void ApplyGameData(const GameData& data, GM& gm);
-void ApplyGameData(const GameData& data, AdsM& ads);
 
 }  // namespace lt

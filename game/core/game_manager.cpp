@@ -1,13 +1,10 @@
 // The game manager's creation, saved-state load, price tracks, gate income and dev shortcuts.
 #include "core/game_manager.h"
 
-#include "ads/boost_slots.h"
-#include "analytics/analytics.h"
 #include "core/economy.h"
-#include "core/production_manager.h"
-#include "extensions/input/input_panel.h"
-#include "levels/level_manager.h"
+#include "core/game_hooks.h"
 #include "core/save_keys.h"
+#include "extensions/input/input_panel.h"
 #include "platform/engine.h"
 #include "platform/input/input.h"
 #include "platform/log.h"
@@ -15,10 +12,7 @@
 #include "platform/store/key_value_store.h"
 #include "platform/ui/canvas.h"
 #include "tuning/remote_tuning.h"
-#include "traffic/traffic_controller.h"
 #include "tuning/tuning_keys.h"
-#include "ui/options.h"
-#include "ui/interface_manager.h"
 
 #include <algorithm>
 #include <cassert>
@@ -68,24 +62,27 @@ void GM::Awake() {
   SetObjects();
   GetSaves();
   // Found rather than created: a scene without levels (tools, tests) has nothing to build.
-  if (LM* levels = scene().FindObjectOfType<LM>()) levels->CreateLevel();
-  if (TrafficController* traffic = trafficController.Get()) traffic->ProcessProductionIndex();
-  UIM::Instance()->UpdateEconomyUI();
+  if (Hooks().createLevel) Hooks().createLevel();
+  if (TrafficController* traffic = trafficController.Get(); traffic && Hooks().processProductionIndex)
+    Hooks().processProductionIndex(*traffic);
+  RefreshEconomyUI();
 }
 
 void GM::Start() {
   if (!startPlay) return;
-  PM::Instance()->StartRoutines();
+  if (GamePlay* play = Play()) play->StartRoutines();
   // Exactly one listener: one touch of the play field is one speed-up.
-  ext::InputPanel::Instance()->OnPointerDownEvent.AddListener([] { PM::Instance()->SpeedUp(); });
-  if (TrafficController* traffic = trafficController.Get())
-    traffic->StartRoutine("StartTrafficRoutine", traffic->StartTrafficRoutine());
+  ext::InputPanel::Instance()->OnPointerDownEvent.AddListener([] {
+    if (GamePlay* play = Play()) play->SpeedUp();
+  });
+  if (TrafficController* traffic = trafficController.Get(); traffic && Hooks().startTraffic)
+    Hooks().startTraffic(*traffic);
 }
 
 void GM::SetObjects() {
   cam = Camera::main();
   canvas = scene().FindObjectOfType<Canvas>();
-  trafficController = scene().FindObjectOfType<TrafficController>();
+  trafficController = Hooks().findTraffic ? Hooks().findTraffic() : Ref<TrafficController>();
 }
 
 namespace {
@@ -108,15 +105,15 @@ void GM::GetSaves() {
   KeyValueStore& store = engine().store();
   (void)SavedInRange(store, save_keys::kTimer, 0, 0, save_keys::kMaxTimer);
   (void)SavedInRange(store, save_keys::kLastCarLevel, save_keys::kLastCarLevelDefault, 0, save_keys::kMaxLastCarLevel);
-  UIM& ui = *UIM::Instance();
+  GameView* view = View();
   // The tutorial runs only in the launch that first creates its key: any later launch ends it.
   if (!tutorialOn || store.HasKey(save_keys::kTutorialProgression))
     store.SetInt(save_keys::kTutorialProgression, save_keys::kTutorialOver);
-  ui.tutorialProgression =
-      SavedInRange(store, save_keys::kTutorialProgression, 0, 0, save_keys::kTutorialOver);
+  const int progression = SavedInRange(store, save_keys::kTutorialProgression, 0, 0, save_keys::kTutorialOver);
+  if (view) view->SetTutorialProgression(progression);
 
   gold = SavedInRange(store, save_keys::kGold, save_keys::kGoldDefault, 0, save_keys::kMaxGold);
-  ui.UpdateGold();
+  if (view) view->UpdateGold();
 
   for (UpgradeClass& track : upgrades)
     track.upgradeLevel = SavedInRange(store, track.upgradeName, 0, 0, save_keys::kMaxTrackLevel);
@@ -131,9 +128,10 @@ void GM::Update() {
   Input& input = engine().input();
   if (input.GetKey(Key::M) || input.GetMouseButton(1)) {
     gold = WrapAdd(gold, 1000);
-    UIM& ui = *UIM::Instance();
-    ui.UpdateGold();
-    ui.UpdateEconomyUI();
+    if (GameView* view = View()) {
+      view->UpdateGold();
+      view->UpdateEconomyUI();
+    }
   }
   if (input.GetKeyDown(Key::R) || input.GetMouseButtonDown(3)) {
     engine().store().DeleteAll();
@@ -152,7 +150,7 @@ void GM::SolveTraffic() { engine().LoadScene(kGameScene); }
 int GM::GateIncome(int carIndex) const {
   assert(carIndex >= 0 && carIndex < static_cast<int>(cars.size()) && "GateIncome: car kind out of range");
   const CarClass& kind = cars[static_cast<std::size_t>(carIndex)];
-  const float boost = AdsM::Instance()->adDetails.at(kIncomeSlot).multiplierValue;
+  const float boost = BoostValue(kIncomeSlot);
   const float carValueFactor = Tuning::GetFloat(tuning::kCarValue, tuning::kDefaultCarValue);
   if (!kind.specialCar) return WrapMul(kind.carValue, Nearest(boost * carValueFactor));
   // A special car's income grows with the merge price.
@@ -161,23 +159,25 @@ int GM::GateIncome(int carIndex) const {
 }
 
 void GM::IncreaseMoney(int carIndex, Vec3 position) {
-  UIM& ui = *UIM::Instance();
-  if (ui.tutorialInProgress) return;  // a tutorial hand waits for the player's tap
+  GameView* view = View();
+  if (view && view->TutorialInProgress()) return;  // a tutorial hand waits for the player's tap
   const int amount = GateIncome(carIndex);
-  Analytics::Instance()->EarnedMoney(amount);
+  if (Hooks().earnedMoney) Hooks().earnedMoney(amount);
   // Above 2^24 the amount first goes through single precision, as the money display does.
   gold = WrapAdd(gold, Nearest(static_cast<float>(amount)));
   stats.gatePasses++;
   stats.moneyEarned += amount;
-  ui.UpdateGold();
-  ui.CreateText(amount, position);
-  ui.UpdateEconomyUI();
+  if (view) {
+    view->UpdateGold();
+    view->CreateText(amount, position);
+    view->UpdateEconomyUI();
+  }
 }
 
 void GM::PlaySound(int index) const {
   if (index < 0 || index >= static_cast<int>(sounds.size())) return;
   const SoundClass& s = sounds[static_cast<size_t>(index)];
-  Options::PlayOneShot(s.sound, s.volume);
+  if (Hooks().playOneShot) Hooks().playOneShot(s.sound, s.volume);
 }
 
 int GM::TotalCarCount() const {

@@ -1,11 +1,11 @@
 // The purchases, the merge and its jump animation, the tap speed-up and the statistics and
 // time-scale routines of the production manager.
-#include "core/production_manager.h"
+#include "play/production_manager.h"
 
 #include "analytics/analytics.h"
 #include "ui/options.h"
 
-#include "ads/boost_slots.h"
+#include "ads/ad_manager.h"
 #include "core/economy.h"
 #include "core/game_manager.h"
 #include "levels/level_manager.h"
@@ -36,11 +36,9 @@ constexpr float kGaugeStep = 0.1f;
 constexpr float kTimeScaleStep = 0.2f;
 constexpr float kTrailSecondsPerSpeed = 0.5f;
 constexpr int kCarsPerMerge = 3;
+constexpr int kMergeTrack = -1;  // PurchaseButton's track for the merge button
 constexpr int kHighestMergeKind = kCarLevelCount - 2;  // kind 8 merges into 9, the top level
 
-float SlotValue(int slot) {
-  return AdsM::Instance()->adDetails.at(static_cast<std::size_t>(slot)).multiplierValue;
-}
 
 void StoreCount(const GM::CarClass& kind) {
   Engine::Current().store().SetInt(kind.carName, kind.carLevel);
@@ -61,22 +59,27 @@ void SizeUpReward() {
 void GatesReward() {
   AdsM::Instance()->IncreaseGatesButton();
 }
+void MergeReward() {
+  AdsM::Instance()->MergeButton();
+}
 
 }  // namespace
 
 // ---------------------------------------------------------------- purchases
 
-void PM::UpgradeButton(int track, int step, const char* pressName, void (PM::*purchase)(),
-                       void (*advertisement)()) {
+void PM::PurchaseButton(int track, int step, const char* pressName, void (PM::*purchase)(),
+                        void (*advertisement)()) {
   UIM& ui = *UIM::Instance();
   if (!IncreaseTutorialProgression(ui, step)) return;  // the tutorial waits for another action
-  ButtonClass* button = PurchaseButtons::Instance()->Upgrade(track);
+  PurchaseButtons& buttons = *PurchaseButtons::Instance();
+  ButtonClass* button = track == kMergeTrack ? buttons.Merge() : buttons.Upgrade(track);
   if (!button) return;
   SizeUpExtension::SizeUpAnimation(button->transform(), pressName);
   if (button->Is(button_state::kCanBuy)) {
     GM& gm = *GM::Instance();
     // The price of the level before the purchase raises it.
-    gm.gold = WrapAdd(gm.gold, -gm.upgrades.at(static_cast<std::size_t>(track)).Cost());
+    const int price = track == kMergeTrack ? gm.merge.Cost() : gm.upgrades.at(static_cast<std::size_t>(track)).Cost();
+    gm.gold = WrapAdd(gm.gold, -price);
     ui.UpdateGold();
     (this->*purchase)();
   } else if (button->Is(button_state::kAdButton)) {
@@ -85,24 +88,20 @@ void PM::UpgradeButton(int track, int step, const char* pressName, void (PM::*pu
 }
 
 void PM::IncreaseCarCountButton() {
-  UpgradeButton(kAddCarTrack, kAddCarStep, kAddCarPressName, &PM::IncreaseCarCount, &AddCarReward);
+  PurchaseButton(kAddCarTrack, kAddCarStep, kAddCarPressName, &PM::IncreaseCarCount, &AddCarReward);
 }
 void PM::IncreaseSizeButton() {
-  UpgradeButton(kSizeUpTrack, kSizeUpStep, kSizeUpPressName, &PM::IncreaseSize, &SizeUpReward);
+  PurchaseButton(kSizeUpTrack, kSizeUpStep, kSizeUpPressName, &PM::IncreaseSize, &SizeUpReward);
 }
 void PM::IncreaseGatesButton() {
-  UpgradeButton(kGateIncomeTrack, kGateIncomeStep, kGateIncomePressName, &PM::IncreaseGates, &GatesReward);
+  PurchaseButton(kGateIncomeTrack, kGateIncomeStep, kGateIncomePressName, &PM::IncreaseGates, &GatesReward);
 }
 
 void PM::IncreaseCarCount() {
-  GM& gm = *GM::Instance();
   Analytics::Instance()->SendCarBought();
   TrafficController* traffic = Traffic();
   // The evolve slot holds 1 while its boost runs, so the new car comes one level up.
-  if (traffic) traffic->AddCar(Nearest(SlotValue(kEvolveSlot)));
-  GM::CarClass& first = gm.cars.at(0);
-  first.carLevel += 1;
-  StoreCount(first);
+  GiveCar(traffic, 0, Nearest(BoostValue(kEvolveSlot)), true);
   Upgrade(kAddCarTrack);
   if (traffic) traffic->ProcessProductionIndex();
 }
@@ -127,29 +126,11 @@ void PM::Upgrade(int value) {
   UIM::Instance()->UpdateEconomyUI();
 }
 
-int PM::TotalCarCount() const {
-  int total = 0;
-  for (const GM::CarClass& kind : GM::Instance()->cars) total = WrapAdd(total, kind.carLevel);
-  return total;
-}
+int PM::TotalCarCount() const { return GM::Instance()->TotalCarCount(); }
 
 // ---------------------------------------------------------------- merging
 
-void PM::MergeButton() {
-  UIM& ui = *UIM::Instance();
-  if (!IncreaseTutorialProgression(ui, kMergeStep)) return;
-  ButtonClass* button = PurchaseButtons::Instance()->Merge();
-  if (!button) return;
-  SizeUpExtension::SizeUpAnimation(button->transform(), kMergePressName);
-  if (button->Is(button_state::kCanBuy)) {
-    GM& gm = *GM::Instance();
-    gm.gold = WrapAdd(gm.gold, -gm.merge.Cost());
-    ui.UpdateGold();
-    Merge();
-  } else if (button->Is(button_state::kAdButton)) {
-    AdsM::Instance()->MergeButton();
-  }
-}
+void PM::MergeButton() { PurchaseButton(kMergeTrack, kMergeStep, kMergePressName, &PM::Merge, &MergeReward); }
 
 void PM::Merge() {
   if (LastCarIndex() == -1) return;
@@ -278,10 +259,10 @@ Routine PM::TimeCalculationRoutine() {
   for (;;) {
     GM& gm = *GM::Instance();
     // The auto-tap boost acts as a tap held without pause.
-    const float tap = std::max(gm.tapSpeed, SlotValue(kAutoTapSlot));
+    const float tap = std::max(gm.tapSpeed, BoostValue(kAutoTapSlot));
     gm.baseSecondCreationSpeedUp =
         tap > 1 ? Tuning::GetFloat(tuning::kSpeedUpCreation, tuning::kDefaultSpeedUpCreation) : 1.0f;
-    gm.simulationSpeed = tap * SlotValue(kSpeedSlot) * gm.editorSpeedUp;
+    gm.simulationSpeed = tap * BoostValue(kSpeedSlot) * gm.editorSpeedUp;
     float& scale = engine().time().timeScale;
     scale += (gm.simulationSpeed - scale) * kTimeScaleStep;
     ProcessTrails();
@@ -307,6 +288,18 @@ void PM::ProcessTrails() {
 void PM::StartRoutines() {
   StartRoutine("GetStatsRoutine", GetStatsRoutine());
   StartRoutine("TimeCalculationRoutine", TimeCalculationRoutine());
+}
+
+void PM::StartRewardRoutine(RewardRoutine routine) {
+  switch (routine) {
+    case RewardRoutine::kAdd3Car: StartRoutine("Add3CarRoutine", Add3CarRoutine()); return;
+    case RewardRoutine::kFeverCar: StartRoutine("FeverCarRoutine", FeverCarRoutine()); return;
+    case RewardRoutine::kAutoTap: StartRoutine("AutoTapRoutine", AutoTapRoutine()); return;
+    case RewardRoutine::kSpeedUp: StartRoutine("SpeedUpRoutine", SpeedUpRoutine()); return;
+    case RewardRoutine::kAddIncome: StartRoutine("AddIncomeRoutine", AddIncomeRoutine()); return;
+    case RewardRoutine::kEvolveCars: StartRoutine("EvolveCarsRoutine", EvolveCarsRoutine()); return;
+    case RewardRoutine::kAddClosest3Car: StartRoutine("AddClosest3CarRoutine", AddClosest3CarRoutine()); return;
+  }
 }
 
 }  // namespace lt
