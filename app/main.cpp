@@ -14,6 +14,7 @@
 #include "platform/log.h"
 #include "platform/random.h"
 #include "platform/store/data_dir.h"
+#include "platform/store/data_dir_lock.h"
 #include "platform/store/key_value_store.h"
 
 #ifdef LANETOWN_HAVE_CLIENT
@@ -44,6 +45,9 @@ constexpr int kGameScene = 1;
 
 // Exit code of a run refused before it starts (bad data, level, script or option value).
 constexpr int kExitBadInput = 2;
+
+// Exit code of a second game on a data folder another game is using: it touches nothing there.
+constexpr int kExitDataDirInUse = 3;
 
 // Name of the auto-player's policy file in the assets folder, used when --policy is not given.
 constexpr const char* kDefaultPolicyFile = "autoplay-policy.json";
@@ -135,14 +139,32 @@ int main(int argc, char** argv) {
   if (seedOption->count() == 0) seed = (headless || screenshot) ? 1 : std::random_device{}();
   lt::Random::Seed(seed);
 
-  lt::Engine engine;
-  engine.devMode = dev;
   // Scripted runs (headless, screenshots) keep to memory unless given a folder, so they never
   // touch the player's saved game.
-  if (!dataDir.empty() || (windowed && !screenshot)) {
-    const std::filesystem::path dir = dataDir.empty() ? lt::DefaultDataDir() : std::filesystem::path(dataDir);
-    engine.SetStore(lt::SqliteKeyValueStore::Open(dir / kStoreFileName));
+  const bool usesDataDir = !dataDir.empty() || (windowed && !screenshot);
+  std::filesystem::path storeDir;
+  // Held until the process ends, after the engine (and its store) is gone.
+  std::unique_ptr<lt::DataDirLock> folderLock;
+  if (usesDataDir) {
+    storeDir = dataDir.empty() ? lt::DefaultDataDir() : std::filesystem::path(dataDir);
+    lt::DataDirLock::Result lock = lt::DataDirLock::Acquire(storeDir);
+    if (lock.outcome == lt::DataDirLock::Outcome::HeldByOther) {
+      const std::string message = lt::DataDirInUseMessage(storeDir, lock.holderPid);
+      std::fprintf(stderr, "lanetown: %s\n", message.c_str());
+#ifdef LANETOWN_HAVE_CLIENT
+      if (windowed) (void)lt::client::ShowMessageWindow("lanetown", "The game cannot start: " + message + ".");
+#endif
+      return kExitDataDirInUse;
+    }
+    if (lock.outcome == lt::DataDirLock::Outcome::Unlockable)
+      LT_LOG_WARNING("The data folder cannot be locked ({}); another game could use it at the same time",
+                     lock.reason);
+    folderLock = std::move(lock.lock);
   }
+
+  lt::Engine engine;
+  engine.devMode = dev;
+  if (usesDataDir) engine.SetStore(lt::SqliteKeyValueStore::Open(storeDir / kStoreFileName));
   const std::filesystem::path dataPath = dataDir.empty() ? std::filesystem::path() : std::filesystem::path(dataDir);
   lt::ext::SetPersistentDataPath(dataDir.empty() ? std::string(".") : dataDir);
   lt::ext::SetEditorMode(dev);

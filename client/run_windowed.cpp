@@ -255,4 +255,9 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
   return exitCode;
 }
 
+bool ShowMessageWindow(const std::string& title, const std::string& text) {
+  // Needs no SDL_Init: SDL opens what the box needs itself.
+  return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) == 0;
+}
+
 }  // namespace lt::client

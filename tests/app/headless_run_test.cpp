@@ -1,6 +1,8 @@
 // Headless runs of the real game: five minutes of play from a fresh store, determinism, bad input.
 #include "tests/app/run_binary.h"
 
+#include "platform/store/data_dir_lock.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -80,6 +82,27 @@ TEST_F(HeadlessRun, ABadScriptLineIsRefusedBeforeTheRun) {
   EXPECT_EQ(r.exitCode, 2) << r.output;
   EXPECT_NE(r.output.find("line 2"), std::string::npos) << r.output;
   EXPECT_EQ(r.output.find("frames "), std::string::npos) << "the run did not start";
+}
+
+// Two games on one data folder used to run side by side and lose or mix one session's progress.
+TEST_F(HeadlessRun, ASecondGameOnAFolderInUseSaysSoAndTouchesNothing) {
+  const fs::path data = dir_ / "data";
+  lt::DataDirLock::Result held = lt::DataDirLock::Acquire(data);  // this test process plays the first game
+  ASSERT_EQ(held.outcome, lt::DataDirLock::Outcome::Acquired);
+  const RunResult r = RunCommand("ASAN_OPTIONS=detect_leaks=0 " + Quote(binary_.string()) +
+                                 " --headless --seconds 5 --data-dir " + Quote(data.string()));
+  EXPECT_EQ(r.exitCode, 3) << r.output;
+  EXPECT_NE(r.output.find("lanetown: the data folder " + data.string() + " is in use by another lanetown (process " +
+                          std::to_string(::getpid()) + ")"),
+            std::string::npos)
+      << r.output;
+  EXPECT_EQ(r.output.find("frames "), std::string::npos) << "the run did not start";
+  std::vector<std::string> files;
+  for (const auto& entry : fs::directory_iterator(data)) files.push_back(entry.path().filename().string());
+  EXPECT_EQ(files, std::vector<std::string>{"lanetown.lock"}) << "no store, no events file";
+
+  held.lock.reset();
+  EXPECT_TRUE(Run("--seconds 5 --data-dir " + Quote(data.string()), "after").is_object()) << "free again";
 }
 
 }  // namespace
