@@ -198,6 +198,8 @@ std::variant<json, std::string> EnvironmentValue(const Field& field, const std::
   return std::string("has an unknown kind");
 }
 
+void ApplyText(std::string_view text, const std::string& label, ServiceSettings& settings);
+
 void ApplyFile(const std::filesystem::path& file, ServiceSettings& settings) {
   std::error_code ec;
   if (!std::filesystem::exists(file, ec)) {
@@ -211,27 +213,32 @@ void ApplyFile(const std::filesystem::path& file, ServiceSettings& settings) {
     LT_LOG_ERROR("Settings: {}: cannot be read; none of its values are used", file.string());
     return;
   }
+  ApplyText(text.str(), file.string(), settings);
+}
+
+void ApplyText(std::string_view text, const std::string& label, ServiceSettings& settings) {
   std::string parseError;
-  std::optional<json> parsed = jsontext::Parse(text.str(), parseError);
+  std::optional<json> parsed = jsontext::Parse(text, parseError);
   if (!parsed) {
-    LT_LOG_ERROR("Settings: {}: not valid JSON ({}); none of its values are used", file.string(), parseError);
+    LT_LOG_ERROR("Settings: {}: not valid JSON ({}); none of its values are used", label, parseError);
     return;
   }
   const json root = std::move(*parsed);
   if (!root.is_object()) {
     LT_LOG_ERROR("Settings: {}: must hold a JSON object of settings, got {}; none of its values are used",
-                 file.string(), root.type_name());
+                 label, root.type_name());
     return;
   }
   for (const auto& [key, value] : root.items()) {
     const auto& fields = Fields();
-    auto field = std::find_if(fields.begin(), fields.end(), [&](const Field& f) { return f.name == key; });
+    const std::string& name = key;  // clang before 16 cannot capture a structured binding
+    auto field = std::find_if(fields.begin(), fields.end(), [&](const Field& f) { return f.name == name; });
     if (field == fields.end()) {
-      LT_LOG_WARNING("Settings: {}: unknown field \"{}\" is ignored", file.string(), jsontext::Cut(key));
+      LT_LOG_WARNING("Settings: {}: unknown field \"{}\" is ignored", label, jsontext::Cut(key));
       continue;
     }
     if (auto reason = field->set(value, settings)) {
-      LT_LOG_ERROR("Settings: {}: field \"{}\" {}; keeping {}", file.string(), key, *reason,
+      LT_LOG_ERROR("Settings: {}: field \"{}\" {}; keeping {}", label, key, *reason,
                    Shown(field->get(settings)));
     }
   }
@@ -256,6 +263,12 @@ void ApplyEnvironment(const EnvironmentLookup& environment, ServiceSettings& set
 }
 
 }  // namespace
+
+ServiceSettings ParseServiceSettings(std::string_view text, std::string_view label) {
+  ServiceSettings settings;
+  ApplyText(text, std::string(label), settings);
+  return settings;
+}
 
 std::optional<AdOutcomePolicy> ParseAdOutcomePolicy(std::string_view text) {
   if (text == "accept") return AdOutcomePolicy::Accept;
