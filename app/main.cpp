@@ -13,6 +13,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/random.h"
+#include "platform/stop_signals.h"
 #include "platform/store/data_dir.h"
 #include "platform/store/data_dir_lock.h"
 #include "platform/store/key_value_store.h"
@@ -45,6 +46,9 @@ constexpr int kGameScene = 1;
 
 // Exit code of a run refused before it starts (bad data, level, script or option value).
 constexpr int kExitBadInput = 2;
+
+// Longest run the command line takes, game seconds: a year. The frame count must fit an int.
+constexpr double kMaxRunSeconds = 365.0 * 24 * 3600;
 
 // Exit code of a second game on a data folder another game is using: it touches nothing there.
 constexpr int kExitDataDirInUse = 3;
@@ -97,7 +101,7 @@ int main(int argc, char** argv) {
   auto* secondsOption = app.add_option("--seconds", seconds,
                                        "Game seconds to run headless (default 10); real seconds of play "
                                        "before a window closes itself")
-                            ->check(CLI::NonNegativeNumber);
+                            ->check(CLI::Range(0.0, kMaxRunSeconds));
   auto* screenshotOption = app.add_option("--screenshot", screenshotPath,
                                           "Run --frames frames on the manual clock, write the last as a PNG and exit");
   app.add_option("--frames", frames, "Frames of a screenshot run (default 30)")
@@ -133,6 +137,8 @@ int main(int argc, char** argv) {
   CLI11_PARSE(app, argc, argv);
   if (*reportCommand) return RunPacingReport(pacingCsv, pacingSvg);
 
+  // Before anything saves: a stop signal is then noted and handled at the next frame.
+  lt::InstallStopSignals();
   const bool windowed = !headless;
   const bool screenshot = !screenshotPath.empty();
   // Headless and screenshot runs repeat exactly unless told otherwise; play differs every time.
@@ -258,7 +264,12 @@ int main(int argc, char** argv) {
     options.frameStats = frameStats;
     options.assetsDir = assets;
     options.soundClips = soundClips;
-    return lt::client::RunWindowed(engine, options);
+    const int code = lt::client::RunWindowed(engine, options);  // flushes the store before it returns
+    if (const int signal = lt::StopSignal()) {
+      engine.services().Flush();
+      lt::ExitForSignal(signal);
+    }
+    return code;
 #else
     std::fprintf(stderr, "lanetown: this build has no window (built without the client); use --headless\n");
     return kExitNoWindow;
@@ -267,7 +278,15 @@ int main(int argc, char** argv) {
 
   lt::ManualClock clock;
   const int frameCount = static_cast<int>(seconds * 60.0 + 0.5);
-  engine.RunFrames(clock, frameCount);
+  for (int frame = 0; frame < frameCount && lt::StopSignal() == 0; ++frame) engine.RunFrame(clock.NextFrameSeconds());
+  if (const int signal = lt::StopSignal()) {
+    // Stopped from outside: save what the frames so far changed, then end as the signal would.
+    engine.store().Flush();
+    engine.services().Flush();
+    std::fprintf(stderr, "lanetown: stopped by signal %d after %llu frames; the game is saved\n", signal,
+                 static_cast<unsigned long long>(engine.time().frameCount()));
+    lt::ExitForSignal(signal);
+  }
   std::printf("frames %llu fixed_steps %llu game_seconds %.3f\n",
               static_cast<unsigned long long>(engine.time().frameCount()),
               static_cast<unsigned long long>(engine.time().fixedStepCount()), engine.time().time());

@@ -16,6 +16,7 @@
 #include "platform/debug_gui.h"
 #include "platform/log.h"
 #include "platform/services/services.h"
+#include "platform/stop_signals.h"
 #include "platform/store/key_value_store.h"
 
 #include <fmt/format.h>
@@ -164,6 +165,8 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
   bool running = true;
   bool wasPaused = false;
   while (running) {
+    // SIGTERM, SIGINT or SIGHUP: leave the loop like a closed window; the store is flushed below.
+    if (StopSignal() != 0) break;
     SDL_Event event;
     // While paused, sleep in the event queue instead of spinning.
     const bool haveEvent = lifecycle.paused() && !screenshot ? SDL_WaitEventTimeout(&event, 250) != 0
