@@ -14,9 +14,9 @@ namespace lt {
 
 class GM;
 
-// Upper ends of the game data's ranges (docs/game-data.md has the whole table). Prices and money are
-// 32-bit: a price parameter near 2^31 (in single precision, 2^31 itself) wrapped to a negative
-// price that every balance affords.
+// Upper ends of the game data's ranges (docs/game-data.md has the whole table). Prices are worked
+// out in single precision; a price parameter near 2^31 used to wrap to a negative price that every
+// balance affords, and two billion is far above any price the game's design needs.
 inline constexpr double kMaxDataPrice = 2000000000.0;  // baseValue, increment, expoRatio, upgradeValues, carValue
 inline constexpr int kMaxStartCount = 10000;           // a kind's startCount (the saved count's range too)
 inline constexpr double kMaxLookSize = 100;            // look.bodySize entries, world units

@@ -22,12 +22,12 @@ namespace lt {
 
 namespace {
 constexpr int kGameScene = 1;
-constexpr int kTableTrackEndPrice = 100000000;  // a table track past its last entry
+constexpr std::int64_t kTableTrackEndPrice = 100000000;  // a table track past its last entry
 }  // namespace
 
 // ---------------------------------------------------------------- tracks
 
-int GM::UpgradeClass::Cost() const {
+std::int64_t GM::UpgradeClass::Cost() const {
   using namespace tuning;
   if (upgradeName == save_keys::kCarAmountTrack) {
     // The add-car base defaults to the scene value cut to a whole number; a remote base is used as is.
@@ -39,8 +39,8 @@ int GM::UpgradeClass::Cost() const {
                       Tuning::GetFloat(kIncomeIncrement, increment), Tuning::GetFloat(kIncomeExpoRatio, expoRatio));
   }
   if (upgradeLevel < 0 || upgradeLevel >= static_cast<int>(upgradeValues.size())) return kTableTrackEndPrice;
-  return Nearest(upgradeValues[static_cast<std::size_t>(upgradeLevel)] *
-                 Tuning::GetFloat(kSizeUpMult, kDefaultSizeUpMult));
+  return NearestMoney(upgradeValues[static_cast<std::size_t>(upgradeLevel)] *
+                      Tuning::GetFloat(kSizeUpMult, kDefaultSizeUpMult));
 }
 
 bool GM::UpgradeClass::Max(int value, int sectionCount, int gateCount) const {
@@ -49,7 +49,7 @@ bool GM::UpgradeClass::Max(int value, int sectionCount, int gateCount) const {
   return false;  // adding cars never reaches a maximum
 }
 
-int GM::MergeClass::Cost() const {
+std::int64_t GM::MergeClass::Cost() const {
   using namespace tuning;
   return CurvePrice(mergeLevel, Tuning::GetFloat(kMergeCarBaseValue, baseValue),
                     Tuning::GetFloat(kMergeCarIncrement, increment), Tuning::GetFloat(kMergeCarExpoRatio, expoRatio));
@@ -89,14 +89,19 @@ namespace {
 
 // The saved value under `key` kept to [min, max]: a value outside is clamped, saved back and
 // reported once; an absent key gives `fallback` untouched.
-int SavedInRange(KeyValueStore& store, std::string_view key, int fallback, int min, int max) {
+std::int64_t SavedInRange64(KeyValueStore& store, std::string_view key, std::int64_t fallback, std::int64_t min,
+                            std::int64_t max) {
   if (!store.HasKey(key)) return fallback;
-  const int value = store.GetInt(key, fallback);
+  const std::int64_t value = store.GetInt64(key, fallback);
   if (value >= min && value <= max) return value;
-  const int clamped = std::clamp(value, min, max);
+  const std::int64_t clamped = std::clamp(value, min, max);
   LT_LOG_WARNING("Saved \"{}\" is {}, outside {} to {}; it is set to {}", key, value, min, max, clamped);
-  store.SetInt(key, clamped);
+  store.SetInt64(key, clamped);
   return clamped;
+}
+
+int SavedInRange(KeyValueStore& store, std::string_view key, int fallback, int min, int max) {
+  return static_cast<int>(SavedInRange64(store, key, fallback, min, max));
 }
 
 }  // namespace
@@ -112,7 +117,7 @@ void GM::GetSaves() {
   const int progression = SavedInRange(store, save_keys::kTutorialProgression, 0, 0, save_keys::kTutorialOver);
   if (view) view->SetTutorialProgression(progression);
 
-  gold = SavedInRange(store, save_keys::kGold, save_keys::kGoldDefault, 0, save_keys::kMaxGold);
+  gold = SavedInRange64(store, save_keys::kGold, save_keys::kGoldDefault, 0, save_keys::kMaxGold);
   if (view) view->UpdateGold();
 
   for (UpgradeClass& track : upgrades)
@@ -127,7 +132,7 @@ void GM::Update() {
   if (!engine().devMode) return;
   Input& input = engine().input();
   if (input.GetKey(Key::M) || input.GetMouseButton(1)) {
-    gold = WrapAdd(gold, 1000);
+    gold = SaturatingAdd(gold, 1000);
     if (GameView* view = View()) {
       view->UpdateGold();
       view->UpdateEconomyUI();
@@ -147,26 +152,26 @@ void GM::SolveTraffic() { engine().LoadScene(kGameScene); }
 
 // ---------------------------------------------------------------- money
 
-int GM::GateIncome(int carIndex) const {
+std::int64_t GM::GateIncome(int carIndex) const {
   assert(carIndex >= 0 && carIndex < static_cast<int>(cars.size()) && "GateIncome: car kind out of range");
   const CarClass& kind = cars[static_cast<std::size_t>(carIndex)];
   const float boost = BoostValue(kIncomeSlot);
   const float carValueFactor = Tuning::GetFloat(tuning::kCarValue, tuning::kDefaultCarValue);
-  if (!kind.specialCar) return WrapMul(kind.carValue, Nearest(boost * carValueFactor));
+  if (!kind.specialCar) return SaturatingMul(kind.carValue, NearestMoney(boost * carValueFactor));
   // A special car's income grows with the merge price.
   const float feverFactor = Tuning::GetFloat(tuning::kFeverValueMult, tuning::kDefaultFeverValueMult);
-  return WrapMul(WrapMul(merge.Cost(), kind.carValue), Nearest(boost * carValueFactor * feverFactor));
+  return SaturatingMul(SaturatingMul(merge.Cost(), kind.carValue), NearestMoney(boost * carValueFactor * feverFactor));
 }
 
 void GM::IncreaseMoney(int carIndex, Vec3 position) {
   GameView* view = View();
   if (view && view->TutorialInProgress()) return;  // a tutorial hand waits for the player's tap
-  const int amount = GateIncome(carIndex);
+  const std::int64_t amount = GateIncome(carIndex);
   if (Hooks().earnedMoney) Hooks().earnedMoney(amount);
   // Above 2^24 the amount first goes through single precision, as the money display does.
-  gold = WrapAdd(gold, Nearest(static_cast<float>(amount)));
+  gold = SaturatingAdd(gold, NearestMoney(static_cast<float>(amount)));
   stats.gatePasses++;
-  stats.moneyEarned += amount;
+  stats.moneyEarned = SaturatingAdd(stats.moneyEarned, amount);
   if (view) {
     view->UpdateGold();
     view->CreateText(amount, position);
@@ -181,9 +186,9 @@ void GM::PlaySound(int index) const {
 }
 
 int GM::TotalCarCount() const {
-  int total = 0;
-  for (const CarClass& kind : cars) total = WrapAdd(total, kind.carLevel);
-  return total;
+  std::int64_t total = 0;
+  for (const CarClass& kind : cars) total += kind.carLevel;  // a sum of ints: exact in 64 bits
+  return ClampToInt(total);
 }
 
 }  // namespace lt

@@ -28,9 +28,17 @@ void UIM::Update() {
     carAmountPerMinute->text =
         owned > 0 ? std::to_string(Nearest(gm.baseSecondCreation / static_cast<float>(owned))) : "-";
   }
-  if (incomePerMinute)
-    incomePerMinute->text =
-        "$" + FloatText(gm.simulationSpeed * static_cast<float>(CalculateIncome()), culture) + "/M";
+  // What the gates paid over the last minute, sampled once a real second.
+  const double now = engine().time().unscaledTime();
+  if (earnedSamples_.empty() || now - earnedSamples_.back().time >= 1.0)
+    earnedSamples_.push_back({now, gm.stats.moneyEarned});
+  while (earnedSamples_.size() > 1 && earnedSamples_.front().time < now - 60.0) earnedSamples_.pop_front();
+  if (incomePerMinute) incomePerMinute->text = PriceFormatting(MeasuredIncomePerMinute());
+}
+
+std::int64_t UIM::MeasuredIncomePerMinute() const {
+  if (earnedSamples_.empty()) return 0;
+  return SaturatingSub(GM::Instance()->stats.moneyEarned, earnedSamples_.front().earned);
 }
 
 void UIM::UpdateEconomyUI() {
@@ -41,13 +49,13 @@ void UIM::UpdateEconomyUI() {
 }
 
 void UIM::UpdateGold() {
-  const int gold = GM::Instance()->gold;
-  engine().store().SetInt(save_keys::kGold, gold);
+  const std::int64_t gold = GM::Instance()->gold;
+  engine().store().SetInt64(save_keys::kGold, gold);
   // Overlapping payments run overlapping count tweens, each ending on its own call's amount.
   engine()
       .tweens()
-      .Int(oldGold, gold, 0.5f,
-           [self = Ref<UIM>(this)](int value) {
+      .Int64(oldGold, gold, 0.5f,
+             [self = Ref<UIM>(this)](std::int64_t value) {
              if (self) self->UpdateGoldText(value);
            })
       .SetTarget(this);
@@ -59,11 +67,11 @@ void UIM::UpdateGold() {
   }
 }
 
-void UIM::UpdateGoldText(int value) {
-  if (goldText) goldText->text = PriceFormatting(static_cast<float>(value));
+void UIM::UpdateGoldText(std::int64_t value) {
+  if (goldText) goldText->text = PriceFormatting(value);
 }
 
-void UIM::CreateText(int value, Vec3 position) {
+void UIM::CreateText(std::int64_t value, Vec3 position) {
   const GM& gm = *GM::Instance();
   if (!counterText || !gm.canvas) {
     if (!reportedMissingCounterText_) {
@@ -76,7 +84,7 @@ void UIM::CreateText(int value, Vec3 position) {
   GameObject* copy = scene().Instantiate(*counterText, &canvas.gameObject());
   // Beneath every other widget: the texts never hide a button or the HUD.
   copy->SetAsFirstSibling();
-  if (Text* label = copy->GetComponentInChildren<Text>(true)) label->text = PriceFormatting(static_cast<float>(value));
+  if (Text* label = copy->GetComponentInChildren<Text>(true)) label->text = PriceFormatting(value);
   if (gm.cam) {
     const Vec3 screen = gm.cam->WorldToScreenPoint(position);
     if (auto* rect = copy->GetComponent<RectTransform>()) {
@@ -86,15 +94,15 @@ void UIM::CreateText(int value, Vec3 position) {
   }
 }
 
-int UIM::CalculateIncome() const {
+std::int64_t UIM::CalculateIncome() const {
   const GM& gm = *GM::Instance();
   const float boost = BoostValue(kIncomeSlot);
   float sum = 0;
   for (const GM::CarClass& kind : gm.cars) {
-    const int perPass = WrapMul(kind.carLevel, kind.carValue);
+    const std::int64_t perPass = SaturatingMul(kind.carLevel, kind.carValue);
     sum += ((boost * static_cast<float>(perPass)) * 60.0f) / gm.baseSecondCreation;
   }
-  return Nearest(sum);
+  return NearestMoney(sum);
 }
 
 void UIM::TriggerCamera() { lt::TriggerCamera(*this); }

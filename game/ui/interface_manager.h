@@ -8,6 +8,8 @@
 #include "platform/object.h"
 #include "ui/price_formatting.h"
 
+#include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -23,14 +25,14 @@ class UIM : public ext::SingletonComponent<UIM>, public GameView {
   Ref<Text> goldText;            // the player's money
   Ref<Text> carAmount;           // cars on the roads
   Ref<Text> carAmountPerMinute;  // base seconds between two new cars
-  Ref<Text> incomePerMinute;     // "$<income>/M"
+  Ref<Text> incomePerMinute;     // the money earned at the gates in the last minute
   Ref<Image> trafficDensity;     // the traffic-jam gauge, fill 0..1
   Ref<GameObject> counterText;   // template of the floating income text (a Text among its children)
   int tutorialProgression = 0;   // the tutorial step; loaded by GM
   std::vector<Ref<GameObject>> tutorialHands;
   bool tutorialInProgress = false;  // a tutorial pointer waits for its action; gates pay nothing
   Ref<GameObject> rateUsPanel;
-  int oldGold = 0;  // the money the display shows or counts from
+  std::int64_t oldGold = 0;  // the money the display shows or counts from
   NumberCulture culture;  // how money and figures are written
 
   // oldGold takes the money loaded at creation.
@@ -44,13 +46,16 @@ class UIM : public ext::SingletonComponent<UIM>, public GameView {
   // the money text.
   void UpdateGold() override;
   // Writes the money text for `value`.
-  void UpdateGoldText(int value);
+  void UpdateGoldText(std::int64_t value);
   // A floating income text showing `value` at world point `position`, under the game's canvas.
-  void CreateText(int value, Vec3 position) override;
+  void CreateText(std::int64_t value, Vec3 position) override;
   // PriceFormatting in this interface's culture.
-  [[nodiscard]] std::string PriceFormatting(float value) const { return lt::PriceFormatting(value, culture); }
+  [[nodiscard]] std::string PriceFormatting(std::int64_t value) const { return lt::PriceFormatting(value, culture); }
   // Income per minute of the owned cars with the income boost, without the speed factor.
-  [[nodiscard]] int CalculateIncome() const;
+  [[nodiscard]] std::int64_t CalculateIncome() const;
+  // The money the gates really paid in the last 60 real seconds (in a session's first minute, what
+  // they paid so far): the HUD's income figure, sampled once a second.
+  [[nodiscard]] std::int64_t MeasuredIncomePerMinute() const;
 
   // The rest of the interface as the lower layers see it.
   [[nodiscard]] int TutorialProgression() const override { return tutorialProgression; }
@@ -63,6 +68,11 @@ class UIM : public ext::SingletonComponent<UIM>, public GameView {
 
  private:
   bool reportedMissingCounterText_ = false;
+  struct EarnedSample {
+    double time;          // real seconds
+    std::int64_t earned;  // GM's money earned so far at that time
+  };
+  std::deque<EarnedSample> earnedSamples_;  // one a second, the oldest at most a minute old
   Ref<PurchaseButtons> purchaseButtons_;
 };
 

@@ -90,7 +90,7 @@ std::filesystem::path EventLog::OldFile(int n) const {
 }
 
 void EventLog::Append(std::string_view service, std::string_view kind, std::string_view name,
-                      std::optional<int> level, nlohmann::ordered_json params, std::optional<double> at) {
+                      std::optional<std::int64_t> level, nlohmann::ordered_json params, std::optional<double> at) {
   if (stopped_ || lines_.size() >= kMaxWaitingLines) {
     ++dropped_;
     return;

@@ -13,13 +13,15 @@ namespace {
 // A store standing in for a save loaded read-only.
 class ReadOnlyStore final : public KeyValueStore {
  public:
-  [[nodiscard]] int GetInt(std::string_view key, int defaultValue) const override { return values.GetInt(key, defaultValue); }
+  [[nodiscard]] std::int64_t GetInt64(std::string_view key, std::int64_t defaultValue) const override {
+    return values.GetInt64(key, defaultValue);
+  }
   [[nodiscard]] bool HasKey(std::string_view key) const override { return values.HasKey(key); }
-  void SetInt(std::string_view key, int value) override { values.SetInt(key, value); }
+  void SetInt64(std::string_view key, std::int64_t value) override { values.SetInt64(key, value); }
   void DeleteKey(std::string_view key) override { values.DeleteKey(key); }
   void DeleteAll() override { values.DeleteAll(); }
   void Flush() override {}
-  [[nodiscard]] std::map<std::string, int> Snapshot() const override { return values.Snapshot(); }
+  [[nodiscard]] std::map<std::string, std::int64_t> Snapshot() const override { return values.Snapshot(); }
   [[nodiscard]] bool LosesChanges() const override { return true; }
   MemoryKeyValueStore values;
 };

@@ -12,7 +12,7 @@ namespace lt {
 namespace {
 
 using testing_core::CoreScene;
-using Snapshot = std::map<std::string, int>;
+using Snapshot = std::map<std::string, std::int64_t>;
 
 TEST_F(CoreScene, FirstLaunchLoadsDefaultsAndWritesOnlyGold) {
   Build();
@@ -53,10 +53,10 @@ TEST_F(CoreScene, SavedValuesAreReadBack) {
 TEST_F(CoreScene, SavedValuesOutsideTheirRangeAreClampedWithOneWarningEach) {
   *store = MemoryKeyValueStore();
   const int huge = 2147483647;
-  store->SetInt("Gold", -2147483647);
+  store->SetInt64("Gold", -5000000000);
   store->SetInt("Car Amount", huge);
   store->SetInt("Merge", -4);
-  store->SetInt("K1", huge);
+  store->SetInt64("K1", 1LL << 40);  // a count saved as a 64-bit value
   store->SetInt("K0", 12);  // in range: untouched
   store->SetInt("Timer", huge);
   store->SetInt("LastCarLevel", 77);
@@ -71,8 +71,8 @@ TEST_F(CoreScene, SavedValuesOutsideTheirRangeAreClampedWithOneWarningEach) {
   EXPECT_EQ(store->GetInt("LastCarLevel"), save_keys::kMaxLastCarLevel);
   EXPECT_EQ(store->GetInt("K1"), save_keys::kMaxCarsPerKind) << "saved back";
   EXPECT_EQ(cap.Count(LogLevel::Warning), 6);
-  EXPECT_TRUE(cap.Contains("Saved \"K1\" is 2147483647, outside 0 to 10000; it is set to 10000", LogLevel::Warning));
-  EXPECT_TRUE(cap.Contains("Saved \"Gold\" is -2147483647, outside 0 to 2147483647; it is set to 0", LogLevel::Warning));
+  EXPECT_TRUE(cap.Contains("Saved \"K1\" is 1099511627776, outside 0 to 10000; it is set to 10000", LogLevel::Warning));
+  EXPECT_TRUE(cap.Contains("Saved \"Gold\" is -5000000000, outside 0 to 9223372036854775807; it is set to 0", LogLevel::Warning));
   cap.Clear();
   managers = {};
   Build();
