@@ -211,3 +211,20 @@ TEST_F(HeadlessRun, StopSignalsSaveTheRunAndEndWithTheSignalsStatus) {
 }
 
 }  // namespace
+
+namespace {
+
+// A saved key with bytes that are not UTF-8 (a damaged or hand-edited store) used to abort a run
+// that writes a report: the report now carries the key with the bytes replaced.
+TEST_F(HeadlessRun, AStoreKeyThatIsNotUtf8StillGivesAReport) {
+  const fs::path data = dir_ / "data";
+  {
+    auto store = lt::SqliteKeyValueStore::Open(data / "lanetown.db");
+    store->SetInt("bad\xff\xfekey", 7);
+  }
+  const nlohmann::json r = Run("--seconds 2 --no-tutorial --data-dir " + Quote(data.string()), "utf8");
+  ASSERT_TRUE(r.is_object());
+  EXPECT_EQ(r["store"]["bad\xEF\xBF\xBD\xEF\xBF\xBDkey"], 7);
+}
+
+}  // namespace
