@@ -106,9 +106,10 @@ void BuildGameScene(Engine& engine, const GameAssets& assets, const GameSceneOpt
   // a fresh one, and the player sees that nothing of this session will be kept. Last under the
   // canvas, so it draws on top; it takes no taps.
   if (engine.store().LosesChanges()) {
-    GameObject* notice = CreateWidget(*canvasObject, "Unsaved Notice", Vec2(0.5f, 1), Vec2(0, -470), Vec2(1100, 90));
+    // Between the garage and options buttons, clear of the HUD and the roads.
+    GameObject* notice = CreateWidget(*canvasObject, "Unsaved Notice", Vec2(0.5f, 1), Vec2(0, -470), Vec2(700, 90));
     AddImage(*notice, Color(0.55f, 0.08f, 0.08f, 0.85f), false);
-    CreateLabel(*notice, "Text", "Progress cannot be saved", Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(1060, 80), 48);
+    CreateLabel(*notice, "Text", "Progress cannot be saved", Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(680, 80), 40);
   }
 }
 
