@@ -85,6 +85,8 @@ AutoplayPolicyResult ParseAutoplayPolicy(std::string_view text, std::string_view
     result.policy = std::move(p);
   } catch (const datafile::Refusal& refusal) {
     result.error = refusal.what();
+  } catch (const std::exception& e) {
+    result.error = datafile::Unexpected(file, e);
   }
   return result;
 }

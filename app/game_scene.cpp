@@ -14,6 +14,7 @@
 #include "platform/log.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
+#include "platform/store/key_value_store.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
@@ -103,6 +104,15 @@ void BuildGameScene(Engine& engine, const GameAssets& assets, const GameSceneOpt
     const int before = layer->gameObject()->siblingIndex();
     const int from = optionsAndGarage.panels->siblingIndex();
     optionsAndGarage.panels->SetSiblingIndex(from < before ? before - 1 : before);
+  }
+  // A saved game that could only be read (a read-only folder or file) is played, never replaced by
+  // a fresh one, and the player sees that nothing of this session will be kept. Last under the
+  // canvas, so it draws on top; it takes no taps.
+  if (engine.store().LosesChanges()) {
+    // Between the garage and options buttons, clear of the HUD and the roads.
+    GameObject* notice = CreateWidget(*canvasObject, "Unsaved Notice", Vec2(0.5f, 1), Vec2(0, -470), Vec2(700, 90));
+    AddImage(*notice, Color(0.55f, 0.08f, 0.08f, 0.85f), false);
+    CreateLabel(*notice, "Text", "Progress cannot be saved", Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(680, 80), 40);
   }
 }
 

@@ -2,6 +2,7 @@
 #include "app/input_script.h"
 
 #include "platform/engine.h"
+#include "platform/json_text.h"
 #include "platform/log.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/ui_system.h"
@@ -22,6 +23,11 @@ namespace {
 struct Refusal : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
+
+// A script's times and lengths stop where a run could still reach them: a week of game time, and
+// a held key or drag of at most a day of frames.
+constexpr double kMaxScriptSeconds = 7 * 24 * 3600;
+constexpr int kMaxScriptFrames = 24 * 3600 * 60;
 
 std::vector<std::string_view> Words(std::string_view line) {
   std::vector<std::string_view> words;
@@ -45,15 +51,15 @@ double Number(std::string_view word, std::string_view what) {
   double value = 0;
   const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
   if (ec != std::errc() || end != word.data() + word.size() || !std::isfinite(value))
-    throw Refusal(fmt::format("\"{}\" is not a number ({})", word, what));
+    throw Refusal(fmt::format("\"{}\" is not a number ({})", jsontext::Cut(word), what));
   return value;
 }
 
 int Frames(std::string_view word) {
   int value = 0;
   const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
-  if (ec != std::errc() || end != word.data() + word.size() || value <= 0)
-    throw Refusal(fmt::format("\"{}\" is not a whole number of frames above 0", word));
+  if (ec != std::errc() || end != word.data() + word.size() || value <= 0 || value > kMaxScriptFrames)
+    throw Refusal(fmt::format("\"{}\" is not a whole number of frames from 1 to {}", jsontext::Cut(word), kMaxScriptFrames));
   return value;
 }
 
@@ -61,20 +67,21 @@ Vec2 Point(std::string_view x, std::string_view y, int width, int height) {
   const double px = Number(x, "x in pixels");
   const double py = Number(y, "y in pixels");
   if (px < 0 || py < 0 || px > width || py > height)
-    throw Refusal(fmt::format("point ({}, {}) lies outside the {} x {} screen", x, y, width, height));
+    throw Refusal(fmt::format("point ({}, {}) lies outside the {} x {} screen", jsontext::Cut(x), jsontext::Cut(y),
+                              width, height));
   return Vec2(static_cast<float>(px), static_cast<float>(py));
 }
 
 Key ScriptKey(std::string_view word) {
   const Key key = KeyFromScriptName(word);
-  if (key == Key::None) throw Refusal(fmt::format("unknown key \"{}\"", word));
+  if (key == Key::None) throw Refusal(fmt::format("unknown key \"{}\"", jsontext::Cut(word)));
   return key;
 }
 
 void Arguments(const std::vector<std::string_view>& words, std::size_t count, std::string_view usage) {
   const std::size_t given = words.size() - 2;
   if (given != count)
-    throw Refusal(fmt::format("{} takes {} argument{} ({}), got {}", words[1], count, count == 1 ? "" : "s",
+    throw Refusal(fmt::format("{} takes {} argument{} ({}), got {}", jsontext::Cut(words[1]), count, count == 1 ? "" : "s",
                               usage, given));
 }
 
@@ -82,7 +89,8 @@ ScriptAction ParseLine(const std::vector<std::string_view>& words, int width, in
   if (words.size() < 2) throw Refusal("expected \"<game-seconds> <action> ...\", got one word");
   ScriptAction a;
   a.at = Number(words[0], "game seconds");
-  if (a.at < 0) throw Refusal(fmt::format("game seconds must be 0 or more, got {}", words[0]));
+  if (a.at < 0 || a.at > kMaxScriptSeconds)
+    throw Refusal(fmt::format("game seconds must be from 0 to {}, got {}", kMaxScriptSeconds, jsontext::Cut(words[0])));
   const std::string action = Lower(words[1]);
   if (action == "click") {
     a.kind = ScriptAction::Kind::Click;
@@ -108,7 +116,8 @@ ScriptAction ParseLine(const std::vector<std::string_view>& words, int width, in
     a.key = ScriptKey(words[2]);
     a.frames = Frames(words[3]);
   } else {
-    throw Refusal(fmt::format("unknown action \"{}\" (expected click, tap, drag, key or hold)", words[1]));
+    throw Refusal(
+        fmt::format("unknown action \"{}\" (expected click, tap, drag, key or hold)", jsontext::Cut(words[1])));
   }
   return a;
 }
@@ -166,7 +175,7 @@ InputScriptResult ParseInputScript(std::string_view text, int screenWidth, int s
     try {
       ScriptAction a = ParseLine(words, screenWidth, screenHeight);
       if (a.at < last)
-        throw Refusal(fmt::format("time goes backwards: {} s after an action at {} s", words[0], last));
+        throw Refusal(fmt::format("time goes backwards: {} s after an action at {} s", jsontext::Cut(words[0]), last));
       last = a.at;
       a.line = lineNumber;
       script.actions.push_back(std::move(a));

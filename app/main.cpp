@@ -14,7 +14,9 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/random.h"
+#include "platform/stop_signals.h"
 #include "platform/store/data_dir.h"
+#include "platform/store/data_dir_lock.h"
 #include "platform/store/key_value_store.h"
 
 #ifdef LANETOWN_HAVE_CLIENT
@@ -45,6 +47,12 @@ constexpr int kGameScene = 1;
 
 // Exit code of a run refused before it starts (bad data, level, script or option value).
 constexpr int kExitBadInput = 2;
+
+// Longest run the command line takes, game seconds: a year. The frame count must fit an int.
+constexpr double kMaxRunSeconds = 365.0 * 24 * 3600;
+
+// Exit code of a second game on a data folder another game is using: it touches nothing there.
+constexpr int kExitDataDirInUse = 3;
 
 // Name of the auto-player's policy file in the assets folder, used when --policy is not given.
 constexpr const char* kDefaultPolicyFile = "autoplay-policy.json";
@@ -94,7 +102,7 @@ int main(int argc, char** argv) {
   auto* secondsOption = app.add_option("--seconds", seconds,
                                        "Game seconds to run headless (default 10); real seconds of play "
                                        "before a window closes itself")
-                            ->check(CLI::NonNegativeNumber);
+                            ->check(CLI::Range(0.0, kMaxRunSeconds));
   auto* screenshotOption = app.add_option("--screenshot", screenshotPath,
                                           "Run --frames frames on the manual clock, write the last as a PNG and exit");
   app.add_option("--frames", frames, "Frames of a screenshot run (default 30)")
@@ -145,20 +153,40 @@ int main(int argc, char** argv) {
   CLI11_PARSE(app, argc, argv);
   if (*reportCommand) return RunPacingReport(pacingCsv, pacingSvg);
 
+  // Before anything saves: a stop signal is then noted and handled at the next frame.
+  lt::InstallStopSignals();
   const bool windowed = !headless;
   const bool screenshot = !screenshotPath.empty();
   // Headless and screenshot runs repeat exactly unless told otherwise; play differs every time.
   if (seedOption->count() == 0) seed = (headless || screenshot) ? 1 : std::random_device{}();
   lt::Random::Seed(seed);
 
-  lt::Engine engine;
-  engine.devMode = dev;
   // Scripted runs (headless, screenshots) keep to memory unless given a folder, so they never
   // touch the player's saved game.
-  if (!dataDir.empty() || (windowed && !screenshot)) {
-    const std::filesystem::path dir = dataDir.empty() ? lt::DefaultDataDir() : std::filesystem::path(dataDir);
-    engine.SetStore(lt::SqliteKeyValueStore::Open(dir / kStoreFileName));
+  const bool usesDataDir = !dataDir.empty() || (windowed && !screenshot);
+  std::filesystem::path storeDir;
+  // Held until the process ends, after the engine (and its store) is gone.
+  std::unique_ptr<lt::DataDirLock> folderLock;
+  if (usesDataDir) {
+    storeDir = dataDir.empty() ? lt::DefaultDataDir() : std::filesystem::path(dataDir);
+    lt::DataDirLock::Result lock = lt::DataDirLock::Acquire(storeDir);
+    if (lock.outcome == lt::DataDirLock::Outcome::HeldByOther) {
+      const std::string message = lt::DataDirInUseMessage(storeDir, lock.holderPid);
+      std::fprintf(stderr, "lanetown: %s\n", message.c_str());
+#ifdef LANETOWN_HAVE_CLIENT
+      if (windowed) (void)lt::client::ShowMessageWindow("lanetown", "The game cannot start: " + message + ".");
+#endif
+      return kExitDataDirInUse;
+    }
+    if (lock.outcome == lt::DataDirLock::Outcome::Unlockable)
+      LT_LOG_WARNING("The data folder cannot be locked ({}); another game could use it at the same time",
+                     lock.reason);
+    folderLock = std::move(lock.lock);
   }
+
+  lt::Engine engine;
+  engine.devMode = dev;
+  if (usesDataDir) engine.SetStore(lt::SqliteKeyValueStore::Open(storeDir / kStoreFileName));
   const std::filesystem::path dataPath = dataDir.empty() ? std::filesystem::path() : std::filesystem::path(dataDir);
   lt::ext::SetPersistentDataPath(dataDir.empty() ? std::string(".") : dataDir);
   lt::ext::SetEditorMode(dev);
@@ -263,7 +291,12 @@ int main(int argc, char** argv) {
     options.soundClips = soundClips;
     options.musicFile = "sounds/music.wav";
     options.crowdedClip = soundClips.size() > 1 ? soundClips[1] : std::string();  // the gate coin
-    return lt::client::RunWindowed(engine, options);
+    const int code = lt::client::RunWindowed(engine, options);  // flushes the store before it returns
+    if (const int signal = lt::StopSignal()) {
+      engine.services().Flush();
+      lt::ExitForSignal(signal);
+    }
+    return code;
 #else
     std::fprintf(stderr, "lanetown: this build has no window (built without the client); use --headless\n");
     return kExitNoWindow;
@@ -272,7 +305,15 @@ int main(int argc, char** argv) {
 
   lt::ManualClock clock;
   const int frameCount = static_cast<int>(seconds * 60.0 + 0.5);
-  engine.RunFrames(clock, frameCount);
+  for (int frame = 0; frame < frameCount && lt::StopSignal() == 0; ++frame) engine.RunFrame(clock.NextFrameSeconds());
+  if (const int signal = lt::StopSignal()) {
+    // Stopped from outside: save what the frames so far changed, then end as the signal would.
+    engine.store().Flush();
+    engine.services().Flush();
+    std::fprintf(stderr, "lanetown: stopped by signal %d after %llu frames; the game is saved\n", signal,
+                 static_cast<unsigned long long>(engine.time().frameCount()));
+    lt::ExitForSignal(signal);
+  }
   std::printf("frames %llu fixed_steps %llu game_seconds %.3f\n",
               static_cast<unsigned long long>(engine.time().frameCount()),
               static_cast<unsigned long long>(engine.time().fixedStepCount()), engine.time().time());
@@ -309,7 +350,8 @@ int main(int argc, char** argv) {
                      {"away", awaySeconds}};
     if (autoPlayer)
       report["autoplay"] = {{"button_presses", autoPlayer->buttonPresses()}, {"taps", autoPlayer->taps()}};
-    out << report.dump(2) << "\n";
+    // Store keys come from the saved file and may hold bytes that are not UTF-8: replaced, not thrown.
+    out << report.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
     if (!out) {
       std::fprintf(stderr, "lanetown: cannot write the report %s\n", reportPath.c_str());
       return 1;

@@ -2,6 +2,7 @@
 #include "app/pacing_report.h"
 
 #include "core/data_file.h"
+#include "platform/json_text.h"
 
 #include <fmt/format.h>
 
@@ -60,6 +61,7 @@ PacingSeriesResult ParsePacingCsv(std::string_view text, std::string_view file) 
     return result;
   };
   static constexpr const char* kNeeded[] = {"minute", "money", "income_per_minute", "bought_sizeup"};
+  static constexpr double kMaxValue[] = {1e7, 1e18, 1e18, 1000};
   std::map<std::string, std::size_t> columns;
   std::size_t width = 0;
   PacingSeries s;
@@ -87,7 +89,14 @@ PacingSeriesResult ParsePacingCsv(std::string_view text, std::string_view file) 
       double v = 0;
       const auto [p, ec] = std::from_chars(field.data(), field.data() + field.size(), v);
       if (field.empty() || ec != std::errc() || p != field.data() + field.size() || !std::isfinite(v))
-        return fail(lineNumber, fmt::format("column \"{}\": \"{}\" is not a number", kNeeded[k], field));
+        return fail(lineNumber, fmt::format("column \"{}\": \"{}\" is not a number", kNeeded[k], jsontext::Cut(field)));
+      // The recorder writes minutes of play, money and income of 0 or more and a few size-ups a
+      // minute; beyond these the picture's arithmetic (and its loop over size-ups) has no meaning.
+      if (!(v >= 0 && v <= kMaxValue[k]))
+        return fail(lineNumber, fmt::format("column \"{}\": {} is outside 0 to {}", kNeeded[k], jsontext::Cut(field),
+                                            kMaxValue[k]));
+      if (k == 3 && v != std::floor(v))
+        return fail(lineNumber, fmt::format("column \"bought_sizeup\": {} is not a whole number", jsontext::Cut(field)));
       values[k] = v;
     }
     if (!s.minute.empty() && values[0] <= s.minute.back())

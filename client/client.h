@@ -57,4 +57,9 @@ struct WindowOptions {
 // written. The key-value store is flushed on every trip to the background and before returning.
 int RunWindowed(Engine& engine, const WindowOptions& options);
 
+// A modal message window with one button, for problems that stop the game before its window opens
+// (the saved game in use by another game). Returns false when no window could be shown (no
+// display); the caller has printed the message to stderr anyway.
+bool ShowMessageWindow(const std::string& title, const std::string& text);
+
 }  // namespace lt::client

@@ -18,6 +18,7 @@
 #include "platform/debug_gui.h"
 #include "platform/log.h"
 #include "platform/services/services.h"
+#include "platform/stop_signals.h"
 #include "platform/store/key_value_store.h"
 #include "platform/store/player_settings.h"
 
@@ -204,6 +205,8 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
   bool running = true;
   bool wasPaused = false;
   while (running) {
+    // SIGTERM, SIGINT or SIGHUP: leave the loop like a closed window; the store is flushed below.
+    if (StopSignal() != 0) break;
     SDL_Event event;
     // While paused, sleep in the event queue instead of spinning.
     const bool haveEvent = lifecycle.paused() && !screenshot ? SDL_WaitEventTimeout(&event, 250) != 0
@@ -320,6 +323,11 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
   services.audio = std::make_unique<NullAudio>();
   services.haptics = std::make_unique<NullHaptics>();
   return exitCode;
+}
+
+bool ShowMessageWindow(const std::string& title, const std::string& text) {
+  // Needs no SDL_Init: SDL opens what the box needs itself.
+  return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) == 0;
 }
 
 }  // namespace lt::client

@@ -36,10 +36,15 @@ Routine::~Routine() {
 
 bool RoutineHandle::IsRunning() const { return state_ && !state_->finished; }
 
-void RoutineHandle::await_suspend(std::coroutine_handle<Routine::promise_type> h) const {
+bool RoutineHandle::await_suspend(std::coroutine_handle<Routine::promise_type> h) const {
   RoutineState* self = h.promise().state;
+  if (!IsRunning()) {
+    if (self->scheduler->PassFinished(*self)) return false;
+    return true;  // PassFinished queued a one-frame wait
+  }
   auto awaited = state_;
   self->scheduler->BeginWait(*self, WaitRequest{WaitKind::Until, 0, [awaited] { return awaited->finished; }});
+  return true;
 }
 
 void Wait::await_suspend(std::coroutine_handle<Routine::promise_type> h) {
@@ -54,9 +59,24 @@ void RoutineScheduler::BeginWait(RoutineState& s, WaitRequest req) {
   s.waitFrame = time_.frameCount();
   s.waitStep = time_.fixedStepCount();
   s.waitSeq++;
+  // NaN would never compare as reached; zero and less end in the next frame like NextFrame.
+  if (!(s.wait.seconds > 0)) s.wait.seconds = 0;
   if (s.wait.kind == WaitKind::GameSeconds) s.target = time_.time() + s.wait.seconds;
   if (s.wait.kind == WaitKind::RealSeconds) s.target = time_.unscaledTime() + s.wait.seconds;
   (s.wait.kind == WaitKind::NextFixedStep ? fixedWaiters_ : frameWaiters_).push_back({&s, s.waitSeq});
+}
+
+bool RoutineScheduler::PassFinished(RoutineState& s) {
+  if (++s.passesThisStep <= kMaxPassesPerStep) return true;
+  ++unsuspendedLoops_;
+  if (!s.loopReported)
+    LT_LOG_ERROR("Routine \"{}\" awaited {} finished routines in one step without suspending; from now on it "
+                 "waits a frame after every {}",
+                 s.name, kMaxPassesPerStep, kMaxPassesPerStep);
+  s.loopReported = true;
+  s.passesThisStep = 0;
+  BeginWait(s, WaitRequest{WaitKind::NextFrame, 0, {}});
+  return false;
 }
 
 RoutineHandle RoutineScheduler::Start(Component* owner, std::string name, Routine routine) {
@@ -83,6 +103,7 @@ RoutineHandle RoutineScheduler::Start(Component* owner, std::string name, Routin
 void RoutineScheduler::Step(RoutineState& s) {
   if (s.finished) return;
   s.running = true;
+  s.passesThisStep = 0;
   s.wait.kind = WaitKind::None;
   s.wait.condition = nullptr;
   s.handle.resume();

@@ -62,8 +62,10 @@ class RoutineHandle {
   [[nodiscard]] bool IsValid() const { return state_ != nullptr; }
   [[nodiscard]] const std::shared_ptr<RoutineState>& state() const { return state_; }
 
-  bool await_ready() const { return !IsRunning(); }
-  void await_suspend(std::coroutine_handle<Routine::promise_type> h) const;
+  // A finished routine is passed at once, unless the awaiting routine has passed so many within one
+  // step that it is looping without ever suspending: it then waits a frame (see kMaxPassesPerStep).
+  bool await_ready() const { return false; }
+  bool await_suspend(std::coroutine_handle<Routine::promise_type> h) const;
   void await_resume() const {}
 
  private:
@@ -81,6 +83,7 @@ struct Wait {
 [[nodiscard]] inline Wait NextFrame() { return Wait{{WaitKind::NextFrame, 0, {}}}; }
 [[nodiscard]] inline Wait NextFixedStep() { return Wait{{WaitKind::NextFixedStep, 0, {}}}; }
 // Game seconds: shrink with the time scale.
+// A wait of zero, less or NaN seconds ends in the next frame, like NextFrame().
 [[nodiscard]] inline Wait WaitSeconds(double s) { return Wait{{WaitKind::GameSeconds, s, {}}}; }
 // Real seconds: ignore the time scale.
 [[nodiscard]] inline Wait WaitRealSeconds(double s) { return Wait{{WaitKind::RealSeconds, s, {}}}; }
@@ -100,6 +103,8 @@ struct RoutineState {
   bool running = false;       // inside resume() right now
   bool stopRequested = false;
   uint64_t waitSeq = 0;       // grows at every wait, so stale queue entries can be told apart
+  int passesThisStep = 0;     // finished routines awaited without suspending in the current step
+  bool loopReported = false;  // its looping without suspending was logged once
   RoutineScheduler* scheduler = nullptr;
 };
 
@@ -123,6 +128,16 @@ class RoutineScheduler {
   void ResumeFrame();           // frame, seconds, real seconds, conditions, awaited routines
 
   void BeginWait(RoutineState& s, WaitRequest req);  // used by the awaitables
+  // Called when `s` awaits a routine that has already finished: true lets it go on at once, false
+  // (past kMaxPassesPerStep in one step) makes it wait a frame, with an error naming the routine.
+  bool PassFinished(RoutineState& s);
+
+  // A routine that awaits this many finished routines within one step is looping without ever
+  // suspending (say a loop over a wait whose length came out zero or negative): left alone, it
+  // would hold the frame for ever.
+  static constexpr int kMaxPassesPerStep = 1000;
+  // Times a routine was caught looping without suspending since the scheduler was made.
+  [[nodiscard]] int unsuspendedLoops() const { return unsuspendedLoops_; }
 
  private:
   struct Waiting {
@@ -142,6 +157,7 @@ class RoutineScheduler {
   // Finished states still in routines_ and the queues: they are dropped together once they are a
   // fair share of all, so a finished routine does not cost a walk over every queue entry.
   size_t finishedKept_ = 0;
+  int unsuspendedLoops_ = 0;
 };
 
 }  // namespace lt

@@ -1,6 +1,8 @@
 // Reading the "GUIDebugSettings" asset with field-by-field checks.
 #include "extensions/debug/gui_debug_settings.h"
 
+#include "platform/json_text.h"
+
 #include "platform/log.h"
 
 #include <fmt/format.h>
@@ -26,16 +28,15 @@ struct Refusal : std::runtime_error {
   throw Refusal(fmt::format("{}: {}", field, reason));
 }
 
-std::string Shown(const json& value) {
-  return value.dump();
-}
+std::string Shown(const json& value) { return jsontext::Excerpt(value); }
 
 void RejectUnknown(const json& object, const std::string& path,
                    std::initializer_list<std::string_view> known) {
   for (const auto& [key, value] : object.items()) {
     bool found = false;
     for (std::string_view k : known) found = found || key == k;
-    if (!found) Refuse(path.empty() ? key : path + "." + key, "unknown field");
+    const std::string shown = jsontext::Cut(key);
+    if (!found) Refuse(path.empty() ? shown : path + "." + shown, "unknown field");
   }
 }
 
@@ -100,20 +101,18 @@ std::filesystem::path AssetPath(std::string_view assetName) {
 
 GUIDebugSettingsResult ParseGUIDebugSettings(std::string_view text, std::string_view fileLabel) {
   GUIDebugSettingsResult result;
-  json root;
-  try {
-    root = json::parse(text);
-  } catch (const json::parse_error& e) {
-    // nlohmann's text without its "[json.exception.parse_error.101] " tag.
-    std::string reason = e.what();
-    if (const auto cut = reason.find("] "); cut != std::string::npos) reason.erase(0, cut + 2);
+  std::string reason;
+  std::optional<json> root = jsontext::Parse(text, reason);
+  if (!root) {
     result.error = fmt::format("{}: (top level): not valid JSON: {}", fileLabel, reason);
     return result;
   }
   try {
-    result.settings = ReadSettings(root);
+    result.settings = ReadSettings(*root);
   } catch (const Refusal& refusal) {
     result.error = fmt::format("{}: {}", fileLabel, refusal.what());
+  } catch (const std::exception& e) {
+    result.error = fmt::format("{}: cannot be read: {}", fileLabel, jsontext::Cut(e.what(), jsontext::kReasonChars));
   }
   return result;
 }

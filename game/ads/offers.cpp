@@ -4,6 +4,7 @@
 #include "core/game_manager.h"
 
 #include "analytics/analytics.h"
+#include "core/save_keys.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/services/services.h"
@@ -40,6 +41,9 @@ void ShowSprite(const Ref<GameObject>& target, const std::vector<std::string>& s
 }  // namespace
 
 Routine AdsM::Waiter(float value, std::shared_ptr<const bool> awaitedBy) {
+  // A wait of zero or less (a negative tuning value, say) still lasts one step: the callers loop
+  // over their waits, and a wait that ends without suspending would spin them for ever.
+  if (!(value >= 0)) value = 0;
   while (value >= 0 && (!awaitedBy || *awaitedBy)) {
     // One physics step is a fixed slice of game time, so dividing by the time scale gives real time.
     const float scale = engine().time().timeScale;
@@ -52,7 +56,8 @@ Routine AdsM::Timer() {
   for (;;) {
     co_await StartRoutine("Waiter", Waiter(1));
     KeyValueStore& store = engine().store();
-    store.SetInt(kPlayTimerKey, store.GetInt(kPlayTimerKey, 0) + 1);
+    const int played = store.GetInt(kPlayTimerKey, 0);
+    if (played < save_keys::kMaxTimer) store.SetInt(kPlayTimerKey, played + 1);
   }
 }
 

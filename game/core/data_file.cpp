@@ -1,6 +1,8 @@
 // Shared pieces of the validating readers of the game's JSON data files.
 #include "core/data_file.h"
 
+#include "platform/json_text.h"
+
 #include <fmt/format.h>
 
 #include <fstream>
@@ -16,17 +18,16 @@ std::string ParseReason(const nlohmann::json::parse_error& e) {
 }
 
 nlohmann::json ParseDocument(std::string_view text, std::string_view file) {
-  try {
-    return nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
-    throw Refusal(fmt::format("{}: not valid JSON: {}", file, ParseReason(e)));
-  }
+  std::string reason;
+  std::optional<nlohmann::json> doc = jsontext::Parse(text, reason);
+  if (!doc) throw Refusal(fmt::format("{}: not valid JSON: {}", file, reason));
+  return std::move(*doc);
 }
 
-std::string Shown(const nlohmann::json& value) {
-  std::string text = value.dump();
-  if (text.size() > 40) text = text.substr(0, 37) + "...";
-  return text;
+std::string Shown(const nlohmann::json& value) { return jsontext::Excerpt(value); }
+
+std::string Unexpected(std::string_view file, const std::exception& e) {
+  return fmt::format("{}: cannot be read: {}", file, jsontext::Cut(e.what(), jsontext::kReasonChars));
 }
 
 std::string Field(std::string_view parent, std::string_view key) {
@@ -54,7 +55,7 @@ const nlohmann::json& RecordChecker::Record(const nlohmann::json& value, std::st
     bool known = false;
     for (const char* k : required) known = known || key == k;
     for (const char* k : optional) known = known || key == k;
-    if (!known) Fail(Field(field, key), "unknown field");
+    if (!known) Fail(Field(field, jsontext::Cut(key)), "unknown field");
   }
   return value;
 }

@@ -20,10 +20,14 @@ struct Refusal : std::runtime_error {
 
 // nlohmann's parse message without its "[json.exception.parse_error.101] " tag.
 [[nodiscard]] std::string ParseReason(const nlohmann::json::parse_error& e);
-// The file's text as JSON; text that is not JSON throws a Refusal "<file>: not valid JSON: <reason>".
+// The file's text as JSON; text that is not JSON, holds a number beyond the double range or nests
+// deeper than jsontext::kMaxDepth throws a Refusal "<file>: not valid JSON: <reason>".
 [[nodiscard]] nlohmann::json ParseDocument(std::string_view text, std::string_view file);
-// The value as a message shows it: its JSON text, cut short when long.
+// The value as a message shows it: its JSON text, cut short when long; never throws.
 [[nodiscard]] std::string Shown(const nlohmann::json& value);
+// The message for an exception other than a Refusal that escaped a reader's checks (say an
+// allocation failure): "<file>: cannot be read: <what>". Readers catch everything at their edge.
+[[nodiscard]] std::string Unexpected(std::string_view file, const std::exception& e);
 // The checks every data file's reader shares; the readers add their own value checks. Every failure
 // throws a Refusal "<file>: <field>: <reason>".
 class RecordChecker {

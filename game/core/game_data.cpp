@@ -46,11 +46,11 @@ class Checker : public datafile::RecordChecker {
     if (!inRange) Fail(field, fmt::format("expected {}, got {}", expected, Shown(value)));
     return static_cast<float>(v);
   }
-  float Positive(const json& value, std::string_view field) const {
-    return Number(value, field, 0, FLT_MAX, true, "a positive number");
+  float Positive(const json& value, std::string_view field, double max) const {
+    return Number(value, field, 0, max, true, fmt::format("a number above 0 and at most {}", max));
   }
-  float NonNegative(const json& value, std::string_view field) const {
-    return Number(value, field, 0, FLT_MAX, false, "a number of 0 or more");
+  float NonNegative(const json& value, std::string_view field, double max) const {
+    return Number(value, field, 0, max, false, fmt::format("a number from 0 to {}", max));
   }
   float Fraction(const json& value, std::string_view field) const {
     return Number(value, field, 0, 1, false, "a number from 0 to 1");
@@ -59,14 +59,13 @@ class Checker : public datafile::RecordChecker {
     return Number(value, field, 0, 1, true, "a number above 0 and at most 1");
   }
 
-  int Integer(const json& value, std::string_view field, int min, std::string_view expected) const {
+  int Integer(const json& value, std::string_view field, int min, int max, std::string_view expected) const {
     bool fits = false;
     if (value.is_number_unsigned()) {
-      fits = value.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max()) &&
-             value.get<std::int64_t>() >= min;
+      fits = value.get<std::uint64_t>() <= static_cast<std::uint64_t>(max) && value.get<std::int64_t>() >= min;
     } else if (value.is_number_integer()) {
       const std::int64_t v = value.get<std::int64_t>();
-      fits = v >= min && v <= std::numeric_limits<int>::max();
+      fits = v >= min && v <= max;
     }
     if (!fits) Fail(field, fmt::format("expected {}, got {}", expected, Shown(value)));
     return static_cast<int>(value.get<std::int64_t>());
@@ -100,8 +99,9 @@ class Checker : public datafile::RecordChecker {
   Vec3 Size(const json& value, std::string_view field) const {
     if (!value.is_array() || value.size() != 3)
       Fail(field, "expected [width, height, length] in world units, got " + Shown(value));
-    return Vec3(Positive(value[0], Element(field, 0)), Positive(value[1], Element(field, 1)),
-                Positive(value[2], Element(field, 2)));
+    return Vec3(Positive(value[0], Element(field, 0), kMaxLookSize),
+                Positive(value[1], Element(field, 1), kMaxLookSize),
+                Positive(value[2], Element(field, 2), kMaxLookSize));
   }
 };
 
@@ -136,13 +136,14 @@ GmTuning ReadGm(const Checker& c, const json& v) {
   GmTuning gm;
   gm.slowStrength = c.Strength(v["slowStrength"], Field(f, "slowStrength"));
   gm.startMoveStrength = c.Strength(v["startMoveStrength"], Field(f, "startMoveStrength"));
-  gm.rayDistance = c.Positive(v["rayDistance"], Field(f, "rayDistance"));
-  gm.tapSpeedUpTimer = c.NonNegative(v["tapSpeedUpTimer"], Field(f, "tapSpeedUpTimer"));
-  gm.tapSpeedUpMultiplier = c.Number(v["tapSpeedUpMultiplier"], Field(f, "tapSpeedUpMultiplier"), 1, FLT_MAX,
-                                     false, "a number of 1 or more");
-  gm.ignoreCarWaiter = c.NonNegative(v["ignoreCarWaiter"], Field(f, "ignoreCarWaiter"));
-  gm.baseSecondCreation = c.Positive(v["baseSecondCreation"], Field(f, "baseSecondCreation"));
-  gm.baseSecondCreationSpeedUp = c.Positive(v["baseSecondCreationSpeedUp"], Field(f, "baseSecondCreationSpeedUp"));
+  gm.rayDistance = c.Positive(v["rayDistance"], Field(f, "rayDistance"), kMaxLookSize);
+  gm.tapSpeedUpTimer = c.NonNegative(v["tapSpeedUpTimer"], Field(f, "tapSpeedUpTimer"), kMaxSeconds);
+  gm.tapSpeedUpMultiplier = c.Number(v["tapSpeedUpMultiplier"], Field(f, "tapSpeedUpMultiplier"), 1, kMaxFactor,
+                                     false, fmt::format("a number from 1 to {}", kMaxFactor));
+  gm.ignoreCarWaiter = c.NonNegative(v["ignoreCarWaiter"], Field(f, "ignoreCarWaiter"), kMaxSeconds);
+  gm.baseSecondCreation = c.Positive(v["baseSecondCreation"], Field(f, "baseSecondCreation"), kMaxSeconds);
+  gm.baseSecondCreationSpeedUp =
+      c.Positive(v["baseSecondCreationSpeedUp"], Field(f, "baseSecondCreationSpeedUp"), kMaxFactor);
   gm.stopCarCreationOnTrafficDensity =
       c.Fraction(v["stopCarCreationOnTrafficDensity"], Field(f, "stopCarCreationOnTrafficDensity"));
   gm.specialCarRandomChance = c.Fraction(v["specialCarRandomChance"], Field(f, "specialCarRandomChance"));
@@ -163,15 +164,17 @@ std::vector<CarKindData> ReadCars(const Checker& c, const json& v, KeyRegistry& 
     CarKindData kind;
     kind.name = c.Name(e["name"], Field(f, "name"));
     keys.Claim(kind.name, Field(f, "name"));
-    kind.startCount = c.Integer(e["startCount"], Field(f, "startCount"), 0, "a whole number of 0 or more");
-    kind.carValue = c.Integer(e["carValue"], Field(f, "carValue"), 1, "a positive integer");
+    kind.startCount = c.Integer(e["startCount"], Field(f, "startCount"), 0, kMaxStartCount,
+                                fmt::format("a whole number from 0 to {}", kMaxStartCount));
+    kind.carValue = c.Integer(e["carValue"], Field(f, "carValue"), 1, static_cast<int>(kMaxDataPrice),
+                              fmt::format("a whole number from 1 to {}", kMaxDataPrice));
     kind.specialCar = c.Bool(e["specialCar"], Field(f, "specialCar"));
     const std::string lf = Field(f, "look");
     const json& look = c.Record(e["look"], lf, {"bodyColor", "accentColor", "bodySize", "speed"});
     kind.look.bodyColor = c.Colour(look["bodyColor"], Field(lf, "bodyColor"));
     kind.look.accentColor = c.Colour(look["accentColor"], Field(lf, "accentColor"));
     kind.look.bodySize = c.Size(look["bodySize"], Field(lf, "bodySize"));
-    kind.look.speed = c.Positive(look["speed"], Field(lf, "speed"));
+    kind.look.speed = c.Positive(look["speed"], Field(lf, "speed"), kMaxLookSpeed);
     owned += kind.startCount;
     cars.push_back(std::move(kind));
   }
@@ -203,14 +206,14 @@ std::vector<TrackData> ReadTracks(const Checker& c, const json& v, KeyRegistry& 
       c.Fail(Field(f, "name"), fmt::format("the size-up track needs a name other than \"{}\" and \"{}\"",
                                            save_keys::kCarAmountTrack, save_keys::kIncomeTrack));
     keys.Claim(track.name, Field(f, "name"));
-    track.baseValue = c.NonNegative(e["baseValue"], Field(f, "baseValue"));
-    track.increment = c.NonNegative(e["increment"], Field(f, "increment"));
-    track.expoRatio = c.NonNegative(e["expoRatio"], Field(f, "expoRatio"));
+    track.baseValue = c.NonNegative(e["baseValue"], Field(f, "baseValue"), kMaxDataPrice);
+    track.increment = c.NonNegative(e["increment"], Field(f, "increment"), kMaxDataPrice);
+    track.expoRatio = c.NonNegative(e["expoRatio"], Field(f, "expoRatio"), kMaxDataPrice);
     const std::string tf = Field(f, "upgradeValues");
     if (e.contains("upgradeValues")) {
       const json& table = c.Array(e["upgradeValues"], tf);
       for (std::size_t k = 0; k < table.size(); ++k)
-        track.upgradeValues.push_back(c.Positive(table[k], Element(tf, k)));
+        track.upgradeValues.push_back(c.Positive(table[k], Element(tf, k), kMaxDataPrice));
     }
     if (i == kSizeUpTrack && track.upgradeValues.empty())
       c.Fail(tf, "the size-up track needs a price table of at least one positive number");
@@ -224,9 +227,9 @@ MergeData ReadMerge(const Checker& c, const json& v, KeyRegistry& keys) {
   MergeData merge;
   merge.name = c.Name(e["name"], "merge.name");
   keys.Claim(merge.name, "merge.name");
-  merge.baseValue = c.NonNegative(e["baseValue"], "merge.baseValue");
-  merge.increment = c.NonNegative(e["increment"], "merge.increment");
-  merge.expoRatio = c.NonNegative(e["expoRatio"], "merge.expoRatio");
+  merge.baseValue = c.NonNegative(e["baseValue"], "merge.baseValue", kMaxDataPrice);
+  merge.increment = c.NonNegative(e["increment"], "merge.increment", kMaxDataPrice);
+  merge.expoRatio = c.NonNegative(e["expoRatio"], "merge.expoRatio", kMaxDataPrice);
   return merge;
 }
 
@@ -257,9 +260,10 @@ std::vector<BoostSlotData> ReadBoostSlots(const Checker& c, const json& v, KeyRe
     BoostSlotData slot;
     slot.name = c.Name(e["name"], Field(f, "name"));
     keys.Claim(save_keys::AdOpenedKey(slot.name), Field(f, "name"));
-    slot.duration = c.NonNegative(e["duration"], Field(f, "duration"));
+    slot.duration = c.NonNegative(e["duration"], Field(f, "duration"), kMaxSeconds);
     const std::string mf = Field(f, "multiplierValue");
-    slot.multiplierValue = c.Number(e["multiplierValue"], mf, -FLT_MAX, FLT_MAX, false, "a number");
+    slot.multiplierValue = c.Number(e["multiplierValue"], mf, -kMaxFactor, kMaxFactor, false,
+                                    fmt::format("a number from {} to {}", -kMaxFactor, kMaxFactor));
     // The game runs correctly only when every boost starts switched off.
     const float neutral = kNeutralMultiplier[i];
     if (i == kFeverSlot && slot.multiplierValue > 0)
@@ -292,6 +296,8 @@ GameDataResult ParseGameData(std::string_view text, std::string_view fileLabel) 
     result.data = std::move(data);
   } catch (const Refusal& refusal) {
     result.error = refusal.what();
+  } catch (const std::exception& e) {
+    result.error = datafile::Unexpected(fileLabel, e);
   }
   return result;
 }

@@ -14,6 +14,16 @@ namespace lt {
 
 class GM;
 
+// Upper ends of the game data's ranges (docs/game-data.md has the whole table). Prices are worked
+// out in single precision; a price parameter near 2^31 used to wrap to a negative price that every
+// balance affords, and two billion is far above any price the game's design needs.
+inline constexpr double kMaxDataPrice = 2000000000.0;  // baseValue, increment, expoRatio, upgradeValues, carValue
+inline constexpr int kMaxStartCount = 10000;           // a kind's startCount (the saved count's range too)
+inline constexpr double kMaxLookSize = 100;            // look.bodySize entries, world units
+inline constexpr double kMaxLookSpeed = 1000;          // look.speed, world units per game second
+inline constexpr double kMaxSeconds = 86400;           // every time in seconds (gm timers, boost durations)
+inline constexpr double kMaxFactor = 1000;             // multipliers and divisors (gm and boost slots)
+
 // How a car kind looks and drives; read by the car template.
 struct CarLook {
   Color bodyColor;

@@ -14,6 +14,7 @@
 #include "tuning/remote_tuning.h"
 #include "tuning/tuning_keys.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <limits>
@@ -106,22 +107,48 @@ void GM::SetObjects() {
   trafficController = Hooks().findTraffic ? Hooks().findTraffic() : Ref<TrafficController>();
 }
 
+namespace {
+
+// The saved value under `key` kept to [min, max]: a value outside is clamped, saved back and
+// reported once; an absent key gives `fallback` untouched.
+std::int64_t SavedInRange64(KeyValueStore& store, std::string_view key, std::int64_t fallback, std::int64_t min,
+                            std::int64_t max) {
+  if (!store.HasKey(key)) return fallback;
+  const std::int64_t value = store.GetInt64(key, fallback);
+  if (value >= min && value <= max) return value;
+  const std::int64_t clamped = std::clamp(value, min, max);
+  LT_LOG_WARNING("Saved \"{}\" is {}, outside {} to {}; it is set to {}", key, value, min, max, clamped);
+  store.SetInt64(key, clamped);
+  return clamped;
+}
+
+int SavedInRange(KeyValueStore& store, std::string_view key, int fallback, int min, int max) {
+  return static_cast<int>(SavedInRange64(store, key, fallback, min, max));
+}
+
+}  // namespace
+
 void GM::GetSaves() {
   KeyValueStore& store = engine().store();
+  (void)SavedInRange(store, save_keys::kTimer, 0, 0, save_keys::kMaxTimer);
+  (void)SavedInRange(store, save_keys::kLastCarLevel, save_keys::kLastCarLevelDefault, 0, save_keys::kMaxLastCarLevel);
   GameView* view = View();
   // The tutorial runs only in the launch that first creates its key: any later launch ends it.
   tutorialLaunch = tutorialOn && !store.HasKey(save_keys::kTutorialProgression);
   if (!tutorialOn || store.HasKey(save_keys::kTutorialProgression))
     store.SetInt(save_keys::kTutorialProgression, save_keys::kTutorialOver);
-  if (view) view->SetTutorialProgression(store.GetInt(save_keys::kTutorialProgression, 0));
+  const int progression = SavedInRange(store, save_keys::kTutorialProgression, 0, 0, save_keys::kTutorialOver);
+  if (view) view->SetTutorialProgression(progression);
 
-  gold = store.GetInt64(save_keys::kGold, save_keys::kGoldDefault);
+  gold = SavedInRange64(store, save_keys::kGold, save_keys::kGoldDefault, 0, save_keys::kMaxGold);
   if (view) view->UpdateGold();
 
-  for (UpgradeClass& track : upgrades) track.upgradeLevel = store.GetInt(track.upgradeName, 0);
-  merge.mergeLevel = store.GetInt(merge.mergeName, 0);
+  for (UpgradeClass& track : upgrades)
+    track.upgradeLevel = SavedInRange(store, track.upgradeName, 0, 0, save_keys::kMaxTrackLevel);
+  merge.mergeLevel = SavedInRange(store, merge.mergeName, 0, 0, save_keys::kMaxTrackLevel);
   // A kind never saved keeps its starting count; a saved 0 overrides it.
-  for (CarClass& kind : cars) kind.carLevel = store.GetInt(kind.carName, kind.carLevel);
+  for (CarClass& kind : cars)
+    kind.carLevel = SavedInRange(store, kind.carName, kind.carLevel, 0, save_keys::kMaxCarsPerKind);
 }
 
 void GM::Update() {

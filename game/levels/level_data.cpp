@@ -35,29 +35,40 @@ class Checker : public datafile::RecordChecker {
  public:
   using RecordChecker::RecordChecker;
 
-  float Number(const json& value, std::string_view field) const {
+  // A number within [-limit, limit].
+  float Number(const json& value, std::string_view field, float limit) const {
     if (!value.is_number()) Fail(field, "expected a number, got " + Shown(value));
     const double v = value.get<double>();
-    if (!std::isfinite(v) || std::fabs(v) > static_cast<double>(FLT_MAX))
-      Fail(field, "expected a finite number, got " + Shown(value));
+    if (!(std::fabs(v) <= static_cast<double>(limit)))
+      Fail(field, fmt::format("expected a number from {} to {}, got {}", -limit, limit, Shown(value)));
     return static_cast<float>(v);
   }
-  float Positive(const json& value, std::string_view field) const {
-    const float v = Number(value, field);
-    if (!(v > 0)) Fail(field, "expected a positive number, got " + Shown(value));
-    return v;
+  // A number above 0 and at most `max`.
+  float Positive(const json& value, std::string_view field, float max) const {
+    const double v = value.is_number() ? value.get<double>() : 0;
+    if (!(v > 0 && v <= static_cast<double>(max)))
+      Fail(field, fmt::format("expected a number above 0 and at most {}, got {}", max, Shown(value)));
+    return static_cast<float>(v);
   }
-  float NonNegative(const json& value, std::string_view field) const {
-    const float v = Number(value, field);
-    if (!(v >= 0)) Fail(field, "expected a number of 0 or more, got " + Shown(value));
-    return v;
+  // A number from 0 to `max`.
+  float NonNegative(const json& value, std::string_view field, float max) const {
+    const double v = value.is_number() ? value.get<double>() : -1;
+    if (!(v >= 0 && v <= static_cast<double>(max)))
+      Fail(field, fmt::format("expected a number from 0 to {}, got {}", max, Shown(value)));
+    return static_cast<float>(v);
   }
 
-  int Index(const json& value, std::string_view field) const {
-    if (!value.is_number_integer() || value.get<std::int64_t>() < 0 ||
-        value.get<std::int64_t>() > std::numeric_limits<int>::max())
-      Fail(field, "expected a whole number of 0 or more, got " + Shown(value));
+  int Index(const json& value, std::string_view field, int max) const {
+    if (!value.is_number_integer() || value.get<std::int64_t>() < 0 || value.get<std::int64_t>() > max)
+      Fail(field, fmt::format("expected a whole number from 0 to {}, got {}", max, Shown(value)));
     return static_cast<int>(value.get<std::int64_t>());
+  }
+
+  // An array of at most `max` entries.
+  const json& List(const json& value, std::string_view field, std::size_t max) const {
+    Array(value, field);
+    if (value.size() > max) Fail(field, fmt::format("expected at most {} entries, got {}", max, value.size()));
+    return value;
   }
 
   std::string Name(const json& value, std::string_view field) const {
@@ -68,18 +79,21 @@ class Checker : public datafile::RecordChecker {
 
   Vec3 Point(const json& value, std::string_view field) const {
     if (!value.is_array() || value.size() != 3) Fail(field, "expected a point [x, y, z], got " + Shown(value));
-    return Vec3(Number(value[0], Element(field, 0)), Number(value[1], Element(field, 1)),
-                Number(value[2], Element(field, 2)));
+    return Vec3(Number(value[0], Element(field, 0), kMaxLevelCoordinate),
+                Number(value[1], Element(field, 1), kMaxLevelCoordinate),
+                Number(value[2], Element(field, 2), kMaxLevelCoordinate));
   }
   Vec2 Ground(const json& value, std::string_view field) const {
     if (!value.is_array() || value.size() != 2) Fail(field, "expected a ground point [x, z], got " + Shown(value));
-    return Vec2(Number(value[0], Element(field, 0)), Number(value[1], Element(field, 1)));
+    return Vec2(Number(value[0], Element(field, 0), kMaxLevelCoordinate),
+                Number(value[1], Element(field, 1), kMaxLevelCoordinate));
   }
   Vec3 Size(const json& value, std::string_view field) const {
     if (!value.is_array() || value.size() != 3)
       Fail(field, "expected a size [width, height, length], got " + Shown(value));
-    return Vec3(Positive(value[0], Element(field, 0)), Positive(value[1], Element(field, 1)),
-                Positive(value[2], Element(field, 2)));
+    return Vec3(Positive(value[0], Element(field, 0), kMaxLevelSize),
+                Positive(value[1], Element(field, 1), kMaxLevelSize),
+                Positive(value[2], Element(field, 2), kMaxLevelSize));
   }
 };
 
@@ -104,7 +118,7 @@ class IdSet {
 };
 
 std::vector<LevelRoad> ReadRoads(const Checker& c, const json& v, IdSet& ids, std::vector<float>& lengths) {
-  c.Array(v, "roads");
+  c.List(v, "roads", kMaxLevelObjects);
   if (v.empty()) c.Fail("roads", "needs at least 1 road");
   std::vector<LevelRoad> roads;
   for (size_t i = 0; i < v.size(); ++i) {
@@ -114,7 +128,7 @@ std::vector<LevelRoad> ReadRoads(const Checker& c, const json& v, IdSet& ids, st
     road.id = c.Name(e["id"], Field(f, "id"));
     ids.Add(road.id, Field(f, "id"));
     const std::string wf = Field(f, "waypoints");
-    c.Array(e["waypoints"], wf);
+    c.List(e["waypoints"], wf, kMaxWaypoints);
     if (e["waypoints"].size() < 2) c.Fail(wf, fmt::format("needs at least 2 points, got {}", e["waypoints"].size()));
     for (size_t p = 0; p < e["waypoints"].size(); ++p) road.waypoints.push_back(c.Point(e["waypoints"][p], Element(wf, p)));
     if (e.contains("curve")) {
@@ -139,14 +153,14 @@ void ReadOnRoad(const Checker& c, const json& e, const std::string& f, const IdS
                 const std::vector<float>& lengths, std::string& road, float& distance) {
   road = c.Name(e["road"], Field(f, "road"));
   const size_t r = roadIds.Find(road, Field(f, "road"));
-  distance = c.NonNegative(e["distance"], Field(f, "distance"));
+  distance = c.NonNegative(e["distance"], Field(f, "distance"), FLT_MAX);
   if (distance > lengths[r])
     c.Fail(Field(f, "distance"), fmt::format("{} is beyond the end of road \"{}\" ({:.2f} long)", distance, road, lengths[r]));
 }
 
 std::vector<LevelLight> ReadLights(const Checker& c, const json& v, IdSet& ids, const IdSet& roadIds,
                                    const std::vector<float>& lengths) {
-  c.Array(v, "lights");
+  c.List(v, "lights", kMaxLevelObjects);
   std::vector<LevelLight> lights;
   std::map<int, size_t> firstOfPhase;
   for (size_t i = 0; i < v.size(); ++i) {
@@ -156,8 +170,8 @@ std::vector<LevelLight> ReadLights(const Checker& c, const json& v, IdSet& ids, 
     light.id = c.Name(e["id"], Field(f, "id"));
     ids.Add(light.id, Field(f, "id"));
     ReadOnRoad(c, e, f, roadIds, lengths, light.road, light.distance);
-    light.phase = c.Index(e["phase"], Field(f, "phase"));
-    light.greenSeconds = c.Positive(e["greenSeconds"], Field(f, "greenSeconds"));
+    light.phase = c.Index(e["phase"], Field(f, "phase"), static_cast<int>(kMaxLevelObjects));
+    light.greenSeconds = c.Positive(e["greenSeconds"], Field(f, "greenSeconds"), kMaxGreenSeconds);
     // A phase lasts the green time of its last light: differing values would be silently lost.
     if (const auto it = firstOfPhase.find(light.phase); it != firstOfPhase.end()) {
       const LevelLight& first = lights[it->second];
@@ -184,7 +198,7 @@ std::vector<LevelLight> ReadLights(const Checker& c, const json& v, IdSet& ids, 
 
 std::vector<LevelGate> ReadGates(const Checker& c, const json& v, IdSet& ids, const IdSet& roadIds,
                                  const std::vector<float>& lengths) {
-  c.Array(v, "gates");
+  c.List(v, "gates", kMaxLevelObjects);
   std::vector<LevelGate> gates;
   for (size_t i = 0; i < v.size(); ++i) {
     const std::string f = Element("gates", i);
@@ -199,8 +213,9 @@ std::vector<LevelGate> ReadGates(const Checker& c, const json& v, IdSet& ids, co
 }
 
 std::vector<LevelPiece> ReadPieces(const Checker& c, const json& v, IdSet& ids) {
-  c.Array(v, "pieces");
+  c.List(v, "pieces", kMaxLevelObjects);
   std::vector<LevelPiece> pieces;
+  double total = 0;
   for (size_t i = 0; i < v.size(); ++i) {
     const std::string f = Element("pieces", i);
     const json& e = c.Record(v[i], f, {"id", "from", "to", "width"});
@@ -209,15 +224,20 @@ std::vector<LevelPiece> ReadPieces(const Checker& c, const json& v, IdSet& ids) 
     ids.Add(piece.id, Field(f, "id"));
     piece.from = c.Ground(e["from"], Field(f, "from"));
     piece.to = c.Ground(e["to"], Field(f, "to"));
-    if (glm::length(piece.to - piece.from) <= 0) c.Fail(Field(f, "to"), "is the same point as \"from\"");
-    piece.width = c.Positive(e["width"], Field(f, "width"));
+    const float length = glm::length(piece.to - piece.from);
+    if (length <= 0) c.Fail(Field(f, "to"), "is the same point as \"from\"");
+    total += static_cast<double>(length);
+    if (total > static_cast<double>(kMaxTotalPieceLength))
+      c.Fail(Field(f, "to"), fmt::format("brings the pieces' total length to {:.0f}, more than the {} allowed", total,
+                                         kMaxTotalPieceLength));
+    piece.width = c.Positive(e["width"], Field(f, "width"), kMaxLevelSize);
     pieces.push_back(std::move(piece));
   }
   return pieces;
 }
 
 std::vector<LevelCrashVolume> ReadCrashVolumes(const Checker& c, const json& v, IdSet& ids) {
-  c.Array(v, "crashVolumes");
+  c.List(v, "crashVolumes", kMaxLevelObjects);
   std::vector<LevelCrashVolume> volumes;
   for (size_t i = 0; i < v.size(); ++i) {
     const std::string f = Element("crashVolumes", i);
@@ -227,8 +247,9 @@ std::vector<LevelCrashVolume> ReadCrashVolumes(const Checker& c, const json& v, 
     ids.Add(volume.id, Field(f, "id"));
     volume.position = c.Point(e["position"], Field(f, "position"));
     volume.size = c.Size(e["size"], Field(f, "size"));
-    if (e.contains("yaw")) volume.yaw = c.Number(e["yaw"], Field(f, "yaw"));
-    if (e.contains("forwardForce")) volume.forwardForce = c.NonNegative(e["forwardForce"], Field(f, "forwardForce"));
+    if (e.contains("yaw")) volume.yaw = c.Number(e["yaw"], Field(f, "yaw"), kMaxYawDegrees);
+    if (e.contains("forwardForce"))
+      volume.forwardForce = c.NonNegative(e["forwardForce"], Field(f, "forwardForce"), kMaxForwardForce);
     volumes.push_back(std::move(volume));
   }
   return volumes;
@@ -236,7 +257,7 @@ std::vector<LevelCrashVolume> ReadCrashVolumes(const Checker& c, const json& v, 
 
 std::vector<std::string> ReadIdList(const Checker& c, const json& v, const std::string& f, const IdSet& ids,
                                     std::vector<bool>& used) {
-  c.Array(v, f);
+  c.List(v, f, kMaxLevelObjects);
   std::vector<std::string> list;
   std::set<std::string> seen;
   for (size_t i = 0; i < v.size(); ++i) {
@@ -253,7 +274,7 @@ struct Kinds {
 };
 
 std::vector<LevelSection> ReadSections(const Checker& c, const json& v, const Kinds& ids, const LevelData& level) {
-  c.Array(v, "sections");
+  c.List(v, "sections", kMaxLevelObjects);
   if (v.empty()) c.Fail("sections", "needs at least 1 section");
   std::vector<bool> roadUsed(level.roads.size()), lightUsed(level.lights.size()), gateUsed(level.gates.size()),
       pieceUsed(level.pieces.size()), crashUsed(level.crashVolumes.size());
@@ -325,6 +346,8 @@ LevelDataResult ParseLevelData(std::string_view text, std::string_view fileLabel
     result.data = std::move(level);
   } catch (const Refusal& refusal) {
     result.error = refusal.what();
+  } catch (const std::exception& e) {
+    result.error = datafile::Unexpected(fileLabel, e);
   }
   return result;
 }

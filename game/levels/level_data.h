@@ -14,6 +14,17 @@
 namespace lt {
 
 // Every position is in world units: left-handed, y up, the ground at y = 0.
+// The ranges a level's numbers keep to. The builder's markings and tree grid grow with the extent,
+// so a point far out would have it fill memory; the shipped levels stay within about 120 units.
+inline constexpr float kMaxLevelCoordinate = 500;  // |x|, |y| and |z| of every point, world units
+inline constexpr float kMaxLevelSize = 100;         // piece widths and crash volume sizes, world units
+inline constexpr float kMaxGreenSeconds = 3600;     // a light's green time, real seconds
+inline constexpr float kMaxYawDegrees = 3600;       // |yaw| of a crash volume
+inline constexpr float kMaxForwardForce = 100000;   // a crash volume's push
+inline constexpr std::size_t kMaxWaypoints = 1000;  // points of one road
+inline constexpr std::size_t kMaxLevelObjects = 1000;  // entries of any one list (roads, pieces, ids...)
+inline constexpr float kMaxTotalPieceLength = 20000;  // summed over the pieces: each carries its markings
+
 struct LevelRoad {
   std::string id;
   std::vector<Vec3> waypoints;  // the lane's direction of travel; the last point is its end

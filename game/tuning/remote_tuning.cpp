@@ -1,6 +1,7 @@
 // Reading the tuning file and answering typed lookups with defaults.
 #include "tuning/remote_tuning.h"
 
+#include "platform/json_text.h"
 #include "platform/log.h"
 #include "tuning/tuning_keys.h"
 
@@ -22,14 +23,6 @@ std::shared_ptr<const RemoteTuning>& Installed() {
 const RemoteTuning& NoOverrides() {
   static const RemoteTuning none;
   return none;
-}
-
-// nlohmann's message without its "[json.exception.parse_error.101] " tag.
-std::string ParseReason(const nlohmann::json::parse_error& e) {
-  std::string text = e.what();
-  if (text.rfind("[json.exception.", 0) == 0)
-    if (const auto end = text.find("] "); end != std::string::npos) text.erase(0, end + 2);
-  return text;
 }
 
 bool IsWhole(double v) { return std::isfinite(v) && std::trunc(v) == v; }
@@ -58,11 +51,7 @@ RemoteTuning RemoteTuning::FromFile(const std::filesystem::path& file) {
 RemoteTuning RemoteTuning::FromJsonText(std::string_view text, std::string_view sourceName) {
   RemoteTuning result;
   nlohmann::json doc;
-  try {
-    doc = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
-    result.error_ = ParseReason(e);
-  }
+  if (std::optional<nlohmann::json> parsed = jsontext::Parse(text, result.error_)) doc = std::move(*parsed);
   if (result.error_.empty() && !doc.is_object()) {
     result.error_ = std::string("expected a JSON object of key to number at the top level, got ") +
                     doc.type_name();
@@ -74,16 +63,29 @@ RemoteTuning RemoteTuning::FromJsonText(std::string_view text, std::string_view 
 
   for (const auto& [key, value] : doc.items()) {
     const tuning::KeyInfo* info = tuning::FindKey(key);
-    if (!info) LT_LOG_WARNING("Tuning file {}: \"{}\" is not a key the game reads", sourceName, key);
+    const std::string shownKey = jsontext::Cut(key);
+    if (!info) {
+      // Kept when it is a number (tests and newer files may carry keys this build does not read).
+      LT_LOG_WARNING("Tuning file {}: \"{}\" is not a key the game reads", sourceName, shownKey);
+      if (value.is_number()) result.numbers_.emplace(key, value.get<double>());
+      continue;
+    }
     if (!value.is_number()) {
       LT_LOG_WARNING("Tuning file {}: \"{}\" is not a number (got {}); its default is used", sourceName,
-                     key, value.type_name());
+                     shownKey, value.type_name());
       continue;
     }
     const double number = value.get<double>();
-    if (info && info->type == tuning::ValueType::Int && !(IsWhole(number) && FitsInt(number)))
+    if (info->type == tuning::ValueType::Int && !(IsWhole(number) && FitsInt(number))) {
       LT_LOG_WARNING("Tuning file {}: \"{}\" expects a 32-bit whole number, got {}; its default is used",
-                     sourceName, key, value.dump());
+                     sourceName, shownKey, jsontext::Excerpt(value));
+      continue;
+    }
+    if (!(number >= info->min && number <= info->max)) {
+      LT_LOG_WARNING("Tuning file {}: \"{}\" is {}, outside {} to {}; its default is used", sourceName, shownKey,
+                     jsontext::Excerpt(value), info->min, info->max);
+      continue;
+    }
     result.numbers_.emplace(key, number);
   }
   return result;

@@ -11,6 +11,9 @@ enum class ValueType { Int, Float };
 struct KeyInfo {
   std::string_view key;
   ValueType type;
+  // The range the game works in; a value outside it is refused with a warning and the default used.
+  double min;
+  double max;
 };
 
 // Prices (add car, income, size up, merge).
@@ -60,20 +63,36 @@ inline constexpr float kDefaultOfflineEfficiency = 0.5f;
 inline constexpr float kDefaultOfflineMaxHours = 4.0f;
 
 // Every key, so a tuning file can be checked for typos and wrong types when it is read.
+// Prices stay below 2^31 in single precision; times are seconds of play or waits.
+inline constexpr double kMaxPriceValue = 2000000000.0;
+inline constexpr double kMaxWaitSeconds = 100000;      // about a day; float countdowns still tick at this size
+inline constexpr double kMaxPlaySeconds = 1000000000;  // thresholds on the saved play timer
 inline constexpr std::array<KeyInfo, 25> kAllKeys{{
-    {kAddCarBaseValue, ValueType::Float},   {kAddCarIncrement, ValueType::Float},
-    {kAddCarExpoRatio, ValueType::Float},   {kIncomeBaseValue, ValueType::Float},
-    {kIncomeIncrement, ValueType::Float},   {kIncomeExpoRatio, ValueType::Float},
-    {kSizeUpMult, ValueType::Float},        {kMergeCarBaseValue, ValueType::Float},
-    {kMergeCarIncrement, ValueType::Float}, {kMergeCarExpoRatio, ValueType::Float},
-    {kCarValue, ValueType::Float},          {kFeverValueMult, ValueType::Float},
-    {kSpeedUpCreation, ValueType::Float},   {kAutoClickDuration, ValueType::Float},
-    {kAutoClickTime, ValueType::Int},       {kFeverTime, ValueType::Int},
-    {kX2SpeedTime, ValueType::Int},         {kX2MoneyTime, ValueType::Int},
-    {kEvolveCarsTime, ValueType::Int},      {kPopUpLoop, ValueType::Int},
-    {kPopUpFreq, ValueType::Int},           {kInterInit, ValueType::Int},
-    {kInterFreq, ValueType::Int},           {kOfflineEfficiency, ValueType::Float},
-    {kOfflineMaxHours, ValueType::Float},
+    {kAddCarBaseValue, ValueType::Float, 0, kMaxPriceValue},
+    {kAddCarIncrement, ValueType::Float, 0, kMaxPriceValue},
+    {kAddCarExpoRatio, ValueType::Float, 0, kMaxPriceValue},
+    {kIncomeBaseValue, ValueType::Float, 0, kMaxPriceValue},
+    {kIncomeIncrement, ValueType::Float, 0, kMaxPriceValue},
+    {kIncomeExpoRatio, ValueType::Float, 0, kMaxPriceValue},
+    {kSizeUpMult, ValueType::Float, 0, 20},  // the top table price (26 million) times 20 still fits
+    {kMergeCarBaseValue, ValueType::Float, 0, kMaxPriceValue},
+    {kMergeCarIncrement, ValueType::Float, 0, kMaxPriceValue},
+    {kMergeCarExpoRatio, ValueType::Float, 0, kMaxPriceValue},
+    {kCarValue, ValueType::Float, 0, 1000},
+    {kFeverValueMult, ValueType::Float, 0, 1000},
+    {kSpeedUpCreation, ValueType::Float, 0.01, 100},  // divides the creation period
+    {kAutoClickDuration, ValueType::Float, 0, kMaxWaitSeconds},
+    {kAutoClickTime, ValueType::Int, 0, kMaxWaitSeconds},
+    {kFeverTime, ValueType::Int, 0, kMaxPlaySeconds},
+    {kX2SpeedTime, ValueType::Int, 0, kMaxPlaySeconds},
+    {kX2MoneyTime, ValueType::Int, 0, kMaxPlaySeconds},
+    {kEvolveCarsTime, ValueType::Int, 0, kMaxPlaySeconds},
+    {kPopUpLoop, ValueType::Int, 0, kMaxPlaySeconds},
+    {kPopUpFreq, ValueType::Int, 1, kMaxWaitSeconds},
+    {kInterInit, ValueType::Int, 0, kMaxWaitSeconds},
+    {kInterFreq, ValueType::Int, 1, kMaxWaitSeconds},
+    {kOfflineEfficiency, ValueType::Float, 0, 1},  // a share of the income while playing
+    {kOfflineMaxHours, ValueType::Float, 0, 24 * 30},
 }};
 
 // The key's entry in kAllKeys, or nullptr for a key the game never reads.

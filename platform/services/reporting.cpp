@@ -83,7 +83,7 @@ void LocalCrashReporter::Record(std::string_view kind, std::string_view name, nl
   if (!NamePresent(kReporter, name)) return;
   if (collecting_) {
     log_->Append(kReporter, kind, name, std::nullopt, std::move(params));
-  } else if (held_.size() < EventLog::kMaxKeptLines) {
+  } else if (held_.size() < EventLog::kMaxWaitingLines) {
     held_.push_back({log_->Now(), std::string(kind), std::string(name), std::move(params)});
   } else if (!heldOverflow_) {
     LT_LOG_WARNING("Reporter: collection is still off after {} events; later ones are dropped until it is on",

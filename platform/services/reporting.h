@@ -51,7 +51,7 @@ class CrashReporter {
 
   virtual void LogEvent(std::string_view name) = 0;
   virtual void LogEvent(std::string_view name, const EventParams& params) = 0;
-  // Switches collection on. Events logged before it are kept (up to EventLog::kMaxKeptLines) and
+  // Switches collection on. Events logged before it are kept (up to EventLog::kMaxWaitingLines) and
   // recorded then, with the time they were logged.
   virtual void EnableCollection() = 0;
   [[nodiscard]] virtual bool collectionEnabled() const = 0;

@@ -1,6 +1,7 @@
 // Settings of the outside services: the field table, file and environment readers and their checks.
 #include "platform/services/settings.h"
 
+#include "platform/json_text.h"
 #include "platform/log.h"
 
 #include <nlohmann/json.hpp>
@@ -19,6 +20,11 @@ namespace {
 
 using nlohmann::json;
 
+// Upper ends of the numeric settings: an ad longer than an hour, or a revenue above 1000 USD per
+// impression, is a typo.
+constexpr double kMaxAdSeconds = 3600;
+constexpr double kMaxImpressionRevenue = 1000;
+
 enum class FieldKind { Text, Number, Flag, Policy };
 
 // One setting: its names, how an environment text becomes a JSON value, and how a JSON value is
@@ -31,9 +37,7 @@ struct Field {
   std::function<std::optional<std::string>(const json&, ServiceSettings&)> set;
 };
 
-std::string Shown(const json& value) {
-  return value.dump(-1, ' ', false, json::error_handler_t::replace);
-}
+std::string Shown(const json& value) { return jsontext::Excerpt(value); }
 
 using TextCheck = std::optional<std::string> (*)(const std::string&);
 
@@ -55,15 +59,15 @@ Field TextField(std::string_view name, std::string_view env, std::string& (*memb
 
 template <class T>
 Field NumberField(std::string_view name, std::string_view env, T ServiceSettings::*member, double min,
-                  std::optional<double> max, bool minIncluded) {
+                  double max, bool minIncluded) {
   return {
       name, env, FieldKind::Number, [member](const ServiceSettings& s) { return json(s.*member); },
       [member, min, max, minIncluded](const json& value, ServiceSettings& s) -> std::optional<std::string> {
-        std::string range = max ? fmt::format("a number from {} to {}", min, *max)
-                                : fmt::format("a number {} {}", minIncluded ? "of at least" : "above", min);
+        std::string range = minIncluded ? fmt::format("a number from {} to {}", min, max)
+                                        : fmt::format("a number above {} and at most {}", min, max);
         if (!value.is_number()) return "must be " + range + ", got " + Shown(value);
         const double v = value.get<double>();
-        const bool inRange = (minIncluded ? v >= min : v > min) && (!max || v <= *max);
+        const bool inRange = (minIncluded ? v >= min : v > min) && v <= max;
         if (!inRange) return "must be " + range + ", got " + Shown(value);
         s.*member = static_cast<T>(v);
         return std::nullopt;
@@ -152,15 +156,15 @@ const std::vector<Field>& Fields() {
     f.push_back(NumberField("rewardedFillRate", "LANETOWN_REWARDED_FILL_RATE",
                             &ServiceSettings::rewardedFillRate, 0.0, 1.0, true));
     f.push_back(NumberField("rewardedSeconds", "LANETOWN_REWARDED_SECONDS", &ServiceSettings::rewardedSeconds,
-                            0.0, std::nullopt, false));
+                            0.0, kMaxAdSeconds, false));
     f.push_back(NumberField("interstitialSeconds", "LANETOWN_INTERSTITIAL_SECONDS",
-                            &ServiceSettings::interstitialSeconds, 0.0, std::nullopt, false));
+                            &ServiceSettings::interstitialSeconds, 0.0, kMaxAdSeconds, false));
     f.push_back(FlagField("interstitialsReady", "LANETOWN_INTERSTITIALS_READY",
                           &ServiceSettings::interstitialsReady));
     f.push_back(NumberField("adReloadSeconds", "LANETOWN_AD_RELOAD_SECONDS",
-                            &ServiceSettings::adReloadSeconds, 0.0, std::nullopt, true));
+                            &ServiceSettings::adReloadSeconds, 0.0, kMaxAdSeconds, true));
     f.push_back(NumberField("adImpressionRevenue", "LANETOWN_AD_IMPRESSION_REVENUE",
-                            &ServiceSettings::adImpressionRevenue, 0.0, std::nullopt, true));
+                            &ServiceSettings::adImpressionRevenue, 0.0, kMaxImpressionRevenue, true));
     f.push_back(PolicyField("adOutcome", "LANETOWN_AD_OUTCOME", &ServiceSettings::adOutcome));
     f.push_back(FlagField("adReady", "LANETOWN_AD_READY", &ServiceSettings::adReady));
     return f;
@@ -178,7 +182,8 @@ std::variant<json, std::string> EnvironmentValue(const Field& field, const std::
       double v = 0;
       const char* end = text.data() + text.size();
       auto [ptr, ec] = std::from_chars(text.data(), end, v);
-      if (ec != std::errc() || ptr != end || text.empty()) return "must be a number, got \"" + text + "\"";
+      if (ec != std::errc() || ptr != end || text.empty())
+        return "must be a number, got \"" + jsontext::Cut(text) + "\"";
       return json(v);
     }
     case FieldKind::Flag: {
@@ -187,11 +192,13 @@ std::variant<json, std::string> EnvironmentValue(const Field& field, const std::
                      [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
       if (lower == "true" || lower == "1" || lower == "yes" || lower == "on") return json(true);
       if (lower == "false" || lower == "0" || lower == "no" || lower == "off") return json(false);
-      return "must be true or false (or 1 or 0), got \"" + text + "\"";
+      return "must be true or false (or 1 or 0), got \"" + jsontext::Cut(text) + "\"";
     }
   }
   return std::string("has an unknown kind");
 }
+
+void ApplyText(std::string_view text, const std::string& label, ServiceSettings& settings);
 
 void ApplyFile(const std::filesystem::path& file, ServiceSettings& settings) {
   std::error_code ec;
@@ -206,27 +213,32 @@ void ApplyFile(const std::filesystem::path& file, ServiceSettings& settings) {
     LT_LOG_ERROR("Settings: {}: cannot be read; none of its values are used", file.string());
     return;
   }
-  json root;
-  try {
-    root = json::parse(text.str());
-  } catch (const json::parse_error& e) {
-    LT_LOG_ERROR("Settings: {}: not valid JSON ({}); none of its values are used", file.string(), e.what());
+  ApplyText(text.str(), file.string(), settings);
+}
+
+void ApplyText(std::string_view text, const std::string& label, ServiceSettings& settings) {
+  std::string parseError;
+  std::optional<json> parsed = jsontext::Parse(text, parseError);
+  if (!parsed) {
+    LT_LOG_ERROR("Settings: {}: not valid JSON ({}); none of its values are used", label, parseError);
     return;
   }
+  const json root = std::move(*parsed);
   if (!root.is_object()) {
     LT_LOG_ERROR("Settings: {}: must hold a JSON object of settings, got {}; none of its values are used",
-                 file.string(), root.type_name());
+                 label, root.type_name());
     return;
   }
   for (const auto& [key, value] : root.items()) {
     const auto& fields = Fields();
-    auto field = std::find_if(fields.begin(), fields.end(), [&](const Field& f) { return f.name == key; });
+    const std::string& name = key;  // clang before 16 cannot capture a structured binding
+    auto field = std::find_if(fields.begin(), fields.end(), [&](const Field& f) { return f.name == name; });
     if (field == fields.end()) {
-      LT_LOG_WARNING("Settings: {}: unknown field \"{}\" is ignored", file.string(), key);
+      LT_LOG_WARNING("Settings: {}: unknown field \"{}\" is ignored", label, jsontext::Cut(key));
       continue;
     }
     if (auto reason = field->set(value, settings)) {
-      LT_LOG_ERROR("Settings: {}: field \"{}\" {}; keeping {}", file.string(), key, *reason,
+      LT_LOG_ERROR("Settings: {}: field \"{}\" {}; keeping {}", label, key, *reason,
                    Shown(field->get(settings)));
     }
   }
@@ -251,6 +263,12 @@ void ApplyEnvironment(const EnvironmentLookup& environment, ServiceSettings& set
 }
 
 }  // namespace
+
+ServiceSettings ParseServiceSettings(std::string_view text, std::string_view label) {
+  ServiceSettings settings;
+  ApplyText(text, std::string(label), settings);
+  return settings;
+}
 
 std::optional<AdOutcomePolicy> ParseAdOutcomePolicy(std::string_view text) {
   if (text == "accept") return AdOutcomePolicy::Accept;

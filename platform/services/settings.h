@@ -82,4 +82,8 @@ using EnvironmentLookup = std::function<std::optional<std::string>(const std::st
 [[nodiscard]] ServiceSettings LoadServiceSettings(const std::vector<std::filesystem::path>& files,
                                                   const EnvironmentLookup& environment = SystemEnvironment);
 
+// The defaults with the settings of one file's text, named `label` in the log (no environment).
+// Never throws.
+[[nodiscard]] ServiceSettings ParseServiceSettings(std::string_view text, std::string_view label);
+
 }  // namespace lt

@@ -37,6 +37,10 @@ class KeyValueStore {
   virtual void Flush() = 0;
   // Every key and value, sorted by key (for reports and tests).
   [[nodiscard]] virtual std::map<std::string, std::int64_t> Snapshot() const = 0;
+  // True when this session's changes cannot reach the saved file (it could only be read, or not
+  // opened at all): the game tells the player that progress is not being saved. A store that is
+  // meant to live in memory says false.
+  [[nodiscard]] virtual bool LosesChanges() const { return false; }
 };
 
 // Keeps the values in memory only: the twin of the SQLite store for tests, and the values the
@@ -71,13 +75,17 @@ class MemoryKeyValueStore final : public KeyValueStore {
 // Values in memory (loaded once at open) with every change committed in order by one background
 // writer thread to an SQLite file in WAL mode, so a set costs the caller a queue push and a killed
 // process loses at most its last ~50 ms of sets. A corrupt file is moved aside and a fresh store
-// started; a folder that cannot be written leaves the store running on memory alone. Problems are
-// reported once each in the log as errors.
+// started. A file that can be read but not written (a read-only file or folder) is loaded read-only:
+// the game plays the saved game, and its changes live in memory only. A commit that fails (a full
+// disk) is retried every two seconds and at every Flush, so the store saves as soon as space is back.
+// Problems are reported once each in the log as errors.
 class SqliteKeyValueStore final : public KeyValueStore {
  public:
   // Opens (or creates) the store file at `path`, creating its folder if needed. Never throws and
   // never crashes on a bad file: it always returns a usable store.
-  [[nodiscard]] static std::unique_ptr<SqliteKeyValueStore> Open(const std::filesystem::path& path);
+  // `vfs` names an SQLite VFS to use instead of the default one (tests put in one that fails).
+  [[nodiscard]] static std::unique_ptr<SqliteKeyValueStore> Open(const std::filesystem::path& path,
+                                                                 const std::string& vfs = {});
 
   ~SqliteKeyValueStore() override;  // flushes every queued change, then closes the file
   SqliteKeyValueStore(const SqliteKeyValueStore&) = delete;
@@ -91,8 +99,11 @@ class SqliteKeyValueStore final : public KeyValueStore {
   void Flush() override;
   [[nodiscard]] std::map<std::string, std::int64_t> Snapshot() const override;
 
-  // False when the file could not be opened and changes live in memory only this session.
+  // False when the file could not be opened for writing and changes live in memory only this session.
   [[nodiscard]] bool IsPersistent() const;
+  // True when the saved game was loaded from a file that can only be read.
+  [[nodiscard]] bool IsReadOnly() const { return readOnly_; }
+  [[nodiscard]] bool LosesChanges() const override { return !IsPersistent(); }
   [[nodiscard]] const std::filesystem::path& Path() const { return path_; }
 
  private:
@@ -103,6 +114,7 @@ class SqliteKeyValueStore final : public KeyValueStore {
   std::filesystem::path path_;
   MemoryKeyValueStore values_;
   std::unique_ptr<Writer> writer_;  // null when running on memory alone
+  bool readOnly_ = false;
 };
 
 }  // namespace lt

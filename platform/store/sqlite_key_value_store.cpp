@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/log.h"
+#include <fmt/format.h>
 #include "platform/store/key_value_store.h"
 
 namespace lt {
@@ -159,16 +160,16 @@ std::optional<OpenError> LoadValues(sqlite3* db, const std::filesystem::path& pa
 
 // Opens the file, checks it, loads its values and prepares the writer's statements. On failure
 // `values` may already hold what could be read, which the caller keeps.
-std::optional<OpenError> OpenConnection(const std::filesystem::path& path, MemoryKeyValueStore& values,
-                                        Connection& out) {
+std::optional<OpenError> OpenConnection(const std::filesystem::path& path, const std::string& vfs,
+                                        MemoryKeyValueStore& values, Connection& out) {
   if (path.has_parent_path()) {
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
     if (ec) return OpenError{"cannot create folder " + path.parent_path().string() + ": " + ec.message()};
   }
   sqlite3* raw = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &raw,
-                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                           vfs.empty() ? nullptr : vfs.c_str());
   Db db(raw);
   if (rc != SQLITE_OK) return ErrorFrom(db.get(), rc);
   sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
@@ -210,6 +211,47 @@ std::optional<OpenError> OpenConnection(const std::filesystem::path& path, Memor
   }
   out.db = std::move(db);
   return std::nullopt;
+}
+
+// `path` as an SQLite URI with `query`: '%', '?' and '#' in the path are escaped.
+std::string FileUri(const std::filesystem::path& path, std::string_view query) {
+  std::string uri = "file:";
+  for (const char c : path.string()) {
+    if (c == '%' || c == '?' || c == '#')
+      uri += fmt::format("%{:02X}", static_cast<unsigned char>(c));
+    else
+      uri += c;
+  }
+  return uri + "?" + std::string(query);
+}
+
+// Loads the values of a file that cannot be written. "mode=ro" reads through the WAL like any
+// reader; a WAL database in a read-only folder cannot even be read that way (its index file cannot
+// be made), and "immutable=1" then reads the main file alone, which after a clean exit holds
+// everything.
+std::optional<OpenError> LoadReadOnly(const std::filesystem::path& path, const std::string& vfs,
+                                      MemoryKeyValueStore& values) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return OpenError{"no saved file"};
+  std::optional<OpenError> error;
+  for (const char* query : {"mode=ro", "immutable=1"}) {
+    values.DeleteAll();
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(FileUri(path, query).c_str(), &raw,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                                   vfs.empty() ? nullptr : vfs.c_str());
+    Db db(raw);
+    if (rc != SQLITE_OK) {
+      error = ErrorFrom(db.get(), rc);
+      continue;
+    }
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    error = QuickCheck(db.get());
+    if (!error) error = LoadValues(db.get(), path, values);
+    if (!error) return std::nullopt;
+  }
+  values.DeleteAll();
+  return error;
 }
 
 std::string Timestamp() {
@@ -535,10 +577,11 @@ SqliteKeyValueStore::SqliteKeyValueStore(std::filesystem::path path) : path_(std
 
 SqliteKeyValueStore::~SqliteKeyValueStore() = default;
 
-std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::Open(const std::filesystem::path& path) {
+std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::Open(const std::filesystem::path& path,
+                                                               const std::string& vfs) {
   std::unique_ptr<SqliteKeyValueStore> store(new SqliteKeyValueStore(path));
   Connection connection;
-  std::optional<OpenError> error = OpenConnection(path, store->values_, connection);
+  std::optional<OpenError> error = OpenConnection(path, vfs, store->values_, connection);
   if (error && error->corrupt) {
     store->values_.DeleteAll();
     std::string moveError;
@@ -553,9 +596,22 @@ std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::Open(const std::filesy
     LT_LOG_ERROR("Saved store {} is unreadable ({}); moved it to {} and started a fresh store", path.string(),
                  error->reason, moved.string());
     connection = {};
-    error = OpenConnection(path, store->values_, connection);
+    error = OpenConnection(path, vfs, store->values_, connection);
+  }
+  if (error && !error->corrupt) {
+    // Readable but not writable: play the saved game rather than a fresh one.
+    connection = {};
+    if (!LoadReadOnly(path, vfs, store->values_)) {
+      store->readOnly_ = true;
+      LT_LOG_ERROR(
+          "Saved store {} cannot be written ({}); the saved game is loaded read-only and this session's "
+          "progress cannot be saved",
+          path.string(), error->reason);
+      return store;
+    }
   }
   if (error) {
+    store->values_.DeleteAll();
     LT_LOG_ERROR(
         "Saved store {} cannot be opened ({}); the game keeps its values in memory only this session",
         path.string(), error->reason);

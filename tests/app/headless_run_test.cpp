@@ -1,6 +1,13 @@
 // Headless runs of the real game: five minutes of play from a fresh store, determinism, bad input.
 #include "tests/app/run_binary.h"
 
+#include "platform/store/data_dir_lock.h"
+#include "platform/store/key_value_store.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -139,6 +146,27 @@ TEST_F(HeadlessRun, ABadScriptLineIsRefusedBeforeTheRun) {
   EXPECT_EQ(r.output.find("frames "), std::string::npos) << "the run did not start";
 }
 
+// Two games on one data folder used to run side by side and lose or mix one session's progress.
+TEST_F(HeadlessRun, ASecondGameOnAFolderInUseSaysSoAndTouchesNothing) {
+  const fs::path data = dir_ / "data";
+  lt::DataDirLock::Result held = lt::DataDirLock::Acquire(data);  // this test process plays the first game
+  ASSERT_EQ(held.outcome, lt::DataDirLock::Outcome::Acquired);
+  const RunResult r = RunCommand("ASAN_OPTIONS=detect_leaks=0 " + Quote(binary_.string()) +
+                                 " --headless --seconds 5 --data-dir " + Quote(data.string()));
+  EXPECT_EQ(r.exitCode, 3) << r.output;
+  EXPECT_NE(r.output.find("lanetown: the data folder " + data.string() + " is in use by another lanetown (process " +
+                          std::to_string(::getpid()) + ")"),
+            std::string::npos)
+      << r.output;
+  EXPECT_EQ(r.output.find("frames "), std::string::npos) << "the run did not start";
+  std::vector<std::string> files;
+  for (const auto& entry : fs::directory_iterator(data)) files.push_back(entry.path().filename().string());
+  EXPECT_EQ(files, std::vector<std::string>{"lanetown.lock"}) << "no store, no events file";
+
+  held.lock.reset();
+  EXPECT_TRUE(Run("--seconds 5 --data-dir " + Quote(data.string()), "after").is_object()) << "free again";
+}
+
 }  // namespace
 
 namespace {
@@ -194,6 +222,66 @@ TEST_F(HeadlessRun, AScriptedFirstLaunchGoesThroughTheWholeTutorial) {
   EXPECT_GE(r["merge_level"].get<int>(), 1);
   EXPECT_GE(r["upgrade_levels"][1].get<int>(), 1) << "the size-up step was done";
   EXPECT_EQ(r["log_errors"], 0);
+}
+
+}  // namespace
+
+namespace {
+
+// SIGTERM, SIGINT and SIGHUP used to end a headless run like kill -9, losing its last changes. Now
+// the run stops at the next frame, saves, and ends with the signal's own status.
+TEST_F(HeadlessRun, StopSignalsSaveTheRunAndEndWithTheSignalsStatus) {
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    const fs::path data = dir_ / ("data-" + std::to_string(signal));
+    const fs::path log = dir_ / ("out-" + std::to_string(signal) + ".txt");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      std::freopen(log.c_str(), "w", stderr);
+      ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+      ::execl(binary_.c_str(), binary_.c_str(), "--headless", "--seconds", "36000", "--no-tutorial", "--data-dir",
+              data.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    // Wait until the run has saved once, then a little longer so it is mid-play.
+    for (int i = 0; i < 600 && !fs::exists(data / "lanetown.db"); ++i) ::usleep(10000);
+    ::usleep(1500000);
+    ::kill(child, signal);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+    EXPECT_EQ(WTERMSIG(status), signal);
+    std::ifstream in(log);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string out = text.str();
+    const auto at = out.find("lanetown: stopped by signal " + std::to_string(signal) + " after ");
+    ASSERT_NE(at, std::string::npos) << out;
+    const long frames = std::stol(out.substr(out.find("after ", at) + 6));
+    // Everything up to the last frame is in the file: the play timer gains one every 61 physics
+    // steps (its countdown of one second ends below zero), so it tells the frame the file reached.
+    auto store = lt::SqliteKeyValueStore::Open(data / "lanetown.db");
+    EXPECT_NEAR(store->GetInt("Timer", -1), frames / 61, 1) << frames << " frames";
+    EXPECT_TRUE(store->HasKey("Gold"));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A saved key with bytes that are not UTF-8 (a damaged or hand-edited store) used to abort a run
+// that writes a report: the report now carries the key with the bytes replaced.
+TEST_F(HeadlessRun, AStoreKeyThatIsNotUtf8StillGivesAReport) {
+  const fs::path data = dir_ / "data";
+  {
+    auto store = lt::SqliteKeyValueStore::Open(data / "lanetown.db");
+    store->SetInt("bad\xff\xfekey", 7);
+  }
+  const nlohmann::json r = Run("--seconds 2 --no-tutorial --data-dir " + Quote(data.string()), "utf8");
+  ASSERT_TRUE(r.is_object());
+  EXPECT_EQ(r["store"]["bad\xEF\xBF\xBD\xEF\xBF\xBDkey"], 7);
 }
 
 }  // namespace

@@ -32,6 +32,13 @@ TEST(PacingCsv, RefusesABadFileWithItsNameAndLine) {
       {h + "1,2,3,4,0\n2,lots,6,7,0\n", "t.csv: line 3: column \"money\": \"lots\" is not a number"},
       {h + "1,,3,4,0\n", "t.csv: line 2: column \"money\": \"\" is not a number"},
       {h + "2,2,3,4,0\n2,5,6,7,0\n", "t.csv: line 3: minute 2 does not come after minute 2"},
+      // Found by the timeline fuzz target: a size-up count of 9e25 overflowed the int of the
+      // picture's loop (and would have looped for ever).
+      {h + "8,5,20,7,94444444444444444444444441\n",
+       "t.csv: line 2: column \"bought_sizeup\": 94444444444444444444444441 is outside 0 to 1000"},
+      {h + "1,2,3,4,2.5\n", "t.csv: line 2: column \"bought_sizeup\": 2.5 is not a whole number"},
+      {h + "-1,2,3,4,0\n", "t.csv: line 2: column \"minute\": -1 is outside 0 to 10000000"},
+      {h + "1,1e300,3,4,0\n", "t.csv: line 2: column \"money\": 1e300 is outside 0 to 1e+18"},
   };
   for (const Case& c : cases) {
     const PacingSeriesResult r = ParsePacingCsv(c.text, "t.csv");

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,20 @@ class Waiter : public ComponentOf<Waiter> {
     co_await h;
     *resumed = true;
   }
+  Routine Nothing() { co_return; }
+  Routine ShortWaits(double seconds) {
+    for (;;) {
+      ++steps;
+      co_await WaitSeconds(seconds);
+    }
+  }
+  // A loop whose awaited routines all end without suspending: it would never give the frame back.
+  Routine SpinsOverFinished() {
+    for (;;) {
+      ++steps;
+      co_await StartRoutine("nothing", Nothing());
+    }
+  }
 };
 
 TEST_F(EngineTest, GameWaitsShrinkWithTimeScaleRealWaitsDoNot) {
@@ -104,6 +119,35 @@ TEST_F(EngineTest, GameWaitsShrinkWithTimeScaleRealWaitsDoNot) {
   engine.RunFrames(clock, 70);
   EXPECT_NEAR(w->gameDone, 0.5, 1.0 / 60 + 1e-6);
   EXPECT_NEAR(w->realDone, 1.0, 1.0 / 60 + 1e-6);
+}
+
+TEST_F(EngineTest, WaitsOfZeroNegativeOrNaNSecondsLastOneFrame) {
+  for (double seconds : {0.0, -5.0, -1e300, std::nan("")}) {
+    SCOPED_TRACE(seconds);
+    Waiter* w = engine.scene().CreateObject("w")->AddComponent<Waiter>();
+    (void)w->StartRoutine("short", w->ShortWaits(seconds));
+    EXPECT_EQ(w->steps, 1);
+    engine.RunFrames(clock, 5);
+    EXPECT_EQ(w->steps, 6) << "one resumption a frame";
+    engine.scene().Destroy(&w->gameObject());
+  }
+}
+
+TEST_F(EngineTest, ARoutineLoopingOverFinishedRoutinesIsMadeToWaitAFrame) {
+  Waiter* w = engine.scene().CreateObject("w")->AddComponent<Waiter>();
+  LogCapture cap;
+  (void)w->StartRoutine("spin", w->SpinsOverFinished());
+  EXPECT_EQ(w->steps, RoutineScheduler::kMaxPassesPerStep + 1) << "StartRoutine returned";
+  engine.RunFrames(clock, 3);
+  EXPECT_EQ(w->steps, 4 * (RoutineScheduler::kMaxPassesPerStep + 1)) << "one stretch a frame";
+  EXPECT_EQ(cap.Count(LogLevel::Error), 1) << "reported once";
+  EXPECT_TRUE(cap.ContainsSubstring("Routine \"spin\" awaited 1000 finished routines in one step without suspending"));
+
+  // Awaiting a few finished routines in a step is ordinary and passes straight on.
+  bool resumed = false;
+  RoutineHandle done = w->StartRoutine("nothing", w->Nothing());
+  (void)w->StartRoutine("outer", w->Awaiting(done, &resumed));
+  EXPECT_TRUE(resumed);
 }
 
 TEST_F(EngineTest, RoutinesStartByNameStopByNameAndStopOnDeactivation) {

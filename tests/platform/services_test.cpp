@@ -10,7 +10,9 @@
 #include "tests/support/temp_dir.h"
 #include <unistd.h>
 
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <thread>
@@ -292,24 +294,104 @@ TEST_F(EventsFile, UpdateWritesOnceASecond) {
   EXPECT_EQ(ReadLines(root_ / "sub" / kEventsFileName).size(), 2u);
 }
 
-TEST_F(EventsFile, UnwritableFolderIsLoggedOnceAndKeepsTheLines) {
-  std::ofstream(root_ / "plain") << "x";
-  const fs::path file = root_ / "plain" / "data" / kEventsFileName;
-  LogCapture cap;
-  {
-    auto log = std::make_shared<EventLog>(file, clock);
-    LocalAnalytics analytics(log);
-    for (int second = 1; second <= 3; ++second) {
-      analytics.CustomEvent("money", second);
-      now = second;
-      analytics.Update(1.0f);
+// A disk that behaves like the real one until told otherwise: full (every append fails with
+// ENOSPC's text), or with little space left.
+class FaultyDisk final : public EventLogDisk {
+ public:
+  std::shared_ptr<EventLogDisk> real = RealEventLogDisk();
+  bool full = false;
+  std::optional<std::uintmax_t> freeBytes;  // empty: the real figure
+  int appends = 0;
+  std::size_t largestAppend = 0;
+
+  bool Append(const fs::path& file, std::string_view text, std::string& reason) override {
+    ++appends;
+    largestAppend = std::max(largestAppend, text.size());
+    if (full) {
+      reason = std::strerror(ENOSPC);
+      return false;
     }
-    EXPECT_EQ(log->waitingLines(), 3u);
+    return real->Append(file, text, reason);
   }
-  EXPECT_EQ(cap.Count(LogLevel::Error), 1);
-  EXPECT_TRUE(cap.Contains(
-      "Event log: cannot write " + file.string() + ": Not a directory; events are kept in memory and retried",
-      LogLevel::Error));
+  std::optional<std::uintmax_t> FreeBytes(const fs::path& folder) override {
+    return freeBytes ? freeBytes : real->FreeBytes(folder);
+  }
+  std::uintmax_t Size(const fs::path& file) override { return real->Size(file); }
+  void Move(const fs::path& from, const fs::path& to) override { real->Move(from, to); }
+};
+
+TEST_F(EventsFile, AFailingWriteStopsTheLogWithOneLineAndNoGrowingRetry) {
+  struct Case {
+    const char* what;
+    std::function<void(FaultyDisk&)> fault;
+    std::string error;
+  };
+  const fs::path file = root_ / kEventsFileName;
+  const std::vector<Case> cases = {
+      {"disk full", [](FaultyDisk& d) { d.full = true; },
+       "Event log: cannot write: No space left on device; it stops writing " + file.string() +
+           " for this session so the saved game keeps the disk"},
+      {"little space left", [](FaultyDisk& d) { d.freeBytes = 1u << 20; },
+       "Event log: only 1048576 bytes are free on the disk; it stops writing " + file.string() +
+           " for this session so the saved game keeps the disk"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(file);
+    now = 0;
+    auto disk = std::make_shared<FaultyDisk>();
+    LogCapture cap;
+    {
+      auto log = std::make_shared<EventLog>(file, clock, disk);
+      LocalAnalytics analytics(log);
+      analytics.CustomEvent("money", 1);
+      now = 1;
+      analytics.Update(1.0f);
+      EXPECT_EQ(ReadLines(file).size(), 1u) << "written while the disk is well";
+      c.fault(*disk);
+      const int before = disk->appends;
+      for (int second = 2; second <= 30; ++second) {
+        analytics.CustomEvent("money", second);
+        now = second;
+        analytics.Update(1.0f);
+      }
+      EXPECT_TRUE(log->stopped());
+      EXPECT_EQ(log->waitingLines(), 0u) << "nothing gathers in memory";
+      EXPECT_LE(disk->appends - before, 1) << "one attempt, then silence";
+      disk->full = false;
+      disk->freeBytes.reset();
+    }
+    EXPECT_EQ(ReadLines(file).size(), 1u) << "stopped for the session, even at exit";
+    EXPECT_EQ(cap.Count(LogLevel::Error), 1);
+    EXPECT_TRUE(cap.Contains(c.error, LogLevel::Error));
+  }
+}
+
+TEST_F(EventsFile, TheFileIsRotatedAtItsSizeKeepingAFewOldOnes) {
+  const fs::path file = root_ / kEventsFileName;
+  auto log = std::make_shared<EventLog>(file, clock);
+  LocalAnalytics analytics(log);
+  const std::string padding(1000, 'p');
+  const std::uintmax_t total = EventLog::kRotateBytes * (EventLog::kKeptOldFiles + 2);
+  std::uintmax_t written = 0;
+  for (int second = 1; written < total; ++second) {
+    for (int i = 0; i < 100; ++i) analytics.CustomEvent("pad", second, {{"p", padding}});
+    written += 100 * (padding.size() + 80);
+    now = second;
+    analytics.Update(1.0f);
+  }
+  EXPECT_FALSE(log->stopped());
+  EXPECT_LE(fs::file_size(file), EventLog::kRotateBytes);
+  for (int n = 1; n <= EventLog::kKeptOldFiles; ++n) {
+    SCOPED_TRACE(n);
+    ASSERT_TRUE(fs::exists(log->OldFile(n)));
+    EXPECT_LE(fs::file_size(log->OldFile(n)), EventLog::kRotateBytes);
+    EXPECT_GT(fs::file_size(log->OldFile(n)), EventLog::kRotateBytes / 2);
+  }
+  EXPECT_EQ(log->OldFile(1), root_ / "events.1.jsonl");
+  EXPECT_FALSE(fs::exists(log->OldFile(EventLog::kKeptOldFiles + 1)));
+  // Each file holds whole lines only.
+  for (const json& line : ReadLines(log->OldFile(2))) EXPECT_EQ(line["name"], "pad");
 }
 
 // --- the reporter's dependency check ---

@@ -22,6 +22,7 @@
 
 #include "platform/log.h"
 #include "platform/store/key_value_store.h"
+#include "tests/support/faulty_sqlite_vfs.h"
 
 namespace lt {
 namespace {
@@ -382,6 +383,76 @@ TEST_F(SqliteStore, UnwritableFolderKeepsValuesInMemoryAndReportsOnce) {
                                  "); the game keeps its values in memory only this session",
                              LogLevel::Error));
   }
+}
+
+// A readable save in a folder or file that cannot be written: the saved game is loaded read-only
+// (it used to start a fresh game with the tutorial), changes stay in memory, and the file is left
+// exactly as it was. The faulty VFS stands in for the read-only folder, since root ignores
+// permissions; without root the real permission bits are tried too.
+TEST_F(SqliteStore, AReadOnlySaveIsLoadedAndPlayedWithoutSaving) {
+  std::vector<std::pair<std::string, std::function<void()>>> cases{
+      {"read-only folder (VFS)", [] { testing_support::FaultySqliteVfs::Get().readOnly = true; }}};
+  if (geteuid() != 0) {
+    cases.emplace_back("read-only folder", [this] { fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec); });
+    cases.emplace_back("read-only file", [this] { fs::permissions(path_, fs::perms::owner_read); });
+  }
+  for (const auto& [what, makeReadOnly] : cases) {
+    SCOPED_TRACE(what);
+    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    {
+      auto store = SqliteKeyValueStore::Open(path_);
+      store->SetInt("Gold", 1234);
+      store->SetInt("TutorialProgression", 100);
+    }
+    const std::string before = ReadFile(path_);
+    makeReadOnly();
+    {
+      LogCapture log;
+      auto store = SqliteKeyValueStore::Open(path_, testing_support::FaultySqliteVfs::kName);
+      EXPECT_TRUE(store->IsReadOnly());
+      EXPECT_TRUE(store->LosesChanges());
+      EXPECT_EQ(store->GetInt("Gold"), 1234);
+      EXPECT_EQ(store->GetInt("TutorialProgression"), 100);
+      store->SetInt("Gold", 5);
+      store->Flush();
+      EXPECT_EQ(store->GetInt("Gold"), 5) << "played in memory";
+      EXPECT_EQ(log.Count(LogLevel::Error), 1);
+      EXPECT_TRUE(log.ContainsSubstring("the saved game is loaded read-only and this session's progress cannot be saved"));
+    }
+    testing_support::FaultySqliteVfs::Get().readOnly = false;
+    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
+    fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_EQ(ReadFile(path_), before) << "the file is untouched";
+    EXPECT_EQ(SqliteKeyValueStore::Open(path_)->GetInt("Gold"), 1234);
+  }
+}
+
+// The same disk-full case through the faulty VFS, in process: every write fails until space is back,
+// and the next Flush saves everything made meanwhile.
+TEST_F(SqliteStore, ADiskFullOfFailingWritesSavesAsSoonAsSpaceIsBack) {
+  testing_support::FaultySqliteVfs& vfs = testing_support::FaultySqliteVfs::Get();
+  LogCapture log;
+  {
+    auto store = SqliteKeyValueStore::Open(path_, testing_support::FaultySqliteVfs::kName);
+    ASSERT_TRUE(store->IsPersistent());
+    store->SetInt("Gold", 1);
+    store->Flush();
+    vfs.diskFull = true;
+    for (int i = 0; i < 50; ++i) store->SetInt("Gold", 100 + i);
+    store->SetInt("Car Amount", 7);
+    store->Flush();
+    store->Flush();
+    EXPECT_GT(vfs.refusedWrites.load(), 0);
+    EXPECT_EQ(log.Count(LogLevel::Error), 1) << "reported once";
+    vfs.diskFull = false;
+    store->Flush();
+    EXPECT_TRUE(log.Contains("Saved store " + path_.string() + " is being written again", LogLevel::Info));
+  }
+  auto reopened = SqliteKeyValueStore::Open(path_);
+  EXPECT_EQ(reopened->GetInt("Gold"), 149);
+  EXPECT_EQ(reopened->GetInt("Car Amount"), 7);
 }
 
 // A disk that fills up after open: commits fail, the failure is reported once, the values stay

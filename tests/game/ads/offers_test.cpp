@@ -3,6 +3,7 @@
 #include "tests/support/ads_fixture.h"
 
 #include "platform/log.h"
+#include "tuning/remote_tuning.h"
 #include "platform/services/platform_service.h"
 
 #include <gmock/gmock.h>
@@ -184,6 +185,17 @@ TEST_F(Offers, RotationStartsAtThePopUpLoopTime) {
   RealSeconds(90.5);
   EXPECT_THAT(rotated(), ElementsAre("SpeedUp", "AddIncome", "EvolveCars"));
   EXPECT_EQ(ads().adIndex, 0);
+}
+
+TEST_F(Offers, NegativeTuningWaitsNeverSpinTheRotationOrTheInterstitials) {
+  AllOffered();
+  store->SetInt("FirstInter", 1);
+  store->SetInt("Timer", 600);
+  const ScopedTuning tuning(RemoteTuning::FromJsonText(R"({"popup_freq": -90, "inter_freq": -90})", "test"));
+  Grant();  // restarts the rotation and the interstitial cycle under the tuning above
+  RealSeconds(2);  // used to never return: each wait ended without suspending
+  EXPECT_LE(PopUps().size(), 2u * 60u + 2u) << "at most one pop-up per physics step";
+  EXPECT_LE(Interstitials(), 2u * 60u + 2u);
 }
 
 TEST_F(Offers, NewCarOfferFollowsANewHighestLevelOncePerMerge) {

@@ -3,6 +3,7 @@
 
 #include "core/save_keys.h"
 #include "platform/input/input.h"
+#include "platform/log.h"
 #include "tuning/remote_tuning.h"
 
 #include <map>
@@ -45,6 +46,37 @@ TEST_F(CoreScene, SavedValuesAreReadBack) {
   EXPECT_EQ(gm().cars[1].carLevel, 9);
   EXPECT_EQ(gm().cars[3].carLevel, 4);  // never saved: keeps its starting count
   EXPECT_EQ(store->GetInt("Gold"), 1234);
+}
+
+// A damaged or hand-edited store: every value outside its range is clamped, saved back and reported
+// once, so counts near 2^31 never become a production list of as many entries.
+TEST_F(CoreScene, SavedValuesOutsideTheirRangeAreClampedWithOneWarningEach) {
+  *store = MemoryKeyValueStore();
+  const int huge = 2147483647;
+  store->SetInt64("Gold", -5000000000);
+  store->SetInt("Car Amount", huge);
+  store->SetInt("Merge", -4);
+  store->SetInt64("K1", 1LL << 40);  // a count saved as a 64-bit value
+  store->SetInt("K0", 12);  // in range: untouched
+  store->SetInt("Timer", huge);
+  store->SetInt("LastCarLevel", 77);
+  LogCapture cap;
+  Build();
+  EXPECT_EQ(gm().gold, 0);
+  EXPECT_EQ(gm().upgrades[0].upgradeLevel, save_keys::kMaxTrackLevel);
+  EXPECT_EQ(gm().merge.mergeLevel, 0);
+  EXPECT_EQ(gm().cars[1].carLevel, save_keys::kMaxCarsPerKind);
+  EXPECT_EQ(gm().cars[0].carLevel, 12);
+  EXPECT_EQ(store->GetInt("Timer"), save_keys::kMaxTimer);
+  EXPECT_EQ(store->GetInt("LastCarLevel"), save_keys::kMaxLastCarLevel);
+  EXPECT_EQ(store->GetInt("K1"), save_keys::kMaxCarsPerKind) << "saved back";
+  EXPECT_EQ(cap.Count(LogLevel::Warning), 6);
+  EXPECT_TRUE(cap.Contains("Saved \"K1\" is 1099511627776, outside 0 to 10000; it is set to 10000", LogLevel::Warning));
+  EXPECT_TRUE(cap.Contains("Saved \"Gold\" is -5000000000, outside 0 to 9223372036854775807; it is set to 0", LogLevel::Warning));
+  cap.Clear();
+  managers = {};
+  Build();
+  EXPECT_EQ(cap.Count(LogLevel::Warning), 0) << "the next launch reads the clamped values";
 }
 
 TEST_F(CoreScene, TutorialRunsOnlyInTheLaunchThatCreatesItsKey) {

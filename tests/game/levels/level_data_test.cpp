@@ -150,9 +150,9 @@ TEST(LevelFile, BadFilesAreRefusedNamingFileFieldAndReason) {
        "x.json: lights[1].greenSeconds: phase 0 already lasts 5 s (lights[0]); every light of a phase needs the same "
        "value"},
       {"negative phase", [](json& d) { d["lights"][0]["phase"] = -1; },
-       "x.json: lights[0].phase: expected a whole number of 0 or more, got -1"},
+       "x.json: lights[0].phase: expected a whole number from 0 to 1000, got -1"},
       {"zero green time", [](json& d) { d["lights"][0]["greenSeconds"] = 0; },
-       "x.json: lights[0].greenSeconds: expected a positive number, got 0"},
+       "x.json: lights[0].greenSeconds: expected a number above 0 and at most 3600, got 0"},
       {"flat piece", [](json& d) { d["pieces"][0]["to"] = {0, 0}; }, "x.json: pieces[0].to: is the same point as \"from\""},
       {"no sections", [](json& d) { d["sections"] = json::array(); }, "x.json: sections: needs at least 1 section"},
       {"unknown gate in section", [](json& d) { d["sections"][0]["gates"] = {"zz"}; },
@@ -174,8 +174,36 @@ TEST(LevelFile, BadFilesAreRefusedNamingFileFieldAndReason) {
          d["crashVolumes"] = {{{"id", "c"}, {"position", {0, 0, 0}}, {"size", {1, 1, 1}}, {"forwardForce", -3}}};
          d["sections"][0]["crashVolumes"] = {"c"};
        },
-       "x.json: crashVolumes[0].forwardForce: expected a number of 0 or more, got -3"},
+       "x.json: crashVolumes[0].forwardForce: expected a number from 0 to 100000, got -3"},
       {"top level array", [](json& d) { d = json::array(); }, "x.json: (top level): expected an object, got []"},
+      // Extents the builder would fill memory for: a piece 123 million units long, a waypoint 22
+      // million units away, a point at 2^53, pieces whose markings add up past any town.
+      {"piece 123 million long", [](json& d) { d["pieces"][0]["to"] = {0, 123000000}; },
+       "x.json: pieces[0].to[1]: expected a number from -500 to 500, got 123000000"},
+      {"waypoint 22 million away", [](json& d) { d["roads"][0]["waypoints"][1] = {22000000, 0, 0}; },
+       "x.json: roads[0].waypoints[1][0]: expected a number from -500 to 500, got 22000000"},
+      {"point at 2^53", [](json& d) { d["pieces"][0]["from"] = {9007199254740992.0, 0}; },
+       "x.json: pieces[0].from[0]: expected a number from -500 to 500, got 9.007199254740992e+15"},
+      {"piece 1e400 wide", [](json& d) { d["pieces"][0]["width"] = 1e300; },
+       "x.json: pieces[0].width: expected a number above 0 and at most 100, got 1e+300"},
+      {"pieces too long together",
+       [](json& d) {
+         for (int i = 0; i < 30; ++i) {
+           const std::string id = "long" + std::to_string(i);
+           d["pieces"].push_back({{"id", id}, {"from", {-499, -499}}, {"to", {499, 499}}, {"width", 4}});
+           d["sections"][0]["pieces"].push_back(id);
+         }
+       },
+       "x.json: pieces[15].to: brings the pieces' total length to 21181, more than the 20000 allowed"},
+      {"light green for a year", [](json& d) { d["lights"][0]["greenSeconds"] = 31536000; },
+       "x.json: lights[0].greenSeconds: expected a number above 0 and at most 3600, got 31536000"},
+      {"too many waypoints",
+       [](json& d) {
+         json points = json::array();
+         for (int i = 0; i < 1001; ++i) points.push_back({0, 0, i % 2});
+         d["roads"][0]["waypoints"] = points;
+       },
+       "x.json: roads[0].waypoints: expected at most 1000 entries, got 1001"},
   };
   for (const Case& c : cases) {
     json doc = ValidLevel();
