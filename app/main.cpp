@@ -10,6 +10,7 @@
 #include "extensions/persistence/persistence_settings.h"
 #include "platform/services/services.h"
 #include "tuning/remote_tuning.h"
+#include "platform/asset_dir.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/random.h"
@@ -82,7 +83,7 @@ int main(int argc, char** argv) {
   std::string reportPath;
   std::string tuningPath;
   std::string scriptPath;
-  std::string assetsDir = LANETOWN_SOURCE_DIR "/assets";
+  std::string assetsOption;
   bool noTutorial = false;
   std::string adsOutcome;
   bool demo = false;
@@ -108,7 +109,9 @@ int main(int argc, char** argv) {
   app.add_option("--report", reportPath, "Write a JSON report of the run to this file at the end");
   app.add_option("--tuning", tuningPath, "Remote tuning values from this JSON file");
   app.add_option("--script", scriptPath, "Timed input to play into the run (see docs/headless-input.md)");
-  app.add_option("--assets", assetsDir, "Folder of game.json and levels/ (default: the source tree's assets)");
+  app.add_option("--assets", assetsOption,
+                 "Folder of the game's files (default: $LANETOWN_ASSETS, else <prefix>/share/lanetown beside "
+                 "the program, else the source tree's assets)");
   app.add_flag("--no-tutorial", noTutorial, "Start without the tutorial");
   app.add_option("--ads", adsOutcome, "How every shown advertisement ends in a headless run")
       ->check(CLI::IsMember({"accept", "skip", "fail", "none"}));
@@ -147,9 +150,23 @@ int main(int argc, char** argv) {
   lt::ext::SetPersistentDataPath(dataDir.empty() ? std::string(".") : dataDir);
   lt::ext::SetEditorMode(dev);
 
+  // Every reader of the game's files goes through this one folder.
+  const lt::AssetDirChoice assetChoice = lt::FindAssetDir(std::filesystem::path(assetsOption));
+  if (assetChoice.dir.empty()) {
+    std::string looked;
+    for (const std::string& dir : assetChoice.looked) looked += (looked.empty() ? "" : ", ") + dir;
+    std::fprintf(stderr,
+                 "lanetown: cannot start: no folder of the game's files found (looked for game.json in %s); "
+                 "name one with --assets DIR or LANETOWN_ASSETS\n",
+                 looked.c_str());
+    return kExitBadInput;
+  }
+  lt::SetAssetDir(assetChoice.dir);
+  LT_LOG_INFO("Game files from {} ({})", assetChoice.dir.string(), assetChoice.from);
+  const std::filesystem::path assets = assetChoice.dir;
+
   // Outside services: settings from the assets and the data folder; scripted runs without a data
   // folder write no events file.
-  const std::filesystem::path assets(assetsDir);
   std::vector<std::filesystem::path> settingsFiles{assets / "settings.json"};
   if (!dataPath.empty()) settingsFiles.push_back(dataPath / "settings.json");
   lt::LocalServiceOptions serviceOptions;
@@ -176,7 +193,7 @@ int main(int argc, char** argv) {
 
   std::optional<lt::app::AutoPlayer> autoPlayer;
   if (autoplay) {
-    const std::filesystem::path file = policyPath.empty() ? std::filesystem::path(assetsDir) / kDefaultPolicyFile
+    const std::filesystem::path file = policyPath.empty() ? assets / kDefaultPolicyFile
                                                           : std::filesystem::path(policyPath);
     lt::app::AutoplayPolicy policy;
     if (!policyPath.empty() || std::filesystem::exists(file)) {
