@@ -1,6 +1,7 @@
 // lanetown's entry point: parses the command line and runs the game windowed or headless.
 #include "app/autoplay.h"
 #include "app/autoplay_policy.h"
+#include "app/command_line.h"
 #include "app/demo_scene.h"
 #include "app/game_scene.h"
 #include "app/headless_report.h"
@@ -23,6 +24,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "lanetown_version.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -30,6 +33,8 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -46,8 +51,36 @@ constexpr int kGameScene = 1;
 // Exit code of a run refused before it starts (bad data, level, script or option value).
 constexpr int kExitBadInput = 2;
 
+// The log file in the data folder, rotated at a size; the last few old files are kept beside it.
+constexpr const char* kLogFileName = "lanetown.log";
+constexpr std::size_t kLogFileBytes = 1024 * 1024;
+constexpr std::size_t kLogFilesKept = 3;
+
+const std::vector<std::string> kLogLevels{"debug", "info", "warning", "error"};
+
 // Name of the auto-player's policy file in the assets folder, used when --policy is not given.
 constexpr const char* kDefaultPolicyFile = "autoplay-policy.json";
+
+// A command-line mistake: the program's name, the reason and where to read more; exit 2.
+int UsageError(const std::string& message) {
+  std::fprintf(stderr, "lanetown: %s\nRun 'lanetown --help' for the options.\n", message.c_str());
+  return kExitBadInput;
+}
+
+// CLI11 validators over the checks of app/command_line.h (an empty reason means the value is fine).
+CLI::Validator Number(const lt::app::NumberRule& rule) {
+  return CLI::Validator([rule](std::string& text) { return lt::app::CheckNumber(text, rule); }, "");
+}
+
+CLI::Validator OneOf(std::vector<std::string> choices) {
+  return CLI::Validator([choices](std::string& text) { return lt::app::CheckOneOf(text, choices); }, "");
+}
+
+std::string VersionText() {
+  std::string text = "lanetown " LANETOWN_VERSION;
+  if (*LANETOWN_COMMIT) text += " (commit " LANETOWN_COMMIT ")";
+  return text;
+}
 
 // `lanetown report TIMELINE.csv --out FILE.svg`: the pacing picture of a recorded run.
 int RunPacingReport(const std::string& csvPath, const std::string& svgPath) {
@@ -69,7 +102,7 @@ int RunPacingReport(const std::string& csvPath, const std::string& svgPath) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"lanetown: an idle traffic game"};
+  CLI::App app{"lanetown: an idle traffic game", "lanetown"};
   bool headless = false;
   double seconds = 10;
   std::string screenshotPath;
@@ -94,18 +127,21 @@ int main(int argc, char** argv) {
   auto* secondsOption = app.add_option("--seconds", seconds,
                                        "Game seconds to run headless (default 10); real seconds of play "
                                        "before a window closes itself")
-                            ->check(CLI::NonNegativeNumber);
+                            ->check(Number({0, 10'000'000, false, "seconds"}));
   auto* screenshotOption = app.add_option("--screenshot", screenshotPath,
                                           "Run --frames frames on the manual clock, write the last as a PNG and exit");
   app.add_option("--frames", frames, "Frames of a screenshot run (default 30)")
-      ->check(CLI::PositiveNumber)
+      ->check(Number({1, 10'000'000, true, "frames"}))
       ->needs(screenshotOption);
-  app.add_option("--data-dir", dataDir, "Folder of the saved store and logs (default: the XDG data folder)");
-  auto* seedOption = app.add_option("--seed", seed, "Seed of the shared random generator");
+  app.add_option("--data-dir", dataDir, "Folder of the saved store, events.jsonl, settings.json and lanetown.log (default for play: "
+                 "the XDG data folder; headless and screenshot runs keep the store in memory and write no files)");
+  auto* seedOption = app.add_option("--seed", seed, "Seed of the shared random generator")
+                         ->check(Number({0, 18446744073709551615.0L, true, ""}));
   app.add_flag("--frame-stats", frameStats, "Print the median and 99th percentile frame time at exit (windowed)");
   app.add_flag("--dev", dev, "Development mode: shortcuts on, ads always ready");
-  app.add_option("--width", width, "Window width in points (default 540)")->check(CLI::Range(64, 16384));
-  app.add_option("--height", height, "Window height in points (default 960)")->check(CLI::Range(64, 16384));
+  app.add_option("--width", width, "Window width in points (default 540)")->check(Number({64, 16384, true, "points"}));
+  app.add_option("--height", height, "Window height in points (default 960)")
+      ->check(Number({64, 16384, true, "points"}));
   app.add_option("--report", reportPath, "Write a JSON report of the run to this file at the end");
   app.add_option("--tuning", tuningPath, "Remote tuning values from this JSON file");
   app.add_option("--script", scriptPath, "Timed input to play into the run (see docs/headless-input.md)");
@@ -114,7 +150,7 @@ int main(int argc, char** argv) {
                  "the program, else the source tree's assets)");
   app.add_flag("--no-tutorial", noTutorial, "Start without the tutorial");
   app.add_option("--ads", adsOutcome, "How every shown advertisement ends in a headless run")
-      ->check(CLI::IsMember({"accept", "skip", "fail", "none"}));
+      ->check(OneOf({"accept", "skip", "fail", "none"}));
   app.add_flag("--demo", demo, "Show the engine demo scene instead of the game");
   app.get_option("--headless")->excludes(screenshotOption);
   auto* autoplayOption = app.add_flag("--autoplay", autoplay,
@@ -129,8 +165,47 @@ int main(int argc, char** argv) {
   CLI::App* reportCommand = app.add_subcommand("report", "Draw the pacing picture (SVG) of a timeline CSV");
   reportCommand->add_option("timeline", pacingCsv, "The timeline CSV of a run (--timeline)")->required();
   reportCommand->add_option("--out", pacingSvg, "The SVG file to write")->required();
-  CLI11_PARSE(app, argc, argv);
-  if (*reportCommand) return RunPacingReport(pacingCsv, pacingSvg);
+  std::string logLevel;
+  auto* logLevelOption =
+      app.add_option("--log-level", logLevel,
+                     "Lowest level of the lines shown and kept in lanetown.log: debug, info (default), warning "
+                     "or error; LANETOWN_LOG_LEVEL sets it too")
+          ->check(OneOf(kLogLevels));
+  app.set_version_flag("--version", VersionText(), "Print the name, version and commit and exit");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    // Help and version end the program normally; every other parse error is a usage error.
+    if (e.get_exit_code() == 0) return app.exit(e);
+    return UsageError(e.what());
+  }
+  // The log level: the command line, else the environment, else info.
+  if (logLevelOption->count() == 0) {
+    if (const char* env = std::getenv("LANETOWN_LOG_LEVEL"); env != nullptr && *env != '\0') {
+      if (const std::string why = lt::app::CheckOneOf(env, kLogLevels); !why.empty())
+        return UsageError("LANETOWN_LOG_LEVEL: " + why);
+      logLevel = env;
+    }
+  }
+  if (!logLevel.empty()) lt::Log::SetLevel(*lt::ParseLogLevel(logLevel));
+
+  if (*reportCommand) {
+    if (const std::string why = lt::app::CheckWritable(pacingSvg); !why.empty()) {
+      std::fprintf(stderr, "lanetown: cannot write the picture %s: %s\n", pacingSvg.c_str(), why.c_str());
+      return 1;
+    }
+    return RunPacingReport(pacingCsv, pacingSvg);
+  }
+
+  // Output files are checked before the run, so a long run never ends in a file that cannot be written.
+  for (const auto& [path, what] : {std::pair{reportPath, "the report"}, std::pair{timelinePath, "the timeline"},
+                                   std::pair{screenshotPath, "screenshot"}}) {
+    if (path.empty()) continue;
+    if (const std::string why = lt::app::CheckWritable(path); !why.empty()) {
+      std::fprintf(stderr, "lanetown: cannot write %s %s: %s\n", what, path.c_str(), why.c_str());
+      return 1;
+    }
+  }
 
   const bool windowed = !headless;
   const bool screenshot = !screenshotPath.empty();
@@ -140,14 +215,27 @@ int main(int argc, char** argv) {
 
   lt::Engine engine;
   engine.devMode = dev;
-  // Scripted runs (headless, screenshots) keep to memory unless given a folder, so they never
-  // touch the player's saved game.
-  if (!dataDir.empty() || (windowed && !screenshot)) {
-    const std::filesystem::path dir = dataDir.empty() ? lt::DefaultDataDir() : std::filesystem::path(dataDir);
-    engine.SetStore(lt::SqliteKeyValueStore::Open(dir / kStoreFileName));
+  // One data folder holds the store, events.jsonl, the player's settings.json and lanetown.log.
+  // Scripted runs (headless, screenshots) have none unless given one, so they never touch the
+  // player's saved game: their store stays in memory and they write no files.
+  std::filesystem::path dataPath;
+  if (!dataDir.empty()) {
+    dataPath = dataDir;
+    std::error_code ec;
+    std::filesystem::create_directories(dataPath, ec);
+    if (ec) LT_LOG_ERROR("Cannot create data folder {}: {}", dataPath.string(), ec.message());
+  } else if (windowed && !screenshot) {
+    dataPath = lt::DefaultDataDir();
   }
-  const std::filesystem::path dataPath = dataDir.empty() ? std::filesystem::path() : std::filesystem::path(dataDir);
-  lt::ext::SetPersistentDataPath(dataDir.empty() ? std::string(".") : dataDir);
+  if (!dataPath.empty()) {
+    std::string error;
+    if (!lt::Log::OpenFile(dataPath / kLogFileName, kLogFileBytes, kLogFilesKept, error))
+      LT_LOG_WARNING("Cannot open the log file {}: {}; logging to the console only", (dataPath / kLogFileName).string(),
+                     error);
+    LT_LOG_INFO("{} started; data folder {}", VersionText(), dataPath.string());
+    engine.SetStore(lt::SqliteKeyValueStore::Open(dataPath / kStoreFileName));
+  }
+  lt::ext::SetPersistentDataPath(dataPath.empty() ? std::string(".") : dataPath.string());
   lt::ext::SetEditorMode(dev);
 
   // Every reader of the game's files goes through this one folder.
