@@ -5,8 +5,8 @@
 #include "analytics/controller_reporter.h"
 
 #include "core/game_manager.h"
-#include "core/game_setup.h"
-#include "core/production_manager.h"
+#include "play/game_setup.h"
+#include "play/production_manager.h"
 #include "extensions/input/input_panel.h"
 #include "levels/camera_controls.h"
 #include "levels/level_manager.h"
@@ -19,65 +19,16 @@
 #include "platform/ui/rect_transform.h"
 #include "traffic/car.h"
 #include "traffic/car_template.h"
-#include "traffic/emoji.h"
 #include "traffic/traffic_controller.h"
 #include "ui/garage_panel.h"
 #include "ui/boost_interface.h"
-#include "ui/floating_text.h"
+#include "ui/hud.h"
 #include "ui/interface_manager.h"
 #include "ui/purchase_buttons.h"
 #include "ui/tutorial.h"
 #include "ui/widget_building.h"
 
 namespace lt {
-namespace {
-
-// The figures at the top of the screen: money, cars on the road, seconds per car, income per
-// minute and the traffic gauge; and the template of the floating income text.
-void BuildHud(Scene& scene, GameObject& canvas, UIM& ui) {
-  GameObject* bar = scene.CreateObject("HUD", &canvas);
-  PlaceRect(*bar, Vec2(0.5f, 1), Vec2(0, -170), Vec2(1400, 300));
-  auto* barImage = bar->AddComponent<Image>();
-  barImage->color = Color(0.12f, 0.16f, 0.24f, 0.55f);
-  barImage->raycastTarget = false;
-
-  ui.goldText = CreateLabel(*bar, "Gold", "", Vec2(0.5f, 1), Vec2(0, -70), Vec2(1200, 120), 110, true);
-  ui.carAmount = CreateLabel(*bar, "CarsOnRoad", "", Vec2(0, 0), Vec2(230, 95), Vec2(420, 70), 48, false);
-  ui.carAmountPerMinute =
-      CreateLabel(*bar, "SecondsPerCar", "", Vec2(0.5f, 0), Vec2(0, 95), Vec2(420, 70), 48, false);
-  ui.incomePerMinute = CreateLabel(*bar, "IncomePerMinute", "", Vec2(1, 0), Vec2(-230, 95), Vec2(420, 70), 48, false);
-
-  GameObject* gaugeBack = scene.CreateObject("TrafficGauge", bar);
-  PlaceRect(*gaugeBack, Vec2(0.5f, 0), Vec2(0, 30), Vec2(1200, 28));
-  auto* back = gaugeBack->AddComponent<Image>();
-  back->color = Color(0, 0, 0, 0.35f);
-  back->raycastTarget = false;
-  GameObject* gaugeFill = scene.CreateObject("TrafficGaugeFill", gaugeBack);
-  gaugeFill->AddComponent<RectTransform>()->StretchToParent();
-  auto* fill = gaugeFill->AddComponent<Image>();
-  fill->type = Image::Type::Filled;
-  fill->fillMethod = Image::FillMethod::Horizontal;
-  fill->fillAmount = 0;
-  fill->color = Color(1.0f, 0.45f, 0.3f, 1);
-  fill->raycastTarget = false;
-  ui.trafficDensity = fill;
-
-  // A template: every gate pass shows a copy that rises, fades and removes itself.
-  GameObject* counter = scene.CreateTemplate("IncomeText");
-  PlaceRect(*counter, Vec2(0, 0), Vec2(0, 0), Vec2(400, 90));
-  GameObject* counterLabel = scene.CreateObject("Amount", counter);
-  counterLabel->AddComponent<RectTransform>()->StretchToParent();
-  auto* amount = counterLabel->AddComponent<Text>();
-  amount->fontSize = 64;
-  amount->bold = true;
-  amount->color = Color(1.0f, 0.9f, 0.3f, 1);
-  amount->raycastTarget = false;
-  counter->AddComponent<FloatingText>();
-  counter->AddComponent<DestroyObject>();
-  ui.counterText = counter;
-}
-
-}  // namespace
 
 std::optional<GameAssets> LoadGameAssets(const std::filesystem::path& assetsDir, std::string& error) {
   GameAssets assets;
@@ -131,7 +82,7 @@ void BuildGameScene(Engine& engine, const GameAssets& assets, const GameSceneOpt
   GameData data = assets.data;
   data.gm.tutorialOn = data.gm.tutorialOn && options.tutorialOn;
   CoreManagers managers = CreateCoreManagers(scene, data, [&](UIM& ui) {
-    BuildHud(scene, *canvasObject, ui);
+    CreateHud(*canvasObject, ui);
     CreateTutorialHands(ui, *canvasObject);
   });
   managers.gm->carTemplate = Ref<Car>(BuildCarTemplate(scene, data));

@@ -1,7 +1,7 @@
 // Gathers the headless report from the engine and the game's managers.
 #include "app/headless_report.h"
 
-#include "ads/boost_slots.h"
+#include "ads/ad_manager.h"
 #include "core/game_manager.h"
 #include "platform/engine.h"
 #include "platform/log.h"

@@ -3,7 +3,7 @@
 // moving, kinematic sync, triggers) on one core.
 #include "core/game_data.h"
 #include "core/game_manager.h"
-#include "core/game_setup.h"
+#include "play/game_setup.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/physics/collider.h"

@@ -1,15 +1,13 @@
 // The rewarded-advertisement flow of the ad manager: the button handlers, one pending reward at a
 // time, the service's result, the granted rewards and the no-advertisement notice.
-#include "ads/boost_slots.h"
+#include "ads/ad_manager.h"
 
 #include "analytics/analytics.h"
-#include "core/production_manager.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/store/key_value_store.h"
 #include "platform/tween/tween_manager.h"
 #include "platform/ui/graphic.h"
-#include "ui/purchase_buttons.h"
 
 namespace lt {
 namespace {
@@ -45,7 +43,7 @@ void AdsM::MergeButton() {
 
 void AdsM::RequestBoost(int slot, const char* tapName, const RewardClass& reward) {
   if (GameObject* button = adDetails.at(static_cast<std::size_t>(slot)).buttonObject.Get())
-    SizeUpExtension::SizeUpAnimation(button->transform(), tapName);
+    if (GameView* view = View()) view->ButtonFeedback(button->transform(), tapName);
   Analytics::Instance()->RewardedTapped(tapName);
   ProcessAds(reward);
 }
@@ -166,44 +164,31 @@ void AdsM::ShowSlotButton(int slot, bool shown) {
 
 // ---------------------------------------------------------------- rewards
 
-void AdsM::Add3Car() {
-  PM& pm = *PM::Instance();
-  pm.StartRoutine("Add3CarRoutine", pm.Add3CarRoutine());
+void AdsM::Add3Car() { StartReward(RewardRoutine::kAdd3Car); }
+void AdsM::IncreaseSize() {
+  if (GamePlay* play = Play()) play->IncreaseSize();
 }
-void AdsM::IncreaseSize() { PM::Instance()->IncreaseSize(); }
-void AdsM::IncreaseGates() { PM::Instance()->IncreaseGates(); }
+void AdsM::IncreaseGates() {
+  if (GamePlay* play = Play()) play->IncreaseGates();
+}
 void AdsM::Merge() {
-  PM::Instance()->Merge();
+  if (GamePlay* play = Play()) play->Merge();
   // Settled by the next refresh of the buttons.
-  if (ButtonClass* button = PurchaseButtons::Instance()->Merge()) button->Set(button_state::kCanBuy, true, false);
+  if (GameView* view = View()) view->SetMergeButtonCanBuy();
 }
-void AdsM::FeverCar() {
-  PM& pm = *PM::Instance();
-  pm.StartRoutine("FeverCarRoutine", pm.FeverCarRoutine());
-}
-void AdsM::AutoTap() {
-  PM& pm = *PM::Instance();
-  pm.StartRoutine("AutoTapRoutine", pm.AutoTapRoutine());
-}
-void AdsM::SpeedUp() {
-  PM& pm = *PM::Instance();
-  pm.StartRoutine("SpeedUpRoutine", pm.SpeedUpRoutine());
-}
-void AdsM::AddIncome() {
-  PM& pm = *PM::Instance();
-  pm.StartRoutine("AddIncomeRoutine", pm.AddIncomeRoutine());
-}
-void AdsM::EvolveCars() {
-  PM& pm = *PM::Instance();
-  pm.StartRoutine("EvolveCarsRoutine", pm.EvolveCarsRoutine());
-}
+void AdsM::FeverCar() { StartReward(RewardRoutine::kFeverCar); }
+void AdsM::AutoTap() { StartReward(RewardRoutine::kAutoTap); }
+void AdsM::SpeedUp() { StartReward(RewardRoutine::kSpeedUp); }
+void AdsM::AddIncome() { StartReward(RewardRoutine::kAddIncome); }
+void AdsM::EvolveCars() { StartReward(RewardRoutine::kEvolveCars); }
 void AdsM::AddLastCar() {
-  PM::Instance()->AddLastCar();
+  if (GamePlay* play = Play()) play->AddLastCar();
   StartRoutine("WaitFor3CarOffer", WaitFor3CarOffer());
 }
-void AdsM::AddClosest3Car() {
-  PM& pm = *PM::Instance();
-  pm.StartRoutine("AddClosest3CarRoutine", pm.AddClosest3CarRoutine());
+void AdsM::AddClosest3Car() { StartReward(RewardRoutine::kAddClosest3Car); }
+
+void AdsM::StartReward(RewardRoutine routine) {
+  if (GamePlay* play = Play()) play->StartRewardRoutine(routine);
 }
 
 }  // namespace lt

@@ -1,6 +1,7 @@
 // The boost slots' neutral start, the ad manager's creation and start, and the slot queries.
-#include "ads/boost_slots.h"
+#include "ads/ad_manager.h"
 
+#include "core/game_data.h"
 #include "core/game_manager.h"
 #include "platform/engine.h"
 #include "platform/services/services.h"
@@ -66,4 +67,12 @@ int AdsM::LastCarLevel() const {
   return 0;
 }
 
+void ApplyGameData(const GameData& data, AdsM& ads) {
+  ads.adDetails.resize(data.boostSlots.size());
+  for (std::size_t i = 0; i < data.boostSlots.size(); ++i) {
+    ads.adDetails[i].name = data.boostSlots[i].name;
+    ads.adDetails[i].timerValue = data.boostSlots[i].duration;
+    ads.adDetails[i].multiplierValue = data.boostSlots[i].multiplierValue;
+  }
+}
 }  // namespace lt

@@ -1,6 +1,6 @@
 // The boost offers of the ad manager: the real-time wait, the play timer, the first offers, the
 // auto-tap and new-car offers, the offer rotation, and the interstitial rhythm with the rating prompt.
-#include "ads/boost_slots.h"
+#include "ads/ad_manager.h"
 
 #include "analytics/analytics.h"
 #include "platform/engine.h"
@@ -10,7 +10,6 @@
 #include "platform/ui/graphic.h"
 #include "tuning/remote_tuning.h"
 #include "tuning/tuning_keys.h"
-#include "ui/interface_manager.h"
 
 #include <string>
 
@@ -170,7 +169,7 @@ Routine AdsM::InterRoutine() {
     // First launch: the rating prompt comes a little before the first interstitial.
     co_await StartRoutine("Waiter", Waiter(static_cast<float>(initial - kRatePromptLeadSeconds)));
     Log::Info("RateUs");
-    SetShown(UIM::Instance()->rateUsPanel.Get(), true);
+    if (GameView* view = View()) view->ShowRatePanel();
     co_await StartRoutine("Waiter", Waiter(static_cast<float>(kRatePromptLeadSeconds)));
     engine().store().SetInt(kFirstInterKey, 1);
   }

@@ -4,7 +4,6 @@
 
 #include "core/data_file.h"
 
-#include "ads/boost_slots.h"
 #include "core/game_manager.h"
 #include "core/save_keys.h"
 #include "platform/log.h"
@@ -340,13 +339,5 @@ void ApplyGameData(const GameData& data, GM& gm) {
   for (const SoundData& sound : data.sounds) gm.sounds.push_back(GM::SoundClass{sound.clip, sound.volume});
 }
 
-void ApplyGameData(const GameData& data, AdsM& ads) {
-  ads.adDetails.resize(data.boostSlots.size());
-  for (std::size_t i = 0; i < data.boostSlots.size(); ++i) {
-    ads.adDetails[i].name = data.boostSlots[i].name;
-    ads.adDetails[i].timerValue = data.boostSlots[i].duration;
-    ads.adDetails[i].multiplierValue = data.boostSlots[i].multiplierValue;
-  }
-}
 
 }  // namespace lt

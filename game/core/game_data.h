@@ -12,7 +12,6 @@
 
 namespace lt {
 
-class AdsM;
 class GM;
 
 // How a car kind looks and drives; read by the car template.
@@ -96,6 +95,5 @@ struct GameDataResult {
 
 // The scene values onto the managers; call before their objects are activated.
 void ApplyGameData(const GameData& data, GM& gm);
-void ApplyGameData(const GameData& data, AdsM& ads);
 
 }  // namespace lt

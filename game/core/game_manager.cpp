@@ -1,23 +1,17 @@
 // The game manager's creation, saved-state load, price tracks, gate income and dev shortcuts.
 #include "core/game_manager.h"
 
-#include "ads/boost_slots.h"
-#include "analytics/analytics.h"
 #include "core/economy.h"
-#include "core/production_manager.h"
-#include "extensions/input/input_panel.h"
-#include "levels/level_manager.h"
+#include "core/game_hooks.h"
 #include "core/save_keys.h"
+#include "extensions/input/input_panel.h"
 #include "platform/engine.h"
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
 #include "platform/store/key_value_store.h"
 #include "platform/ui/canvas.h"
 #include "tuning/remote_tuning.h"
-#include "traffic/traffic_controller.h"
 #include "tuning/tuning_keys.h"
-#include "ui/options.h"
-#include "ui/interface_manager.h"
 
 #include <cassert>
 #include <cmath>
@@ -66,36 +60,39 @@ void GM::Awake() {
   SetObjects();
   GetSaves();
   // Found rather than created: a scene without levels (tools, tests) has nothing to build.
-  if (LM* levels = scene().FindObjectOfType<LM>()) levels->CreateLevel();
-  if (TrafficController* traffic = trafficController.Get()) traffic->ProcessProductionIndex();
-  UIM::Instance()->UpdateEconomyUI();
+  if (Hooks().createLevel) Hooks().createLevel();
+  if (TrafficController* traffic = trafficController.Get(); traffic && Hooks().processProductionIndex)
+    Hooks().processProductionIndex(*traffic);
+  RefreshEconomyUI();
 }
 
 void GM::Start() {
   if (!startPlay) return;
-  PM::Instance()->StartRoutines();
+  if (GamePlay* play = Play()) play->StartRoutines();
   // Exactly one listener: one touch of the play field is one speed-up.
-  ext::InputPanel::Instance()->OnPointerDownEvent.AddListener([] { PM::Instance()->SpeedUp(); });
-  if (TrafficController* traffic = trafficController.Get())
-    traffic->StartRoutine("StartTrafficRoutine", traffic->StartTrafficRoutine());
+  ext::InputPanel::Instance()->OnPointerDownEvent.AddListener([] {
+    if (GamePlay* play = Play()) play->SpeedUp();
+  });
+  if (TrafficController* traffic = trafficController.Get(); traffic && Hooks().startTraffic)
+    Hooks().startTraffic(*traffic);
 }
 
 void GM::SetObjects() {
   cam = Camera::main();
   canvas = scene().FindObjectOfType<Canvas>();
-  trafficController = scene().FindObjectOfType<TrafficController>();
+  trafficController = Hooks().findTraffic ? Hooks().findTraffic() : Ref<TrafficController>();
 }
 
 void GM::GetSaves() {
   KeyValueStore& store = engine().store();
-  UIM& ui = *UIM::Instance();
+  GameView* view = View();
   // The tutorial runs only in the launch that first creates its key: any later launch ends it.
   if (!tutorialOn || store.HasKey(save_keys::kTutorialProgression))
     store.SetInt(save_keys::kTutorialProgression, save_keys::kTutorialOver);
-  ui.tutorialProgression = store.GetInt(save_keys::kTutorialProgression, 0);
+  if (view) view->SetTutorialProgression(store.GetInt(save_keys::kTutorialProgression, 0));
 
   gold = store.GetInt(save_keys::kGold, save_keys::kGoldDefault);
-  ui.UpdateGold();
+  if (view) view->UpdateGold();
 
   for (UpgradeClass& track : upgrades) track.upgradeLevel = store.GetInt(track.upgradeName, 0);
   merge.mergeLevel = store.GetInt(merge.mergeName, 0);
@@ -108,9 +105,10 @@ void GM::Update() {
   Input& input = engine().input();
   if (input.GetKey(Key::M) || input.GetMouseButton(1)) {
     gold = WrapAdd(gold, 1000);
-    UIM& ui = *UIM::Instance();
-    ui.UpdateGold();
-    ui.UpdateEconomyUI();
+    if (GameView* view = View()) {
+      view->UpdateGold();
+      view->UpdateEconomyUI();
+    }
   }
   if (input.GetKeyDown(Key::R) || input.GetMouseButtonDown(3)) {
     engine().store().DeleteAll();
@@ -129,7 +127,7 @@ void GM::SolveTraffic() { engine().LoadScene(kGameScene); }
 int GM::GateIncome(int carIndex) const {
   assert(carIndex >= 0 && carIndex < static_cast<int>(cars.size()) && "GateIncome: car kind out of range");
   const CarClass& kind = cars[static_cast<std::size_t>(carIndex)];
-  const float boost = AdsM::Instance()->adDetails.at(kIncomeSlot).multiplierValue;
+  const float boost = BoostValue(kIncomeSlot);
   const float carValueFactor = Tuning::GetFloat(tuning::kCarValue, tuning::kDefaultCarValue);
   if (!kind.specialCar) return WrapMul(kind.carValue, Nearest(boost * carValueFactor));
   // A special car's income grows with the merge price.
@@ -138,23 +136,25 @@ int GM::GateIncome(int carIndex) const {
 }
 
 void GM::IncreaseMoney(int carIndex, Vec3 position) {
-  UIM& ui = *UIM::Instance();
-  if (ui.tutorialInProgress) return;  // a tutorial hand waits for the player's tap
+  GameView* view = View();
+  if (view && view->TutorialInProgress()) return;  // a tutorial hand waits for the player's tap
   const int amount = GateIncome(carIndex);
-  Analytics::Instance()->EarnedMoney(amount);
+  if (Hooks().earnedMoney) Hooks().earnedMoney(amount);
   // Above 2^24 the amount first goes through single precision, as the money display does.
   gold = WrapAdd(gold, Nearest(static_cast<float>(amount)));
   stats.gatePasses++;
   stats.moneyEarned += amount;
-  ui.UpdateGold();
-  ui.CreateText(amount, position);
-  ui.UpdateEconomyUI();
+  if (view) {
+    view->UpdateGold();
+    view->CreateText(amount, position);
+    view->UpdateEconomyUI();
+  }
 }
 
 void GM::PlaySound(int index) const {
   if (index < 0 || index >= static_cast<int>(sounds.size())) return;
   const SoundClass& s = sounds[static_cast<size_t>(index)];
-  Options::PlayOneShot(s.sound, s.volume);
+  if (Hooks().playOneShot) Hooks().playOneShot(s.sound, s.volume);
 }
 
 int GM::TotalCarCount() const {

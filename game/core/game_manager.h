@@ -2,6 +2,8 @@
 // saved state, read once when the scene is created.
 #pragma once
 
+#include "core/game_types.h"
+
 #include "extensions/core/singleton_component.h"
 #include "platform/math_types.h"
 #include "platform/object.h"
@@ -16,17 +18,6 @@ class Canvas;
 class Car;
 class TrafficController;
 
-// Kind indices with a fixed role in GM::cars.
-inline constexpr int kFirstSpecialKind = 10;  // 10..15 are special cars
-inline constexpr int kLastSpecialKind = 15;
-inline constexpr int kFeverKind = 16;
-inline constexpr int kCarLevelCount = 10;  // kinds 0..9 are the car levels
-inline constexpr int kMinimumKindCount = 17;
-
-// Track indices of GM::upgrades.
-inline constexpr int kAddCarTrack = 0;
-inline constexpr int kSizeUpTrack = 1;
-inline constexpr int kGateIncomeTrack = 2;
 
 class GM : public ext::SingletonComponent<GM> {
  public:

@@ -1,12 +1,11 @@
 // The camera's drag-to-turn and drag-to-zoom gesture state machine.
 #include "levels/camera_controls.h"
 
+#include "core/game_hooks.h"
 #include "extensions/input/input_panel.h"
 #include "platform/log.h"
 #include "platform/render/camera.h"
 #include "platform/ui/pointer_event.h"
-#include "ui/interface_manager.h"
-#include "ui/tutorial.h"
 
 #include <algorithm>
 #include <cmath>
@@ -75,11 +74,11 @@ void CameraControls::Drag(const PointerEventData& pointer) {
       // Both tests are strict: exactly dragActivationPixels decides nothing.
       if (std::abs(position.x - pointer.position.x) > dragActivationPixels) {
         state = CameraGesture::Horizontal;
-        TriggerCamera(*UIM::Instance());
+        if (GameView* view = View()) view->TriggerCamera();
         Turn(pointer.delta.x);
       } else if (std::abs(position.y - pointer.position.y) > dragActivationPixels) {
         state = CameraGesture::Vertical;
-        TriggerCamera(*UIM::Instance());
+        if (GameView* view = View()) view->TriggerCamera();
         Zoom(pointer.delta.y);
       }
       return;

@@ -36,6 +36,16 @@ int LM::SectionCount() const {
   return n;
 }
 
+bool LM::NextGateHidden() const {
+  const std::size_t next =
+      static_cast<std::size_t>(GM::Instance()->upgrades.at(kGateIncomeTrack).upgradeLevel) + 1;
+  if (next >= gates.size()) return false;  // the track's own maximum decides
+  const Gate* gate = gates[next].Get();
+  if (!gate) return true;
+  const GameObject* parent = gate->gameObject().parent();
+  return parent && !parent->activeInHierarchy();
+}
+
 void LM::CreateLevel() {
   if (levels.empty()) {
     LT_LOG_ERROR("The level manager has no levels: no road network is built");

@@ -42,6 +42,8 @@ class LM : public ext::SingletonComponent<LM> {
   [[nodiscard]] std::array<int, 2> IndexesOf(int sizeUpCount) const;
   // Sections of every level together: the size-up track's limit (see GM::UpgradeClass::Max).
   [[nodiscard]] int SectionCount() const;
+  // Whether the gate-income track is held at its maximum because the next gate's road is hidden.
+  [[nodiscard]] bool NextGateHidden() const;
 
   // Start-up: the level of the saved size-up count (created when the scene holds no level or
   // another one), its gates collected and numbered, its section shown with the camera on the

@@ -15,7 +15,7 @@
 #include "traffic/road.h"
 #include "traffic/traffic_layers.h"
 #include "traffic/traffic_light.h"
-#include "ui/interface_manager.h"
+#include "core/game_hooks.h"
 
 #include <algorithm>
 #include <array>
@@ -157,7 +157,7 @@ bool Car::DriveStep() {
   if (!r) {
     // The road went with its level (a size-up replaced the level object): nowhere left to drive.
     RemoveFromList(carIndex, this);
-    UIM::Instance()->UpdateEconomyUI();
+    RefreshEconomyUI();
     scene().Destroy(&gameObject());
     return true;
   }
@@ -191,7 +191,7 @@ bool Car::DriveStep() {
   if (place >= r->pathLength) {
     GM::Instance()->stats.carsFinished++;
     RemoveFromList(carIndex, this);
-    UIM::Instance()->UpdateEconomyUI();
+    RefreshEconomyUI();
     scene().Destroy(&gameObject());
     return true;
   }

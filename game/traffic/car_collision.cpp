@@ -6,7 +6,7 @@
 #include "platform/physics/rigidbody.h"
 #include "traffic/car.h"
 #include "traffic/traffic_layers.h"
-#include "ui/interface_manager.h"
+#include "core/game_hooks.h"
 
 namespace lt {
 
@@ -28,7 +28,7 @@ void CarCollision::OnTriggerEnter(Collider& other) {
   car->collidedCar.Reset();
   car->trafficLight.Reset();
   scene().DestroyAfter(&car->gameObject(), kWreckLifetime);
-  UIM::Instance()->UpdateEconomyUI();
+  RefreshEconomyUI();
 }
 
 }  // namespace lt

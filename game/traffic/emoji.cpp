@@ -1,4 +1,4 @@
-// Emoji: picking a face and facing the camera; DestroyObject.
+// Emoji: picking a face and facing the camera.
 #include "traffic/emoji.h"
 
 #include "core/game_manager.h"
@@ -25,7 +25,5 @@ Routine Emoji::LookAtUserRoutine() {
     co_await NextFrame();
   }
 }
-
-void DestroyObject::DestroyIt() { scene().Destroy(&gameObject()); }
 
 }  // namespace lt

@@ -18,10 +18,4 @@ class Emoji : public ComponentOf<Emoji> {
   Routine LookAtUserRoutine();
 };
 
-// Removes the object it sits on; for scene events and animations to call.
-class DestroyObject : public ComponentOf<DestroyObject> {
- public:
-  void DestroyIt();
-};
-
 }  // namespace lt

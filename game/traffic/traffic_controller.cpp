@@ -2,7 +2,6 @@
 // switched-off roads, the light cycle and the debug keys.
 #include "traffic/traffic_controller.h"
 
-#include "ads/boost_slots.h"
 #include "core/economy.h"
 #include "core/game_manager.h"
 #include "extensions/core/list_extensions.h"
@@ -18,7 +17,7 @@
 #include "traffic/road.h"
 #include "traffic/traffic_layers.h"
 #include "traffic/traffic_light.h"
-#include "ui/interface_manager.h"
+#include "core/game_hooks.h"
 
 namespace lt {
 namespace {
@@ -28,12 +27,6 @@ constexpr float kAddCarClearances[] = {3.0f, 2.0f, 1.0f, 0.0f};  // world units,
 constexpr float kAddCarCastHeight = 15.0f;
 constexpr float kAddCarCastDistance = 20.0f;
 constexpr float kRetireSeconds = 10.0f;  // game seconds a car of a switched-off road shrinks
-
-float BoostValue(int slot) {
-  const AdsM& ads = *AdsM::Instance();
-  if (slot < 0 || slot >= static_cast<int>(ads.adDetails.size())) return kNeutralMultiplier[static_cast<size_t>(slot)];
-  return ads.adDetails[static_cast<size_t>(slot)].multiplierValue;
-}
 
 }  // namespace
 
@@ -107,7 +100,7 @@ Car* TrafficController::CreateCar(int index) {
   Car* car = SpawnCar(index, chosen->PointAt(0), chosen->PointAt(0.01f));
   if (!car) return nullptr;
   car->MoveCar(index, chosen, 0, false);
-  UIM::Instance()->UpdateEconomyUI();
+  RefreshEconomyUI();
   return car;
 }
 
@@ -223,7 +216,7 @@ void TrafficController::Update() {
     engine().store().SetInt(kind.carName, kind.carLevel);
     AddCar(d);
     ProcessProductionIndex();
-    UIM::Instance()->UpdateEconomyUI();
+    RefreshEconomyUI();
   }
   if (input.GetKeyDown(Key::T)) CreateCar(kFirstSpecialKind);
 }

@@ -2,7 +2,7 @@
 // the ad manager.
 #include "ui/boost_interface.h"
 
-#include "ads/boost_slots.h"
+#include "ads/ad_manager.h"
 #include "platform/log.h"
 #include "platform/scene.h"
 #include "platform/ui/graphic.h"

@@ -4,7 +4,7 @@
 #include "platform/engine.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
-#include "traffic/emoji.h"
+#include "core/destroy_object.h"
 
 #include <algorithm>
 

@@ -1,7 +1,6 @@
 // The HUD figures, the money display and its saving, and the floating income texts.
 #include "ui/interface_manager.h"
 
-#include "ads/boost_slots.h"
 #include "core/economy.h"
 #include "core/game_manager.h"
 #include "core/save_keys.h"
@@ -11,6 +10,7 @@
 #include "platform/store/key_value_store.h"
 #include "platform/tween/tween_manager.h"
 #include "ui/purchase_buttons.h"
+#include "ui/tutorial.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 
@@ -90,13 +90,27 @@ void UIM::CreateText(int value, Vec3 position) {
 
 int UIM::CalculateIncome() const {
   const GM& gm = *GM::Instance();
-  const float boost = AdsM::Instance()->adDetails.at(kIncomeSlot).multiplierValue;
+  const float boost = BoostValue(kIncomeSlot);
   float sum = 0;
   for (const GM::CarClass& kind : gm.cars) {
     const int perPass = WrapMul(kind.carLevel, kind.carValue);
     sum += ((boost * static_cast<float>(perPass)) * 60.0f) / gm.baseSecondCreation;
   }
   return Nearest(sum);
+}
+
+void UIM::TriggerCamera() { lt::TriggerCamera(*this); }
+
+void UIM::ShowRatePanel() {
+  if (GameObject* panel = rateUsPanel.Get()) panel->SetActive(true);
+}
+
+void UIM::ButtonFeedback(Transform& button, std::string_view name) {
+  SizeUpExtension::SizeUpAnimation(button, name);
+}
+
+void UIM::SetMergeButtonCanBuy() {
+  if (ButtonClass* button = PurchaseButtons::Instance()->Merge()) button->Set(button_state::kCanBuy, true, false);
 }
 
 }  // namespace lt

@@ -2,6 +2,7 @@
 // texts and the money text rule.
 #pragma once
 
+#include "core/game_hooks.h"
 #include "extensions/core/singleton_component.h"
 #include "platform/math_types.h"
 #include "platform/object.h"
@@ -17,7 +18,7 @@ class PurchaseButtons;
 class Image;
 class Text;
 
-class UIM : public ext::SingletonComponent<UIM> {
+class UIM : public ext::SingletonComponent<UIM>, public GameView {
  public:
   Ref<Text> goldText;            // the player's money
   Ref<Text> carAmount;           // cars on the roads
@@ -38,18 +39,27 @@ class UIM : public ext::SingletonComponent<UIM> {
   void Update() override;
 
   // Refreshes the purchase buttons after a change of money, counts, levels or boosts.
-  void UpdateEconomyUI();
+  void UpdateEconomyUI() override;
   // Saves GM.gold under "Gold" and counts the display to it over 0.5 s of game time with a pulse of
   // the money text.
-  void UpdateGold();
+  void UpdateGold() override;
   // Writes the money text for `value`.
   void UpdateGoldText(int value);
   // A floating income text showing `value` at world point `position`, under the game's canvas.
-  void CreateText(int value, Vec3 position);
+  void CreateText(int value, Vec3 position) override;
   // PriceFormatting in this interface's culture.
   [[nodiscard]] std::string PriceFormatting(float value) const { return lt::PriceFormatting(value, culture); }
   // Income per minute of the owned cars with the income boost, without the speed factor.
   [[nodiscard]] int CalculateIncome() const;
+
+  // The rest of the interface as the lower layers see it.
+  [[nodiscard]] int TutorialProgression() const override { return tutorialProgression; }
+  void SetTutorialProgression(int step) override { tutorialProgression = step; }
+  [[nodiscard]] bool TutorialInProgress() const override { return tutorialInProgress; }
+  void TriggerCamera() override;
+  void ShowRatePanel() override;
+  void SetMergeButtonCanBuy() override;
+  void ButtonFeedback(Transform& button, std::string_view name) override;
 
  private:
   bool reportedMissingCounterText_ = false;

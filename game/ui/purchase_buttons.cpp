@@ -5,8 +5,8 @@
 #include "analytics/analytics.h"
 #include "ui/options.h"
 
+#include "core/game_hooks.h"
 #include "core/game_manager.h"
-#include "core/production_manager.h"
 #include "levels/level_manager.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -107,17 +107,6 @@ void PurchaseButtons::EnableAds() {
   if (merge) merge->adsEnabled = true;
 }
 
-bool PurchaseButtons::NextGateHidden() {
-  const LM& lm = *LM::Instance();
-  const std::size_t next =
-      static_cast<std::size_t>(GM::Instance()->upgrades.at(kGateIncomeTrack).upgradeLevel) + 1;
-  if (next >= lm.gates.size()) return false;  // the track's own maximum decides
-  const Gate* gate = lm.gates[next].Get();
-  if (!gate) return true;
-  const GameObject* parent = gate->gameObject().parent();
-  return parent && !parent->activeInHierarchy();
-}
-
 void PurchaseButtons::UpdateEconomyUI() {
   const GM& gm = *GM::Instance();
   const LM& lm = *LM::Instance();
@@ -126,7 +115,7 @@ void PurchaseButtons::UpdateEconomyUI() {
     // The size-up track runs over the sections of every level, so play goes on into the next level.
     bool atMax =
         gm.upgrades[static_cast<std::size_t>(i)].Max(i, lm.SectionCount(), static_cast<int>(lm.gates.size()));
-    if (i == kGateIncomeTrack && !atMax) atMax = NextGateHidden();
+    if (i == kGateIncomeTrack && !atMax) atMax = lm.NextGateHidden();
     if (atMax)
       SetMax(i);
     else
@@ -172,7 +161,8 @@ void PurchaseButtons::ProcessMerge() {
   UIM& ui = *UIM::Instance();
   const int cost = GM::Instance()->merge.Cost();
   if (Text* text = b->goldText.Get()) text->text = ui.PriceFormatting(static_cast<float>(cost));
-  const bool possible = PM::Instance()->CanMerge();
+  const GamePlay* play = Play();
+  const bool possible = play && play->CanMerge();
   const bool affordable = Affordable(cost);
   if (affordable && possible) {
     if (!b->Is(kCanBuy)) {
@@ -236,7 +226,7 @@ namespace {
 struct ButtonSpec {
   const char* name;
   const char* caption;
-  void (PM::*handler)();
+  void (GamePlay::*handler)();
 };
 
 ButtonClass* MakeButton(Scene& scene, GameObject& canvasObject, const ButtonSpec& spec, float x) {
@@ -248,7 +238,9 @@ ButtonClass* MakeButton(Scene& scene, GameObject& canvasObject, const ButtonSpec
   g->AddComponent<Image>()->color = Color(0.98f, 0.62f, 0.16f, 1);
   auto* button = g->AddComponent<Button>();
   button->interactable = false;  // as its first state, "NoMoney", has it
-  button->onClick.AddListener([handler = spec.handler] { (PM::Instance()->*handler)(); });
+  button->onClick.AddListener([handler = spec.handler] {
+    if (GamePlay* play = Play()) (play->*handler)();
+  });
 
   auto label = [&](const char* name, std::string text, float y, float size) {
     GameObject* t = scene.CreateObject(name, g);
@@ -288,10 +280,10 @@ ButtonClass* MakeButton(Scene& scene, GameObject& canvasObject, const ButtonSpec
 PurchaseButtons* CreatePurchaseButtons(GameObject& canvasObject) {
   Scene& scene = canvasObject.scene();
   static constexpr ButtonSpec kSpecs[] = {
-      {kAddCarButtonName, "Add car", &PM::IncreaseCarCountButton},
-      {kSizeUpButtonName, "Size up", &PM::IncreaseSizeButton},
-      {kIncomeButtonName, "Income", &PM::IncreaseGatesButton},
-      {kMergeButtonName, "Merge", &PM::MergeButton},
+      {kAddCarButtonName, "Add car", &GamePlay::IncreaseCarCountButton},
+      {kSizeUpButtonName, "Size up", &GamePlay::IncreaseSizeButton},
+      {kIncomeButtonName, "Income", &GamePlay::IncreaseGatesButton},
+      {kMergeButtonName, "Merge", &GamePlay::MergeButton},
   };
   auto* set = canvasObject.AddComponent<PurchaseButtons>();
   for (int i = 0; i < 4; ++i) {

@@ -3,6 +3,8 @@
 // every game button and the idle wiggle.
 #pragma once
 
+#include "core/game_types.h"
+
 #include "extensions/core/singleton_component.h"
 #include "platform/object.h"
 #include "platform/routine.h"
@@ -17,20 +19,6 @@ class Button;
 class Text;
 class Transform;
 
-namespace button_state {
-inline constexpr std::string_view kCanBuy = "CanBuy";      // affordable (merge: and possible)
-inline constexpr std::string_view kNoMoney = "NoMoney";    // too dear; the wait for an ad runs
-inline constexpr std::string_view kAdButton = "AdButton";  // too dear; a press asks for an ad
-inline constexpr std::string_view kNoAds = "NoAds";        // too dear and ads are off
-inline constexpr std::string_view kMax = "Max";            // upgrade at its maximum
-inline constexpr std::string_view kNoMerge = "NoMerge";    // merge: no three equal cars
-}  // namespace button_state
-
-// Object names of the four purchase buttons (what a headless script clicks).
-inline constexpr const char* kAddCarButtonName = "AddCar";
-inline constexpr const char* kSizeUpButtonName = "SizeUp";
-inline constexpr const char* kIncomeButtonName = "Income";
-inline constexpr const char* kMergeButtonName = "Merge";
 
 // Seconds of game time a button waits in "NoMoney" before it offers the advertisement.
 inline constexpr float kAdOfferDelaySeconds = 2.0f;
@@ -80,8 +68,6 @@ class PurchaseButtons : public ext::SingletonComponent<PurchaseButtons> {
   void SetMax(int index);
   // Switches the advertisement option on for the three upgrade buttons and the merge button.
   void EnableAds();
-  // Whether the gate-income track is held at its maximum because the next gate's road is hidden.
-  [[nodiscard]] static bool NextGateHidden();
 
   // The button of track `index` or the merge button; nullptr (logged once) when it is missing.
   [[nodiscard]] ButtonClass* Upgrade(int index);

@@ -3,13 +3,13 @@
 // tutorialInProgress; every completed step is saved under "TutorialProgression".
 #pragma once
 
+#include "core/game_types.h"
+
 namespace lt {
 
 class GameObject;
 class UIM;
 
-inline constexpr int kTutorialStepCount = 6;  // steps 0..5; 6 or more is over
-inline constexpr int kCameraStep = 5;
 
 // Offers step `index`: when it is the current step, its pointer is shown and the gates pay
 // nothing until the step is done. Offering it again only shows the pointer again.

@@ -1,9 +1,6 @@
 // The auto-player's reading of shown money and its choices on a screen: modal panels first, the
 // tutorial pointer, then purchases by the policy's order, merge rule and saving.
 #include "app/autoplay.h"
-// The application's sources are in no library the test suites link: this suite compiles the
-// auto-player itself (its ScriptPlayer comes from input_script_test.cpp's copy of the script code).
-#include "app/autoplay.cpp"  // NOLINT(bugprone-suspicious-include)
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,6 @@
 // Auto-player policy files: every field read, the shipped default equal to the built-in one, and
 // each kind of bad value refused with the file, the field and the reason.
 #include "app/autoplay_policy.h"
-// The application's sources are in no library the test suites link: this suite compiles the
-// policy reader itself.
-#include "app/autoplay_policy.cpp"  // NOLINT(bugprone-suspicious-include)
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,6 @@
 // Headless input scripts: the parser's refusals line by line, and playback through the pointer
 // dispatch at the scripted game times.
 #include "app/input_script.h"
-// The application's own sources are in no library the test suites link, so this suite compiles the
-// script reader itself; drop this include once app/input_script.cpp is linked into test_app.
-#include "app/input_script.cpp"  // NOLINT(bugprone-suspicious-include)
 
 #include "platform/engine.h"
 #include "platform/input/input.h"

@@ -1,8 +1,5 @@
 // The pacing picture: the timeline CSV reader's refusals with their line, and the SVG's content.
 #include "app/pacing_report.h"
-// The application's sources are in no library the test suites link: this suite compiles the
-// picture's reader and writer itself.
-#include "app/pacing_report.cpp"  // NOLINT(bugprone-suspicious-include)
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The offers and the interstitial rhythm: play timer, first offers, auto-tap and new-car offers, the
 // rotation, the first-launch rating prompt and the restart after a granted reward.
-#include "ads_fixture.h"
+#include "tests/support/ads_fixture.h"
 
 #include "platform/log.h"
 #include "platform/services/platform_service.h"

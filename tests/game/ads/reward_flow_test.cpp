@@ -1,6 +1,6 @@
 // The rewarded-advertisement flow: one pending reward, the notice, the service's results, the
 // granted purchases and boosts, and development mode.
-#include "ads_fixture.h"
+#include "tests/support/ads_fixture.h"
 
 #include "platform/ui/graphic.h"
 

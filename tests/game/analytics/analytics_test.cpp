@@ -1,5 +1,5 @@
 // The reports of the Analytics manager in their order, and the reporter component.
-#include "tests/game/ads/ads_fixture.h"
+#include "tests/support/ads_fixture.h"
 
 #include "analytics/controller_reporter.h"
 

@@ -1,7 +1,7 @@
 // The scene data file: the shipped one loads, and each kind of bad file is refused with its error.
 #include "core/game_data.h"
 
-#include "core_fixture.h"
+#include "tests/support/core_fixture.h"
 #include "platform/log.h"
 #include "tuning/remote_tuning.h"
 

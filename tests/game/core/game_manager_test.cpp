@@ -1,5 +1,5 @@
 // The game manager's saved-state load, gate income, price tracks and development shortcuts.
-#include "core_fixture.h"
+#include "tests/support/core_fixture.h"
 
 #include "core/save_keys.h"
 #include "platform/input/input.h"

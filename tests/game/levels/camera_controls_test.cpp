@@ -3,7 +3,7 @@
 #include "levels/camera_controls.h"
 
 #include "extensions/input/input_panel.h"
-#include "tests/game/levels/economy_scene.h"
+#include "tests/support/economy_scene.h"
 #include "platform/input/input.h"
 #include "platform/log.h"
 #include "platform/ui/canvas.h"

@@ -1,6 +1,6 @@
 // The shipped levels: they load, grow section by section, keep their gates under the sections
 // that reveal them, and every section's traffic keeps flowing over a long run under its lights.
-#include "economy_scene.h"
+#include "tests/support/economy_scene.h"
 
 #include "platform/ui/graphic.h"
 

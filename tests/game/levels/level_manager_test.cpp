@@ -1,6 +1,6 @@
 // The level manager: the section walk across levels, start-up in a later level, road pieces
 // dropping in, gates shown as bought, the size-up within and across levels and the camera.
-#include "economy_scene.h"
+#include "tests/support/economy_scene.h"
 
 #include "platform/log.h"
 #include "platform/render/camera.h"

@@ -5,7 +5,7 @@
 #include "platform/physics/collider.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/tween/tween_manager.h"
-#include "tests/game/traffic/traffic_fixture.h"
+#include "tests/support/traffic_fixture.h"
 #include "traffic/emoji.h"
 #include "traffic/traffic_light.h"
 

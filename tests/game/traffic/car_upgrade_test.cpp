@@ -5,7 +5,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/trail_renderer.h"
-#include "tests/game/traffic/traffic_fixture.h"
+#include "tests/support/traffic_fixture.h"
 #include "traffic/car_collision.h"
 #include "traffic/car_hit_box.h"
 #include "traffic/emoji.h"

@@ -5,7 +5,7 @@
 
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
-#include "tests/game/traffic/traffic_fixture.h"
+#include "tests/support/traffic_fixture.h"
 #include "traffic/traffic_layers.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // lights and leave at the lane ends without the network locking up.
 #include "levels/level_builder.h"
 #include "levels/level_data.h"
-#include "tests/game/traffic/traffic_fixture.h"
+#include "tests/support/traffic_fixture.h"
 #include "traffic/traffic_light.h"
 
 #include <set>

@@ -4,7 +4,7 @@
 
 #include "platform/input/input.h"
 #include "platform/physics/collider.h"
-#include "tests/game/traffic/traffic_fixture.h"
+#include "tests/support/traffic_fixture.h"
 #include "traffic/traffic_light.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 // The built boost interface: every slot's button and pop-up reach the ad manager's reward flow,
 // the boost presentation lands on the built widgets, and the notice and rating panel are wired.
-#include "tests/game/ads/ads_fixture.h"
+#include "tests/support/ads_fixture.h"
 
 #include "platform/log.h"
 #include "platform/services/platform_service.h"

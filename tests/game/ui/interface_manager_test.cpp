@@ -1,10 +1,10 @@
 // The HUD figures, the income per minute and the money display's count and save.
-#include "tests/game/core/core_fixture.h"
+#include "tests/support/core_fixture.h"
 
 #include "platform/render/camera.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
-#include "traffic/emoji.h"
+#include "core/destroy_object.h"
 #include "ui/floating_text.h"
 
 namespace lt {

@@ -1,7 +1,7 @@
 // The sound and vibration switches (saved at once, read at start) and the garage rows' rules.
 #include "ui/options.h"
 
-#include "tests/game/levels/economy_scene.h"
+#include "tests/support/economy_scene.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/services/feedback.h"

@@ -1,6 +1,6 @@
 // The purchase buttons: both state machines, the two-second wait in game time, the maximum rules
 // and the shared tap animation.
-#include "tests/game/levels/economy_scene.h"
+#include "tests/support/economy_scene.h"
 
 #include "platform/ui/graphic.h"
 #include "platform/ui/selectable.h"

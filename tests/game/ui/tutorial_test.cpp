@@ -1,6 +1,6 @@
 // The tutorial: steps offered and completed in order, refused presses, income paused while a
 // pointer waits, the advertisement option after the last step, and a restart ending it.
-#include "tests/game/levels/economy_scene.h"
+#include "tests/support/economy_scene.h"
 
 #include "platform/input/input.h"
 #include "platform/ui/canvas.h"

@@ -2,10 +2,10 @@
 // from scene data chosen to make the figures easy to follow.
 #pragma once
 
-#include "ads/boost_slots.h"
+#include "ads/ad_manager.h"
 #include "core/game_data.h"
 #include "core/game_manager.h"
-#include "core/game_setup.h"
+#include "play/game_setup.h"
 #include "platform/engine.h"
 #include "platform/store/key_value_store.h"
 #include "ui/interface_manager.h"

@@ -1,16 +1,18 @@
 // Creation order of the core managers of the game scene.
-#include "core/game_setup.h"
+#include "play/game_setup.h"
 
-#include "ads/boost_slots.h"
+#include "ads/ad_manager.h"
 #include "core/game_data.h"
 #include "core/game_manager.h"
 #include "platform/scene.h"
+#include "play/game_hooks.h"
 #include "ui/interface_manager.h"
 
 namespace lt {
 
 CoreManagers CreateCoreManagers(Scene& scene, const GameData& data,
                                 const std::function<void(UIM&)>& beforeGameManager) {
+  InstallGameHooks();
   CoreManagers m;
   m.ui = scene.CreateObject("UIM")->AddComponent<UIM>();
   if (beforeGameManager) beforeGameManager(*m.ui);

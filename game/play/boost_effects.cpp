@@ -1,8 +1,8 @@
 // The boosts of the production manager granted by rewarded advertisements: the timed boosts with
 // their frame-counted countdowns on the slot buttons, the evolve walk and the free cars.
-#include "core/production_manager.h"
+#include "play/production_manager.h"
 
-#include "ads/boost_slots.h"
+#include "ads/ad_manager.h"
 #include "core/economy.h"
 #include "core/game_manager.h"
 #include "platform/engine.h"
@@ -160,7 +160,7 @@ void PM::AddLastCar() {
 
 void PM::Add3Car() {
   // Counted as kind 0, placed one level up while the evolve boost runs.
-  GiveCar(0, Nearest(Slot(kEvolveSlot).multiplierValue), true);
+  GiveCar(0, Nearest(BoostValue(kEvolveSlot)), true);
 }
 
 void PM::AddClosest3Car() {

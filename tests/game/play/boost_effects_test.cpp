@@ -1,6 +1,6 @@
 // The boosts of the production manager: frame-counted countdowns on the slot buttons, running and
 // end values, the evolve walk and the free cars.
-#include "ads_fixture.h"
+#include "tests/support/ads_fixture.h"
 
 #include "platform/ui/graphic.h"
 #include "platform/ui/selectable.h"

@@ -2,12 +2,12 @@
 // a traffic controller, the level manager with a two-level layout, the purchase buttons and PM.
 #pragma once
 
-#include "ads/boost_slots.h"
-#include "tests/game/traffic/traffic_fixture.h"
+#include "ads/ad_manager.h"
+#include "tests/support/traffic_fixture.h"
 #include "core/game_data.h"
 #include "core/game_manager.h"
-#include "core/game_setup.h"
-#include "core/production_manager.h"
+#include "play/game_setup.h"
+#include "play/production_manager.h"
 #include "levels/level.h"
 #include "levels/level_manager.h"
 #include "platform/engine.h"

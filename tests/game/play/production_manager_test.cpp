@@ -1,6 +1,6 @@
 // The production manager: purchases and their prices, merging and its animation, the tap
 // speed-up and the statistics and time-scale routines.
-#include "tests/game/levels/economy_scene.h"
+#include "tests/support/economy_scene.h"
 
 #include "platform/physics/collider.h"
 #include "platform/render/trail_renderer.h"

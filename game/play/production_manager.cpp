@@ -1,11 +1,11 @@
 // The purchases, the merge and its jump animation, the tap speed-up and the statistics and
 // time-scale routines of the production manager.
-#include "core/production_manager.h"
+#include "play/production_manager.h"
 
 #include "analytics/analytics.h"
 #include "ui/options.h"
 
-#include "ads/boost_slots.h"
+#include "ads/ad_manager.h"
 #include "core/economy.h"
 #include "core/game_manager.h"
 #include "levels/level_manager.h"
@@ -38,9 +38,6 @@ constexpr float kTrailSecondsPerSpeed = 0.5f;
 constexpr int kCarsPerMerge = 3;
 constexpr int kHighestMergeKind = kCarLevelCount - 2;  // kind 8 merges into 9, the top level
 
-float SlotValue(int slot) {
-  return AdsM::Instance()->adDetails.at(static_cast<std::size_t>(slot)).multiplierValue;
-}
 
 void StoreCount(const GM::CarClass& kind) {
   Engine::Current().store().SetInt(kind.carName, kind.carLevel);
@@ -99,7 +96,7 @@ void PM::IncreaseCarCount() {
   Analytics::Instance()->SendCarBought();
   TrafficController* traffic = Traffic();
   // The evolve slot holds 1 while its boost runs, so the new car comes one level up.
-  if (traffic) traffic->AddCar(Nearest(SlotValue(kEvolveSlot)));
+  if (traffic) traffic->AddCar(Nearest(BoostValue(kEvolveSlot)));
   GM::CarClass& first = gm.cars.at(0);
   first.carLevel += 1;
   StoreCount(first);
@@ -278,10 +275,10 @@ Routine PM::TimeCalculationRoutine() {
   for (;;) {
     GM& gm = *GM::Instance();
     // The auto-tap boost acts as a tap held without pause.
-    const float tap = std::max(gm.tapSpeed, SlotValue(kAutoTapSlot));
+    const float tap = std::max(gm.tapSpeed, BoostValue(kAutoTapSlot));
     gm.baseSecondCreationSpeedUp =
         tap > 1 ? Tuning::GetFloat(tuning::kSpeedUpCreation, tuning::kDefaultSpeedUpCreation) : 1.0f;
-    gm.simulationSpeed = tap * SlotValue(kSpeedSlot) * gm.editorSpeedUp;
+    gm.simulationSpeed = tap * BoostValue(kSpeedSlot) * gm.editorSpeedUp;
     float& scale = engine().time().timeScale;
     scale += (gm.simulationSpeed - scale) * kTimeScaleStep;
     ProcessTrails();
@@ -307,6 +304,18 @@ void PM::ProcessTrails() {
 void PM::StartRoutines() {
   StartRoutine("GetStatsRoutine", GetStatsRoutine());
   StartRoutine("TimeCalculationRoutine", TimeCalculationRoutine());
+}
+
+void PM::StartRewardRoutine(RewardRoutine routine) {
+  switch (routine) {
+    case RewardRoutine::kAdd3Car: StartRoutine("Add3CarRoutine", Add3CarRoutine()); return;
+    case RewardRoutine::kFeverCar: StartRoutine("FeverCarRoutine", FeverCarRoutine()); return;
+    case RewardRoutine::kAutoTap: StartRoutine("AutoTapRoutine", AutoTapRoutine()); return;
+    case RewardRoutine::kSpeedUp: StartRoutine("SpeedUpRoutine", SpeedUpRoutine()); return;
+    case RewardRoutine::kAddIncome: StartRoutine("AddIncomeRoutine", AddIncomeRoutine()); return;
+    case RewardRoutine::kEvolveCars: StartRoutine("EvolveCarsRoutine", EvolveCarsRoutine()); return;
+    case RewardRoutine::kAddClosest3Car: StartRoutine("AddClosest3CarRoutine", AddClosest3CarRoutine()); return;
+  }
 }
 
 }  // namespace lt

@@ -2,6 +2,9 @@
 // animation, the tap speed-up and the per-frame statistics and time-scale routines.
 #pragma once
 
+#include "core/game_hooks.h"
+#include "core/game_types.h"
+
 #include "extensions/core/singleton_component.h"
 #include "platform/object.h"
 #include "platform/routine.h"
@@ -13,18 +16,6 @@ namespace lt {
 
 class Car;
 
-// Tutorial steps asked by the purchases and the tap (see ui/tutorial.h).
-inline constexpr int kAddCarStep = 0;
-inline constexpr int kTapStep = 1;
-inline constexpr int kGateIncomeStep = 2;
-inline constexpr int kMergeStep = 3;
-inline constexpr int kSizeUpStep = 4;
-
-// Names reported by the press feedback of each purchase button.
-inline constexpr const char* kAddCarPressName = "AddCar";
-inline constexpr const char* kSizeUpPressName = "IncreaseSize";
-inline constexpr const char* kGateIncomePressName = "IncreaseIncome";
-inline constexpr const char* kMergePressName = "Merge";
 
 // The merge animation's timings, game seconds, and the height of the jump, local units of the car
 // that survives.
@@ -32,24 +23,24 @@ inline constexpr float kMergeSlideSeconds = 0.66f;
 inline constexpr float kMergeRiseSeconds = 0.33f;
 inline constexpr float kMergeJumpHeight = 7.0f;
 
-class PM : public ext::SingletonComponent<PM> {
+class PM : public ext::SingletonComponent<PM>, public GamePlay {
  public:
 
   // ---- Purchase buttons. Each asks the tutorial first (a refused press does nothing at all), gives
   // the press feedback, then in state "CanBuy" charges the price of the track's current level and
   // buys, in state "AdButton" asks the ad manager for the purchase as a reward, else stops there.
-  void IncreaseCarCountButton();
-  void IncreaseSizeButton();
-  void IncreaseGatesButton();
-  void MergeButton();
+  void IncreaseCarCountButton() override;
+  void IncreaseSizeButton() override;
+  void IncreaseGatesButton() override;
+  void MergeButton() override;
 
   // ---- The purchases without payment (advertisement rewards call them too).
   // One more owned car of kind 0, placed on a road at once (kind 1 during the evolve boost).
   void IncreaseCarCount();
   // The next size-up section of the road layout.
-  void IncreaseSize();
+  void IncreaseSize() override;
   // One more money gate shown.
-  void IncreaseGates();
+  void IncreaseGates() override;
   // Raises track `value` of GM::upgrades by one level, stores it, refreshes the buttons.
   void Upgrade(int value);
   // Cars owned over every kind (not the cars on the roads).
@@ -57,10 +48,10 @@ class PM : public ext::SingletonComponent<PM> {
 
   // ---- Merging three cars of one level into one of the next.
   // The merge when one is possible: merge level up and stored, then MergeCars. Else nothing.
-  void Merge();
+  void Merge() override;
   // The lowest kind 0..8 with at least 3 owned cars and at least 3 on the roads; -1 when none.
   [[nodiscard]] int LastCarIndex() const;
-  [[nodiscard]] bool CanMerge() const { return LastCarIndex() != -1; }
+  [[nodiscard]] bool CanMerge() const override { return LastCarIndex() != -1; }
   // Moves the owned counts (stored at once) and starts the animation on the three cars of the
   // chosen kind nearest the world origin. Its first step runs before this returns.
   void MergeCars();
@@ -70,7 +61,7 @@ class PM : public ext::SingletonComponent<PM> {
 
   // ---- Tap speed-up and the per-frame routines.
   // One tap of the play field: double speed until tapSpeedUpTimer real seconds after the last tap.
-  void SpeedUp();
+  void SpeedUp() override;
   // Ends a tap's speed-up after GM::tapSpeedUpTimer real seconds.
   Routine SpeedUpCoolDown();
   // Every frame: the cars-on-road figure and the traffic density (share of blocked cars).
@@ -81,7 +72,9 @@ class PM : public ext::SingletonComponent<PM> {
   // Trail length (game seconds) of every car on the roads: simulationSpeed x 0.5.
   void ProcessTrails();
   // Starts "GetStatsRoutine" and "TimeCalculationRoutine" by name (start of play).
-  void StartRoutines();
+  void StartRoutines() override;
+  // Starts the routine of an advertisement's reward.
+  void StartRewardRoutine(RewardRoutine routine) override;
 
   // ---- Boosts granted by rewarded advertisements (core/boost_effects.cpp). Each timed boost sets
   // its slot's running value, waits for the slot's countdown and sets the neutral value back.
@@ -100,7 +93,7 @@ class PM : public ext::SingletonComponent<PM> {
   // timerValue falling by 1/60 per frame (frames, not seconds), then the button restored.
   Routine WaitForAddRoutine(int index);
   // One more owned car of the highest owned level, placed on a road at once.
-  void AddLastCar();
+  void AddLastCar() override;
   // One more owned car of kind 0 placed at once (kind 1 during the evolve boost); no upgrade level.
   void Add3Car();
   // Three Add3Car, 0.5 game seconds apart.

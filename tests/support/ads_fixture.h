@@ -2,7 +2,7 @@
 #pragma once
 
 #include "analytics/analytics.h"
-#include "tests/game/levels/economy_scene.h"
+#include "tests/support/economy_scene.h"
 #include "platform/services/reporting.h"
 #include "platform/services/scripted_ad_service.h"
 #include "platform/services/services.h"

@@ -2,10 +2,10 @@
 // traffic controller, and helpers that lay roads and put cars on them.
 #pragma once
 
-#include "ads/boost_slots.h"
+#include "ads/ad_manager.h"
 #include "core/game_data.h"
 #include "core/game_manager.h"
-#include "core/game_setup.h"
+#include "play/game_setup.h"
 #include "platform/engine.h"
 #include "platform/physics/physics_world.h"
 #include "platform/random.h"

@@ -1,5 +1,5 @@
 // The boost slots as the core reads them: neutral at start, the auto-tap length from remote tuning.
-#include "core_fixture.h"
+#include "tests/support/core_fixture.h"
 
 #include "tuning/remote_tuning.h"
 

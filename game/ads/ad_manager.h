@@ -2,6 +2,9 @@
 // rewarded-advertisement flow, the boost offers with their play timer, and the interstitial rhythm.
 #pragma once
 
+#include "core/game_hooks.h"
+#include "core/game_types.h"
+
 #include "extensions/core/singleton_component.h"
 #include "platform/event.h"
 #include "platform/object.h"
@@ -17,18 +20,8 @@
 
 namespace lt {
 
-// Slot indices of AdsM::adDetails.
-inline constexpr int kFeverSlot = 0;
-inline constexpr int kAutoTapSlot = 1;
-inline constexpr int kSpeedSlot = 2;
-inline constexpr int kIncomeSlot = 3;
-inline constexpr int kEvolveSlot = 4;
-inline constexpr int kNewCarSlot = 5;
-inline constexpr int kBoostSlotCount = 6;
+struct GameData;
 
-// The effect value of each slot while no boost runs. Any fever value not above 0 is neutral; the
-// new-car slot's value is never read.
-inline constexpr std::array<float, kBoostSlotCount> kNeutralMultiplier{-1.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f};
 
 // Saved keys of the offers and the interstitial rhythm.
 inline constexpr const char* kPlayTimerKey = "Timer";                 // total play seconds
@@ -187,9 +180,14 @@ class AdsM : public ext::SingletonComponent<AdsM> {
   void ShowSlotButton(int slot, bool shown);
   void RequestBoost(int slot, const char* tapName, const RewardClass& reward);
   [[nodiscard]] AdService* Service() const;
+  // Starts a reward's routine on the production manager.
+  static void StartReward(RewardRoutine routine);
 
   EventListenerId initListener_ = kNoEventListener;
   EventListenerId failListener_ = kNoEventListener;
 };
+
+// The boost slots of the scene data: names, durations and neutral values.
+void ApplyGameData(const GameData& data, AdsM& ads);
 
 }  // namespace lt
