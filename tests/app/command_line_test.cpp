@@ -1,7 +1,6 @@
 // The command line's conventions: values refused with their range in words, usage errors with the
 // program's name and exit 2, --version, output files checked before the run starts.
 #include "app/command_line.h"
-#include "app/command_line.cpp"  // NOLINT(bugprone-suspicious-include)
 
 #include <gtest/gtest.h>
 
