@@ -1,6 +1,8 @@
 // Opening the SDL2 window with an OpenGL 3.3 core context.
 #include "client/window.h"
 
+#include "client/window_icon.h"
+
 #include "platform/log.h"
 
 #include <epoxy/gl.h>
@@ -117,6 +119,7 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
   }
   LT_LOG_INFO("OpenGL {} on {}, {} samples per pixel", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)), samples);
+  SetWindowIcon(window);
   return std::unique_ptr<Window>(new Window(window, context));
 }
 
