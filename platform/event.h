@@ -3,6 +3,7 @@
 
 #include "platform/log.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -15,10 +16,11 @@ using EventListenerId = std::uint64_t;
 inline constexpr EventListenerId kNoEventListener = 0;
 
 namespace detail {
-// Main-thread only, like every event.
+// Atomic so that ids stay unique even when a list is filled off the main thread; raising an event
+// is still main-thread only.
 inline EventListenerId NextEventListenerId() {
-  static EventListenerId next = 1;
-  return next++;
+  static std::atomic<EventListenerId> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
 }
 }  // namespace detail
 

@@ -252,6 +252,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
   oldList.erase(std::remove(oldList.begin(), oldList.end(), this), oldList.end());
   parent_ = newParent;
   (parent_ ? parent_->children_ : scene_->roots_).push_back(this);
+  ++scene_->hierarchyVersion_;
   if (worldPositionStays)
     transform_.SetPositionAndRotation(wp, wr);
   else

@@ -373,6 +373,9 @@ class Scene {
   [[nodiscard]] GameObject* Find(std::string_view name) const;  // active objects, creation order
   [[nodiscard]] const std::vector<GameObject*>& roots() const { return roots_; }
   [[nodiscard]] size_t objectCount() const { return objects_.size(); }
+  // Grows whenever an object changes parent, so a cache of something found up the hierarchy
+  // (a collider's body) can tell it may be stale without walking the ancestors.
+  [[nodiscard]] uint64_t hierarchyVersion() const { return hierarchyVersion_; }
 
   // Frame stages, called by the engine.
   void RunFixedUpdate();
@@ -409,6 +412,7 @@ class Scene {
   };
   std::vector<TimedDestroy> timedDestroys_;
   bool componentsDirty_ = false;
+  uint64_t hierarchyVersion_ = 1;
 };
 
 }  // namespace lt

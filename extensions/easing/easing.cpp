@@ -1,5 +1,8 @@
-// The curve formulas; every step stays in single precision so results match across platforms.
+// The extension's curves over the tween manager's formulas, plus its own Elastic, Back and Bounce;
+// every step stays in single precision so results match across platforms.
 #include "extensions/easing/easing.h"
+
+#include "platform/tween/ease.h"
 
 #include <cmath>
 #include <limits>
@@ -10,7 +13,7 @@ namespace {
 // 13 quarter turns: the elastic curves' oscillation.
 constexpr float kElasticFrequency = 20.420353f;
 
-float Exp2(float x) { return std::exp2(x); }
+float Exp2(float x) { return std::exp2(x); }  // the elastic curves' decay
 
 }  // namespace
 
@@ -68,65 +71,41 @@ bool Easing::Approximately(float a, float b) {
   return std::fabs(b - a) < tolerance;
 }
 
+// The polynomial, sine, circular and exponential families are the tween manager's curves, so a
+// value here is the value a tween of the same curve shows. Elastic, Back and Bounce below are this
+// library's own curves: other shapes that only share the names.
 float Easing::Linear(float p) { return p; }
 
-float Easing::QuadraticEaseIn(float p) { return p * p; }
-float Easing::QuadraticEaseOut(float p) { return -(p * (p - 2.0f)); }
-float Easing::QuadraticEaseInOut(float p) {
-  if (p < 0.5f) return 2.0f * p * p;
-  return (-2.0f * p * p) + (4.0f * p) - 1.0f;
-}
+float Easing::QuadraticEaseIn(float p) { return EaseCurve(Ease::InQuad, p); }
+float Easing::QuadraticEaseOut(float p) { return EaseCurve(Ease::OutQuad, p); }
+float Easing::QuadraticEaseInOut(float p) { return EaseCurve(Ease::InOutQuad, p); }
 
-float Easing::CubicEaseIn(float p) { return p * p * p; }
-float Easing::CubicEaseOut(float p) {
-  const float f = p - 1.0f;
-  return f * f * f + 1.0f;
-}
-float Easing::CubicEaseInOut(float p) {
-  if (p < 0.5f) return 4.0f * p * p * p;
-  const float f = 2.0f * p - 2.0f;
-  return 0.5f * f * f * f + 1.0f;
-}
+float Easing::CubicEaseIn(float p) { return EaseCurve(Ease::InCubic, p); }
+float Easing::CubicEaseOut(float p) { return EaseCurve(Ease::OutCubic, p); }
+float Easing::CubicEaseInOut(float p) { return EaseCurve(Ease::InOutCubic, p); }
 
-float Easing::QuarticEaseIn(float p) { return p * p * p * p; }
-float Easing::QuarticEaseOut(float p) {
-  const float f = p - 1.0f;
-  return f * f * f * (1.0f - p) + 1.0f;
-}
-float Easing::QuarticEaseInOut(float p) {
-  if (p < 0.5f) return 8.0f * p * p * p * p;
-  const float f = p - 1.0f;
-  return -8.0f * f * f * f * f + 1.0f;
-}
+float Easing::QuarticEaseIn(float p) { return EaseCurve(Ease::InQuart, p); }
+float Easing::QuarticEaseOut(float p) { return EaseCurve(Ease::OutQuart, p); }
+float Easing::QuarticEaseInOut(float p) { return EaseCurve(Ease::InOutQuart, p); }
 
-float Easing::QuinticEaseIn(float p) { return p * p * p * p * p; }
-float Easing::QuinticEaseOut(float p) {
-  const float f = p - 1.0f;
-  return f * f * f * f * f + 1.0f;
-}
-float Easing::QuinticEaseInOut(float p) {
-  if (p < 0.5f) return 16.0f * p * p * p * p * p;
-  const float f = 2.0f * p - 2.0f;
-  return 0.5f * f * f * f * f * f + 1.0f;
-}
+float Easing::QuinticEaseIn(float p) { return EaseCurve(Ease::InQuint, p); }
+float Easing::QuinticEaseOut(float p) { return EaseCurve(Ease::OutQuint, p); }
+float Easing::QuinticEaseInOut(float p) { return EaseCurve(Ease::InOutQuint, p); }
 
-float Easing::SineEaseIn(float p) { return std::sin((p - 1.0f) * HALF_PI) + 1.0f; }
-float Easing::SineEaseOut(float p) { return std::sin(p * HALF_PI); }
-float Easing::SineEaseInOut(float p) { return 0.5f * (1.0f - std::cos(p * PI)); }
+float Easing::SineEaseIn(float p) { return EaseCurve(Ease::InSine, p); }
+float Easing::SineEaseOut(float p) { return EaseCurve(Ease::OutSine, p); }
+float Easing::SineEaseInOut(float p) { return EaseCurve(Ease::InOutSine, p); }
 
-float Easing::CircularEaseIn(float p) { return 1.0f - std::sqrt(1.0f - p * p); }
-float Easing::CircularEaseOut(float p) { return std::sqrt((2.0f - p) * p); }
-float Easing::CircularEaseInOut(float p) {
-  if (p < 0.5f) return 0.5f * (1.0f - std::sqrt(1.0f - 4.0f * (p * p)));
-  return 0.5f * (std::sqrt(-((2.0f * p) - 3.0f) * ((2.0f * p) - 1.0f)) + 1.0f);
-}
+float Easing::CircularEaseIn(float p) { return EaseCurve(Ease::InCirc, p); }
+float Easing::CircularEaseOut(float p) { return EaseCurve(Ease::OutCirc, p); }
+float Easing::CircularEaseInOut(float p) { return EaseCurve(Ease::InOutCirc, p); }
 
-float Easing::ExponentialEaseIn(float p) { return p == 0.0f ? p : Exp2(10.0f * (p - 1.0f)); }
-float Easing::ExponentialEaseOut(float p) { return Approximately(p, 1.0f) ? p : 1.0f - Exp2(-10.0f * p); }
+// The exponential curves never quite reach their far end, so the ends are pinned exactly here.
+float Easing::ExponentialEaseIn(float p) { return p == 0.0f ? p : EaseCurve(Ease::InExpo, p); }
+float Easing::ExponentialEaseOut(float p) { return Approximately(p, 1.0f) ? p : EaseCurve(Ease::OutExpo, p); }
 float Easing::ExponentialEaseInOut(float p) {
   if (Approximately(p, 0.0f) || Approximately(p, 1.0f)) return p;
-  if (p < 0.5f) return 0.5f * Exp2((20.0f * p) - 10.0f);
-  return -0.5f * Exp2((-20.0f * p) + 10.0f) + 1.0f;
+  return EaseCurve(Ease::InOutExpo, p);
 }
 
 float Easing::ElasticEaseIn(float p) { return std::sin(kElasticFrequency * p) * Exp2(10.0f * (p - 1.0f)); }

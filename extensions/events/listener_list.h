@@ -1,8 +1,9 @@
-// A multicast list of callbacks: the event type behind activities, attempts, messages and values.
+// The listener lists behind activities, attempts, messages and values, built on the engine's Event,
+// and the approver lists of activities.
 #pragma once
 
-#include <atomic>
-#include <cstdint>
+#include "platform/event.h"
+
 #include <functional>
 #include <utility>
 #include <vector>
@@ -10,57 +11,40 @@
 namespace lt::ext {
 
 // Names one added listener, for removing it later. Unique in the process; 0 is never issued.
-using ListenerId = std::uint64_t;
-inline constexpr ListenerId kNoListener = 0;
+using ListenerId = EventListenerId;
+inline constexpr ListenerId kNoListener = kNoEventListener;
 
-namespace detail {
-inline ListenerId NextListenerId() {
-  static std::atomic<ListenerId> next{1};
-  return next.fetch_add(1, std::memory_order_relaxed);
-}
-}  // namespace detail
-
-// Listeners are called in the order they were added; the same callable added twice is called twice.
-// Raising works on a snapshot, so listeners may add or remove listeners while being called. An
-// exception thrown by a listener stops the raising and reaches the raiser's caller.
+// The engine's Event with the extension library's rules on top. Listeners are called in the order
+// they were added; the same callable added twice is called twice. Raising works on a snapshot, so
+// listeners may add or remove listeners while being called, and one removed during a raise still
+// runs in that raise. An exception thrown by a listener stops the raising and reaches the raiser's
+// caller.
 template <class... Args>
 class ListenerList {
  public:
-  using Listener = std::function<void(Args...)>;
+  using Listener = typename Event<Args...>::Listener;
 
   // Appends `listener`; an empty function is ignored and gives kNoListener.
   ListenerId Add(Listener listener) {
-    if (!listener) return kNoListener;
-    const ListenerId id = detail::NextListenerId();
-    entries_.push_back({id, std::move(listener)});
-    return id;
+    if (!listener) return kNoListener;  // checked here: Event would log an error for it
+    return event_.AddListener(std::move(listener));
   }
 
   // Removes the entry added as `id`; an id that is not in the list is ignored.
-  void Remove(ListenerId id) {
-    for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
-      if (it->id == id) {
-        entries_.erase(std::next(it).base());
-        return;
-      }
-    }
-  }
+  void Remove(ListenerId id) { event_.RemoveListener(id); }
 
   void Raise(Args... args) const {
-    const std::vector<Entry> snapshot = entries_;
-    for (const Entry& entry : snapshot) entry.listener(args...);
+    // A copy of the event is the snapshot: what listeners change applies to the list, not to it.
+    Event<Args...> snapshot = event_;
+    snapshot.Invoke(args...);
   }
 
-  void Clear() { entries_.clear(); }
-  [[nodiscard]] bool Empty() const { return entries_.empty(); }
-  [[nodiscard]] std::size_t Size() const { return entries_.size(); }
+  void Clear() { event_.RemoveAllListeners(); }
+  [[nodiscard]] bool Empty() const { return event_.listenerCount() == 0; }
+  [[nodiscard]] std::size_t Size() const { return event_.listenerCount(); }
 
  private:
-  struct Entry {
-    ListenerId id;
-    Listener listener;
-  };
-  std::vector<Entry> entries_;
+  Event<Args...> event_;  // never raised itself, so every change to it applies at once
 };
 
 // A list of approvers: functions answering whether something may happen.

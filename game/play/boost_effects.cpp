@@ -57,14 +57,9 @@ TrafficController* Traffic() {
 void PlayPurchaseSound() { GM::Instance()->PlaySound(0); }
 
 // Adds one owned car of `kind` (stored at once) and places a car of `placed` on a road.
-void GiveCar(int kind, int placed, bool placeFirst) {
-  GM& gm = *GM::Instance();
+void GiveRewardCar(int kind, int placed, bool placeFirst) {
   TrafficController* traffic = Traffic();
-  GM::CarClass& owned = gm.cars.at(static_cast<std::size_t>(kind));
-  if (placeFirst && traffic) traffic->AddCar(placed);
-  owned.carLevel += 1;
-  Engine::Current().store().SetInt(owned.carName, owned.carLevel);
-  if (!placeFirst && traffic) traffic->AddCar(placed);
+  GiveCar(traffic, kind, placed, placeFirst);
   PlayPurchaseSound();
   if (traffic) traffic->ProcessProductionIndex();
   UIM::Instance()->UpdateEconomyUI();
@@ -155,12 +150,12 @@ Routine PM::EvolveCarsRoutine() {
 
 void PM::AddLastCar() {
   const int kind = AdsM::Instance()->LastCarLevel();
-  GiveCar(kind, kind, false);
+  GiveRewardCar(kind, kind, false);
 }
 
 void PM::Add3Car() {
   // Counted as kind 0, placed one level up while the evolve boost runs.
-  GiveCar(0, Nearest(BoostValue(kEvolveSlot)), true);
+  GiveRewardCar(0, Nearest(BoostValue(kEvolveSlot)), true);
 }
 
 void PM::AddClosest3Car() {
@@ -169,7 +164,7 @@ void PM::AddClosest3Car() {
     LT_LOG_WARNING("The three-car reward needs a car level above 0; no car was given");
     return;
   }
-  GiveCar(kind, kind, true);
+  GiveRewardCar(kind, kind, true);
 }
 
 Routine PM::Add3CarRoutine() {

@@ -36,6 +36,7 @@ constexpr float kGaugeStep = 0.1f;
 constexpr float kTimeScaleStep = 0.2f;
 constexpr float kTrailSecondsPerSpeed = 0.5f;
 constexpr int kCarsPerMerge = 3;
+constexpr int kMergeTrack = -1;  // PurchaseButton's track for the merge button
 constexpr int kHighestMergeKind = kCarLevelCount - 2;  // kind 8 merges into 9, the top level
 
 
@@ -58,22 +59,27 @@ void SizeUpReward() {
 void GatesReward() {
   AdsM::Instance()->IncreaseGatesButton();
 }
+void MergeReward() {
+  AdsM::Instance()->MergeButton();
+}
 
 }  // namespace
 
 // ---------------------------------------------------------------- purchases
 
-void PM::UpgradeButton(int track, int step, const char* pressName, void (PM::*purchase)(),
-                       void (*advertisement)()) {
+void PM::PurchaseButton(int track, int step, const char* pressName, void (PM::*purchase)(),
+                        void (*advertisement)()) {
   UIM& ui = *UIM::Instance();
   if (!IncreaseTutorialProgression(ui, step)) return;  // the tutorial waits for another action
-  ButtonClass* button = PurchaseButtons::Instance()->Upgrade(track);
+  PurchaseButtons& buttons = *PurchaseButtons::Instance();
+  ButtonClass* button = track == kMergeTrack ? buttons.Merge() : buttons.Upgrade(track);
   if (!button) return;
   SizeUpExtension::SizeUpAnimation(button->transform(), pressName);
   if (button->Is(button_state::kCanBuy)) {
     GM& gm = *GM::Instance();
     // The price of the level before the purchase raises it.
-    gm.gold = WrapAdd(gm.gold, -gm.upgrades.at(static_cast<std::size_t>(track)).Cost());
+    const int price = track == kMergeTrack ? gm.merge.Cost() : gm.upgrades.at(static_cast<std::size_t>(track)).Cost();
+    gm.gold = WrapAdd(gm.gold, -price);
     ui.UpdateGold();
     (this->*purchase)();
   } else if (button->Is(button_state::kAdButton)) {
@@ -82,24 +88,20 @@ void PM::UpgradeButton(int track, int step, const char* pressName, void (PM::*pu
 }
 
 void PM::IncreaseCarCountButton() {
-  UpgradeButton(kAddCarTrack, kAddCarStep, kAddCarPressName, &PM::IncreaseCarCount, &AddCarReward);
+  PurchaseButton(kAddCarTrack, kAddCarStep, kAddCarPressName, &PM::IncreaseCarCount, &AddCarReward);
 }
 void PM::IncreaseSizeButton() {
-  UpgradeButton(kSizeUpTrack, kSizeUpStep, kSizeUpPressName, &PM::IncreaseSize, &SizeUpReward);
+  PurchaseButton(kSizeUpTrack, kSizeUpStep, kSizeUpPressName, &PM::IncreaseSize, &SizeUpReward);
 }
 void PM::IncreaseGatesButton() {
-  UpgradeButton(kGateIncomeTrack, kGateIncomeStep, kGateIncomePressName, &PM::IncreaseGates, &GatesReward);
+  PurchaseButton(kGateIncomeTrack, kGateIncomeStep, kGateIncomePressName, &PM::IncreaseGates, &GatesReward);
 }
 
 void PM::IncreaseCarCount() {
-  GM& gm = *GM::Instance();
   Analytics::Instance()->SendCarBought();
   TrafficController* traffic = Traffic();
   // The evolve slot holds 1 while its boost runs, so the new car comes one level up.
-  if (traffic) traffic->AddCar(Nearest(BoostValue(kEvolveSlot)));
-  GM::CarClass& first = gm.cars.at(0);
-  first.carLevel += 1;
-  StoreCount(first);
+  GiveCar(traffic, 0, Nearest(BoostValue(kEvolveSlot)), true);
   Upgrade(kAddCarTrack);
   if (traffic) traffic->ProcessProductionIndex();
 }
@@ -124,29 +126,11 @@ void PM::Upgrade(int value) {
   UIM::Instance()->UpdateEconomyUI();
 }
 
-int PM::TotalCarCount() const {
-  int total = 0;
-  for (const GM::CarClass& kind : GM::Instance()->cars) total = WrapAdd(total, kind.carLevel);
-  return total;
-}
+int PM::TotalCarCount() const { return GM::Instance()->TotalCarCount(); }
 
 // ---------------------------------------------------------------- merging
 
-void PM::MergeButton() {
-  UIM& ui = *UIM::Instance();
-  if (!IncreaseTutorialProgression(ui, kMergeStep)) return;
-  ButtonClass* button = PurchaseButtons::Instance()->Merge();
-  if (!button) return;
-  SizeUpExtension::SizeUpAnimation(button->transform(), kMergePressName);
-  if (button->Is(button_state::kCanBuy)) {
-    GM& gm = *GM::Instance();
-    gm.gold = WrapAdd(gm.gold, -gm.merge.Cost());
-    ui.UpdateGold();
-    Merge();
-  } else if (button->Is(button_state::kAdButton)) {
-    AdsM::Instance()->MergeButton();
-  }
-}
+void PM::MergeButton() { PurchaseButton(kMergeTrack, kMergeStep, kMergePressName, &PM::Merge, &MergeReward); }
 
 void PM::Merge() {
   if (LastCarIndex() == -1) return;

@@ -104,9 +104,9 @@ class PM : public ext::SingletonComponent<PM>, public GamePlay {
   Routine AddClosest3CarRoutine();
 
  private:
-  // The shared body of the three upgrade buttons.
-  void UpgradeButton(int track, int step, const char* pressName, void (PM::*purchase)(),
-                     void (*advertisement)());
+  // The shared body of the four purchase buttons; `track` is an upgrade track or -1, the merge.
+  void PurchaseButton(int track, int step, const char* pressName, void (PM::*purchase)(),
+                      void (*advertisement)());
 };
 
 }  // namespace lt

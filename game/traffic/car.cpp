@@ -148,6 +148,12 @@ void Car::Appear() {
   tweens.LocalMoveY(t, 0.0f, 1.0f).SetEase(Ease::OutBounce);
 }
 
+void Car::LeaveRoad() {
+  RemoveFromList(carIndex, this);
+  RefreshEconomyUI();
+  scene().Destroy(&gameObject());
+}
+
 Routine Car::MoveRoutine() {
   while (!DriveStep()) co_await NextFixedStep();
 }
@@ -156,9 +162,7 @@ bool Car::DriveStep() {
   Road* r = road.Get();
   if (!r) {
     // The road went with its level (a size-up replaced the level object): nowhere left to drive.
-    RemoveFromList(carIndex, this);
-    RefreshEconomyUI();
-    scene().Destroy(&gameObject());
+    LeaveRoad();
     return true;
   }
   const GM& gm = *GM::Instance();
@@ -190,9 +194,7 @@ bool Car::DriveStep() {
 
   if (place >= r->pathLength) {
     GM::Instance()->stats.carsFinished++;
-    RemoveFromList(carIndex, this);
-    RefreshEconomyUI();
-    scene().Destroy(&gameObject());
+    LeaveRoad();
     return true;
   }
   return false;

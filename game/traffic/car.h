@@ -59,6 +59,8 @@ class Car : public ComponentOf<Car> {
   Routine MoveRoutine();
   // One driving step; true when the car has reached its road's end and destroyed itself.
   bool DriveStep();
+  // Leaves the roads: off its kind's list, the buttons refreshed, the car destroyed.
+  void LeaveRoad();
   // The look-ahead: the first other, not ignored car overlapping the probes, nearest first.
   [[nodiscard]] Car* CheckRay();
   // The patience step against `newCar`, the car this one gives way to (game seconds).

@@ -205,16 +205,21 @@ Routine TrafficController::GreenlightPathRoutine() {
   }
 }
 
+void GiveCar(TrafficController* traffic, int kind, int placed, bool placeFirst) {
+  GM::CarClass& owned = GM::Instance()->cars.at(static_cast<std::size_t>(kind));
+  if (placeFirst && traffic) traffic->AddCar(placed);
+  owned.carLevel += 1;
+  Engine::Current().store().SetInt(owned.carName, owned.carLevel);
+  if (!placeFirst && traffic) traffic->AddCar(placed);
+}
+
 void TrafficController::Update() {
   Input& input = engine().input();
   GM& gm = *GM::Instance();
   for (int d = 0; d <= 9; ++d) {
     if (!input.GetKeyDown(static_cast<Key>(static_cast<int>(Key::Alpha0) + d))) continue;
     if (d >= static_cast<int>(gm.cars.size())) continue;
-    GM::CarClass& kind = gm.cars[static_cast<size_t>(d)];
-    kind.carLevel += 1;
-    engine().store().SetInt(kind.carName, kind.carLevel);
-    AddCar(d);
+    GiveCar(this, d, d, false);
     ProcessProductionIndex();
     RefreshEconomyUI();
   }

@@ -60,4 +60,9 @@ class TrafficController : public ComponentOf<TrafficController> {
   std::vector<Ref<Road>> shuffled_;  // reused for the shuffled road order
 };
 
+// One more owned car of kind `kind`, saved at once, and a car of kind `placed` put on a road by
+// `traffic` (when there is one) before or after the count changes. Rebuilding the production list
+// and refreshing the interface are left to the caller.
+void GiveCar(TrafficController* traffic, int kind, int placed, bool placeFirst);
+
 }  // namespace lt

@@ -19,11 +19,9 @@ namespace lt {
 void UIM::Start() { oldGold = GM::Instance()->gold; }
 
 void UIM::Update() {
+  // The cars-on-road figure and the traffic gauge are the production manager's statistics
+  // routine's, written once a frame.
   const GM& gm = *GM::Instance();
-  std::size_t onRoad = 0;
-  for (const GM::CarClass& kind : gm.cars) onRoad += kind.cars.size();
-  if (carAmount) carAmount->text = std::to_string(onRoad);
-
   if (carAmountPerMinute) {
     const int owned = gm.TotalCarCount();
     // With no car owned no car is ever created; there is no interval to show.

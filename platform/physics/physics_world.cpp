@@ -113,18 +113,18 @@ void PhysicsWorld::Impl::FlushDirty() {
   dirty.clear();
 }
 
-void PhysicsWorld::Impl::SyncAll() {
+void PhysicsWorld::Impl::SyncEdits() {
+  // Poses need no look here: the transform watcher reports every move, turn, scaling and
+  // re-parenting. What no one reports are the plain fields (isTrigger, center, size, radius, the
+  // object's layer) and a body joining or leaving, which changes a collider's body in place.
   for (uint32_t slot = 0; slot < hot.size(); ++slot) {
     const Collider* live = ids[slot].collider;
     if (!live) continue;
     const Hot& h = hot[slot];
-    Cold& cd = cold[slot];
+    const Cold& cd = cold[slot];
     if (cd.dirty) continue;
     const Collider& c = *live;
-    // The version check backs up the transform watcher: any pose change the world missed.
-    if (cd.seenVersion != cd.transform->worldVersion() || cd.bodyEpoch != bodyEpoch ||
-        cd.seenParent != c.gameObject().parent() || LayerOf(c) != h.layer || SettingsDiffer(c, cd, h))
-      MarkDirty(slot);
+    if (cd.bodyEpoch != bodyEpoch || LayerOf(c) != h.layer || SettingsDiffer(c, cd, h)) MarkDirty(slot);
   }
   Flush();
 }
@@ -132,10 +132,10 @@ void PhysicsWorld::Impl::SyncAll() {
 void PhysicsWorld::Impl::RefreshBody(uint32_t slot) {
   Cold& cd = cold[slot];
   const Collider& c = *ids[slot].collider;
-  GameObject* parent = c.gameObject().parent();
-  if (cd.bodyEpoch == bodyEpoch && cd.seenParent == parent) return;
+  const uint64_t hierarchy = c.gameObject().scene().hierarchyVersion();
+  if (cd.bodyEpoch == bodyEpoch && cd.seenHierarchy == hierarchy) return;
   cd.bodyEpoch = bodyEpoch;
-  cd.seenParent = parent;
+  cd.seenHierarchy = hierarchy;
   Rigidbody* now = c.attachedRigidbody();
   Rigidbody* before = cd.body.Get();
   if (now == before) return;
@@ -166,7 +166,6 @@ void PhysicsWorld::Impl::Refresh(uint32_t slot) {
   // The matrix columns carry the world axes scaled by the lossy scale.
   const Transform& t = *cd.transform;
   const Mat4& m = t.localToWorld();
-  cd.seenVersion = t.worldVersion();
   WorldShape& s = shapes[slot];
   s.center = Vec3(m * Vec4(c.center, 1.0f));
   float len[3];
@@ -454,7 +453,7 @@ void PhysicsWorld::Step(float dt) {
     LT_LOG_ERROR("PhysicsWorld::Step called from a trigger message; ignored");
     return;
   }
-  impl_->SyncAll();
+  impl_->SyncEdits();
   impl_->StepBodies(dt);
   impl_->Flush();
   impl_->UpdateTriggers();
@@ -497,7 +496,7 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int layerA, int layerB) const {
   return (impl_->ignore[layerA] & (1u << layerB)) != 0;
 }
 
-void PhysicsWorld::SyncColliders() { impl_->SyncAll(); }
+void PhysicsWorld::SyncColliders() { impl_->SyncEdits(); }
 
 int PhysicsWorld::colliderCount() const { return impl_->liveCount; }
 

@@ -38,15 +38,15 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     uint32_t nextOnTransform = kNone;  // other colliders on the same transform
     bool dirty = false;
     bool oversized = false;
-    uint64_t seenVersion = 0;  // the transform's worldVersion() the shape was built at
     physics::CellRange cells;
     // The collider settings the shape was built from.
     Vec3 seenCenter{0, 0, 0};
     Vec3 seenSize{0, 0, 0};
     float seenRadius = 0;
-    // The attached body and what it was derived from.
+    // The attached body and what it was derived from: the world's body epoch and the scene's
+    // hierarchy version (a re-parented ancestor changes the nearest body as much as a new parent).
     Ref<Rigidbody> body;
-    GameObject* seenParent = nullptr;
+    uint64_t seenHierarchy = 0;
     uint64_t bodyEpoch = 0;
   };
   // A released body as the world tracks it (index = its Dynamics id).
@@ -87,7 +87,8 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     if (!dirty.empty()) FlushDirty();
   }
   void FlushDirty();
-  void SyncAll();    // also re-reads the settings of colliders that did not move
+  // Marks the colliders whose settings, layer or body changed without a move, then flushes.
+  void SyncEdits();
   void Refresh(uint32_t slot);
   void RefreshBody(uint32_t slot);
   void Place(uint32_t slot, const physics::Aabb& bounds);

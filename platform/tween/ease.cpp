@@ -33,6 +33,10 @@ float OutBounce(float t) {
 float EvaluateEase(Ease ease, float t) {
   if (!(t > 0.0f)) return 0.0f;  // also catches NaN
   if (t >= 1.0f) return 1.0f;
+  return EaseCurve(ease, t);
+}
+
+float EaseCurve(Ease ease, float t) {
   const float u = 1.0f - t;
   switch (ease) {
     case Ease::Linear: return t;

@@ -24,6 +24,11 @@ inline constexpr int kEaseCount = static_cast<int>(Ease::InOutBounce) + 1;
 // Elastic overshoot in between (below 0 or above 1).
 [[nodiscard]] float EvaluateEase(Ease ease, float t);
 
+// The curve's formula at t without the clamp, for callers that extend a curve past [0, 1]. Inside
+// (0, 1) it is exactly EvaluateEase; at 0 and 1 the formula's own value (InExpo(0) is 2^-10, not 0).
+// A value outside the enumeration returns t.
+[[nodiscard]] float EaseCurve(Ease ease, float t);
+
 // The enumerator's name ("OutQuad"), for logs and test output.
 [[nodiscard]] const char* EaseName(Ease ease);
 

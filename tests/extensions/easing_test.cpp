@@ -1,6 +1,7 @@
 // Tests of the easing curves, the easer and the ranges.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -8,6 +9,7 @@
 #include "extensions/easing/easing.h"
 #include "extensions/easing/range.h"
 #include "platform/random.h"
+#include "platform/tween/ease.h"
 
 namespace lt::ext {
 namespace {
@@ -66,6 +68,69 @@ TEST(EasingTest, EveryCurveMatchesItsFormulaAtTheEndsAndInside) {
     EXPECT_NEAR(Easing::Interpolate(0.8f, c.type), c.at08, kTol);
   }
   EXPECT_EQ(seen.size(), std::size(kCurves));
+}
+
+// Each extension curve beside the tween curve of the same name. Elastic, Back and Bounce are other
+// curves under the same names (no 1.70158 overshoot, a 13-quarter-turn elastic, other bounce
+// parabolas), so only the other families must give the tween's values.
+struct CurvePair {
+  EaseType type;
+  Ease tween;
+  bool sameCurve;
+};
+constexpr CurvePair kCurvePairs[] = {
+    {EaseType::Linear, Ease::Linear, true},
+    {EaseType::QuadraticEaseIn, Ease::InQuad, true},
+    {EaseType::QuadraticEaseOut, Ease::OutQuad, true},
+    {EaseType::QuadraticEaseInOut, Ease::InOutQuad, true},
+    {EaseType::CubicEaseIn, Ease::InCubic, true},
+    {EaseType::CubicEaseOut, Ease::OutCubic, true},
+    {EaseType::CubicEaseInOut, Ease::InOutCubic, true},
+    {EaseType::QuarticEaseIn, Ease::InQuart, true},
+    {EaseType::QuarticEaseOut, Ease::OutQuart, true},
+    {EaseType::QuarticEaseInOut, Ease::InOutQuart, true},
+    {EaseType::QuinticEaseIn, Ease::InQuint, true},
+    {EaseType::QuinticEaseOut, Ease::OutQuint, true},
+    {EaseType::QuinticEaseInOut, Ease::InOutQuint, true},
+    {EaseType::SineEaseIn, Ease::InSine, true},
+    {EaseType::SineEaseOut, Ease::OutSine, true},
+    {EaseType::SineEaseInOut, Ease::InOutSine, true},
+    {EaseType::CircularEaseIn, Ease::InCirc, true},
+    {EaseType::CircularEaseOut, Ease::OutCirc, true},
+    {EaseType::CircularEaseInOut, Ease::InOutCirc, true},
+    {EaseType::ExponentialEaseIn, Ease::InExpo, true},
+    {EaseType::ExponentialEaseOut, Ease::OutExpo, true},
+    {EaseType::ExponentialEaseInOut, Ease::InOutExpo, true},
+    {EaseType::ElasticEaseIn, Ease::InElastic, false},
+    {EaseType::ElasticEaseOut, Ease::OutElastic, false},
+    {EaseType::ElasticEaseInOut, Ease::InOutElastic, false},
+    {EaseType::BackEaseIn, Ease::InBack, false},
+    {EaseType::BackEaseOut, Ease::OutBack, false},
+    {EaseType::BackEaseInOut, Ease::InOutBack, false},
+    {EaseType::BounceEaseIn, Ease::InBounce, false},
+    {EaseType::BounceEaseOut, Ease::OutBounce, false},
+    {EaseType::BounceEaseInOut, Ease::InOutBounce, false},
+};
+
+TEST(EasingTest, SharedCurvesGiveTheTweenValuesExactly) {
+  static_assert(std::size(kCurvePairs) == Easing::kEaseTypeCount);
+  for (const CurvePair& c : kCurvePairs) {
+    SCOPED_TRACE(EaseName(c.tween));
+    float largestGap = 0;
+    for (int i = 0; i <= 100; ++i) {
+      const float p = static_cast<float>(i) / 100.0f;
+      const float mine = Easing::Interpolate(p, c.type);
+      const float tween = EvaluateEase(c.tween, p);
+      if (c.sameCurve) {
+        EXPECT_EQ(mine, tween) << "at p = " << p;
+      }
+      largestGap = std::max(largestGap, std::fabs(mine - tween));
+    }
+    // The other curves really are other shapes, not a rounding apart.
+    if (!c.sameCurve) {
+      EXPECT_GT(largestGap, 0.02f);
+    }
+  }
 }
 
 TEST(EasingTest, NamedFunctionsAreTheSameCurves) {

@@ -77,6 +77,48 @@ TEST_F(EventsTest, ListenerMayRemoveItselfWhileRaised) {
   EXPECT_EQ(calls, 3);
 }
 
+// Raising works on the list as it was when the raise began: changes made by listeners show at the
+// next raise, in both directions.
+TEST_F(EventsTest, ChangesDuringARaiseApplyFromTheNextRaise) {
+  ListenerList<int> list;
+  std::vector<std::string> calls;
+  ListenerId later = kNoListener;
+  list.Add([&](int v) {
+    calls.push_back("first " + std::to_string(v));
+    if (v == 1) {
+      list.Remove(later);
+      list.Add([&](int w) { calls.push_back("added " + std::to_string(w)); });
+    }
+    if (v == 2) list.Clear();
+  });
+  later = list.Add([&](int v) { calls.push_back("later " + std::to_string(v)); });
+  list.Raise(1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"first 1", "later 1"}));
+  EXPECT_EQ(list.Size(), 2u);
+
+  calls.clear();
+  list.Raise(2);  // clears the list, yet everyone of this raise still runs
+  EXPECT_EQ(calls, (std::vector<std::string>{"first 2", "added 2"}));
+  EXPECT_TRUE(list.Empty());
+  calls.clear();
+  list.Raise(3);
+  EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(EventsTest, ListenerIdsAreDistinctAndAnEmptyListenerIsRefusedQuietly) {
+  LogCapture cap;
+  ListenerList<> a;
+  ListenerList<> b;
+  const ListenerId ids[] = {a.Add([] {}), b.Add([] {}), a.Add([] {})};
+  for (const ListenerId id : ids) EXPECT_NE(id, kNoListener);
+  EXPECT_NE(ids[0], ids[1]);
+  EXPECT_NE(ids[1], ids[2]);
+  EXPECT_NE(ids[0], ids[2]);
+  EXPECT_EQ(a.Add({}), kNoListener);
+  EXPECT_EQ(a.Size(), 2u);
+  EXPECT_TRUE(cap.Lines().empty());
+}
+
 TEST_F(EventsTest, FirstNoEndsTheQuestioning) {
   Activity<> activity;
   std::vector<int> asked;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -284,6 +285,104 @@ TEST_F(PhysicsTest, QueriesSeeMovesAndChangesAtOnce) {
   EXPECT_FALSE(physics().CheckSphere(Vec3(0), 0.5f));
   engine.scene().Instantiate(*tmpl, Vec3(7, 0, 0), QuatIdentity());
   EXPECT_TRUE(physics().CheckSphere(Vec3(7.9f, 0, 0), 0.05f)) << "the copy kept the template's size";
+}
+
+// Every way a collider's world pose can change reaches the grid through the transform watcher:
+// moves and turns of ancestors, scaling, re-parenting (of the collider's object, its parent or its
+// grandparent, keeping or dropping the world pose) and switching colliders and objects off and on.
+TEST_F(PhysicsTest, QueriesAndTriggersFollowEveryPoseChangeInTheNextStep) {
+  GameObject* grand = engine.scene().CreateObject("grand");
+  GameObject* parent = engine.scene().CreateObject("parent", grand);
+  BoxCollider* box = Box("box", Vec3(0), Vec3(4, 1, 1), parent);  // long along x
+  GameObject* elsewhere = engine.scene().CreateObject("elsewhere");
+  elsewhere->transform().SetPosition(Vec3(0, 0, 100));
+  auto at = [&](Vec3 p) { return physics().OverlapSphere(p, 0.05f) == std::vector<Collider*>{box}; };
+
+  struct PoseCase {
+    const char* what;
+    std::function<void()> change;
+    Vec3 inside, outside;  // a point the box now covers and one it no longer covers
+  };
+  const PoseCase cases[] = {
+      {"grandparent moves", [&] { grand->transform().SetPosition(Vec3(10, 0, 0)); }, Vec3(11.9f, 0, 0),
+       Vec3(1.9f, 0, 0)},
+      {"grandparent turns", [&] { grand->transform().SetEulerAngles(Vec3(0, 90, 0)); }, Vec3(10, 0, 1.9f),
+       Vec3(11.9f, 0, 0)},
+      {"parent scales", [&] { parent->transform().SetLocalScale(Vec3(2)); }, Vec3(10, 0, 3.9f),
+       Vec3(10, 0, 4.1f)},
+      {"grandparent re-parented, local pose kept", [&] { grand->SetParent(elsewhere, false); },
+       Vec3(10, 0, 103.9f), Vec3(10, 0, 3.9f)},
+      {"parent re-parented, world pose kept", [&] { parent->SetParent(elsewhere, true); }, Vec3(10, 0, 103.9f),
+       Vec3(10, 0, 3.9f)},
+      {"object re-parented to the root, local pose kept", [&] { box->gameObject().SetParent(nullptr, false); },
+       Vec3(1.9f, 0, 0), Vec3(10, 0, 103.9f)},
+      {"object back under the parent", [&] { box->gameObject().SetParent(parent, false); },
+       Vec3(10, 0, 103.9f), Vec3(1.9f, 0, 0)},
+      {"collider moved while disabled, then enabled",
+       [&] {
+         box->SetEnabled(false);
+         box->transform().SetLocalPosition(Vec3(0, 5, 0));
+         box->SetEnabled(true);
+       },
+       Vec3(10, 10, 103.9f), Vec3(10, 0, 103.9f)},
+      {"grandparent moved while inactive, then active",
+       [&] {
+         elsewhere->SetActive(false);
+         elsewhere->transform().SetLocalPosition(Vec3(-20, 0, 100));
+         elsewhere->SetActive(true);
+       },
+       Vec3(-10, 10, 103.9f), Vec3(10, 10, 103.9f)},
+  };
+  for (const PoseCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    Step();
+    EXPECT_TRUE(at(c.inside));
+    EXPECT_FALSE(at(c.outside));
+  }
+  // Edits of plain fields move nothing: the step itself looks for them.
+  box->size = Vec3(4, 1, 10);
+  EXPECT_FALSE(at(Vec3(-19.9f, 10, 100)));
+  Step();
+  EXPECT_TRUE(at(Vec3(-19.9f, 10, 100)));
+  box->gameObject().layer = 9;
+  Step();
+  EXPECT_FALSE(physics().CheckSphere(Vec3(-19.9f, 10, 100), 0.05f, ~(1u << 9)));
+
+  // Triggers: a volume away from the box and a car that the hierarchy carries in and out.
+  BoxCollider* volume = Box("volume", Vec3(50, 0, 0), Vec3(4));
+  volume->isTrigger = true;
+  Record(&volume->gameObject());
+  GameObject* carGrand = engine.scene().CreateObject("carGrand");
+  GameObject* car = Car("car", Vec3(0));
+  car->SetParent(carGrand, false);
+  Step();
+  EXPECT_TRUE(log.empty());
+  carGrand->transform().SetPosition(Vec3(50, 0, 0));
+  Step();
+  EXPECT_EQ(log, (std::vector<std::string>{"volume enter car-body"}));
+  log.clear();
+  carGrand->SetParent(elsewhere, false);
+  Step();
+  EXPECT_EQ(log, (std::vector<std::string>{"volume exit car-body"}));
+  log.clear();
+
+  // A crate has no body of its own; re-parenting its grandparent under a body makes it that body's
+  // part, which is what lets it meet a trigger, and taking it away again ends the pair.
+  GameObject* crateGrand = engine.scene().CreateObject("crateGrand");
+  GameObject* crateParent = engine.scene().CreateObject("crateParent", crateGrand);
+  Box("crate", Vec3(50, 0, 0), Vec3(1), crateParent);
+  GameObject* truck = engine.scene().CreateObject("truck");
+  truck->AddComponent<Rigidbody>();
+  Step();
+  EXPECT_TRUE(log.empty()) << "a crate without a body meets no trigger";
+  crateGrand->SetParent(truck, true);
+  Step();
+  EXPECT_EQ(log, (std::vector<std::string>{"volume enter crate"}));
+  log.clear();
+  crateGrand->SetParent(nullptr, true);
+  Step();
+  EXPECT_EQ(log, (std::vector<std::string>{"volume exit crate"}));
 }
 
 TEST_F(PhysicsTest, ReleasedBodiesFallLandAndStack) {

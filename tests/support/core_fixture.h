@@ -4,6 +4,7 @@
 
 #include "ads/ad_manager.h"
 #include "core/game_data.h"
+#include "tests/support/game_test_data.h"
 #include "core/game_manager.h"
 #include "play/game_setup.h"
 #include "platform/engine.h"
@@ -19,23 +20,10 @@ namespace lt::testing_core {
 
 // Kinds "K0".."K16"; a new player owns 2 of K0 and 4 of K3. K10..K16 are special.
 inline GameData MakeTestData() {
-  GameData data;
-  for (int i = 0; i < 17; ++i) {
-    CarKindData kind;
-    kind.name = "K" + std::to_string(i);
-    kind.carValue = 10 * (i + 1);
-    kind.specialCar = i >= 10;
-    data.cars.push_back(kind);
-  }
+  GameData data = testing_data::MakeGameTestData();
   data.cars[0].startCount = 2;
   data.cars[3].startCount = 4;
-  data.upgrades = {TrackData{"Car Amount", 10, 5, 2, {}}, TrackData{"Size Up", 0, 0, 0, {50, 75.5f}},
-                   TrackData{"Income", 100, 50, 25, {}}};
-  data.merge = MergeData{"Merge", 20, 0, 0};
-  data.sounds = {SoundData{"sounds/tap.wav", 1}};
-  const char* names[] = {"FeverCar", "AutoTap", "SpeedUp", "AddIncome", "EvolveCars", "AddLastCar"};
-  for (int i = 0; i < kBoostSlotCount; ++i)
-    data.boostSlots.push_back(BoostSlotData{names[i], 30, kNeutralMultiplier[static_cast<std::size_t>(i)]});
+  data.upgrades[kSizeUpTrack].upgradeValues = {50, 75.5f};
   return data;
 }
 

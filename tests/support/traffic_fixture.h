@@ -4,6 +4,7 @@
 
 #include "ads/ad_manager.h"
 #include "core/game_data.h"
+#include "tests/support/game_test_data.h"
 #include "core/game_manager.h"
 #include "play/game_setup.h"
 #include "platform/engine.h"
@@ -28,23 +29,11 @@ namespace lt::testing_traffic {
 
 // 17 kinds "K0".."K16" that all cruise at 12 units per second; nobody owns a car.
 inline GameData MakeTrafficData() {
-  GameData data;
-  for (int i = 0; i < kMinimumKindCount; ++i) {
-    CarKindData kind;
-    kind.name = "K" + std::to_string(i);
-    kind.carValue = 10 * (i + 1);
-    kind.specialCar = i >= kFirstSpecialKind;
+  GameData data = testing_data::MakeGameTestData();
+  for (CarKindData& kind : data.cars) {
     kind.look.speed = 12;
     kind.look.bodySize = Vec3(1, 0.8f, 2);
-    data.cars.push_back(kind);
   }
-  data.upgrades = {TrackData{"Car Amount", 10, 5, 2, {}}, TrackData{"Size Up", 0, 0, 0, {50}},
-                   TrackData{"Income", 100, 50, 25, {}}};
-  data.merge = MergeData{"Merge", 20, 0, 0};
-  data.sounds = {SoundData{"sounds/tap.wav", 1}};
-  const char* names[] = {"FeverCar", "AutoTap", "SpeedUp", "AddIncome", "EvolveCars", "AddLastCar"};
-  for (int i = 0; i < kBoostSlotCount; ++i)
-    data.boostSlots.push_back(BoostSlotData{names[i], 30, kNeutralMultiplier[static_cast<size_t>(i)]});
   return data;
 }
 
