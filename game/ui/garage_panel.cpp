@@ -9,6 +9,8 @@
 #include "ui/options.h"
 #include "ui/widget_building.h"
 
+#include <fmt/format.h>
+
 #include <functional>
 #include <string>
 #include <utility>
@@ -77,7 +79,7 @@ void MyCarsPanel::ShowCars(const std::vector<GM::CarClass>& cars) {
       SetShown(row.carImages[1], true);
     }
     SetText(row.carAmount, std::to_string(kind.carLevel));
-    SetText(row.carValue, "$" + std::to_string(kind.carValue));
+    SetText(row.carValue, fmt::format("${}", kind.carValue));
   }
 }
 

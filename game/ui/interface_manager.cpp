@@ -1,6 +1,8 @@
 // The HUD figures, the money display and its saving, and the floating income texts.
 #include "ui/interface_manager.h"
 
+#include <fmt/format.h>
+
 #include "core/economy.h"
 #include "core/game_manager.h"
 #include "core/save_keys.h"
@@ -30,7 +32,7 @@ void UIM::Update() {
   }
   if (incomePerMinute)
     incomePerMinute->text =
-        "$" + FloatText(gm.simulationSpeed * static_cast<float>(CalculateIncome()), culture) + "/M";
+        fmt::format("${}/M", FloatText(gm.simulationSpeed * static_cast<float>(CalculateIncome()), culture));
 }
 
 void UIM::UpdateEconomyUI() {

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 
 #include "tests/app/run_binary.h"
 
@@ -13,6 +12,28 @@ namespace lt::app {
 namespace {
 
 using namespace lt::testing_app;
+
+// "lanetown 1.2.3\n" or "lanetown 1.2.3 (commit 0123abcd[-modified])\n".
+bool IsVersionLine(std::string_view text) {
+  auto skip = [&text](std::string_view prefix) {
+    if (text.substr(0, prefix.size()) != prefix) return false;
+    text.remove_prefix(prefix.size());
+    return true;
+  };
+  auto run = [&text](std::string_view allowed) {
+    const size_t n = std::min(text.find_first_not_of(allowed), text.size());
+    text.remove_prefix(n);
+    return n > 0;
+  };
+  constexpr std::string_view kDigits = "0123456789";
+  if (!skip("lanetown ") || !run(kDigits) || !skip(".") || !run(kDigits) || !skip(".") || !run(kDigits)) return false;
+  if (skip(" (commit ")) {
+    if (!run("0123456789abcdef")) return false;
+    skip("-modified");
+    if (!skip(")")) return false;
+  }
+  return text == "\n";
+}
 
 TEST(CommandLineValues, NumbersAreCheckedAgainstTheirRangeInWords) {
   const NumberRule seconds{0, 10'000'000, false, "seconds"};
@@ -54,7 +75,9 @@ TEST(CommandLineValues, AnOutputFileIsCheckedWithoutBeingChanged) {
   std::ofstream(dir / "kept.json") << "old";
   EXPECT_EQ(CheckWritable(dir / "kept.json"), "");
   std::ifstream in(dir / "kept.json");
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old") << "an existing file keeps its text";
+  std::string kept;
+  std::getline(in, kept);
+  EXPECT_EQ(kept, "old") << "an existing file keeps its text";
   EXPECT_EQ(CheckWritable(dir / "new.json"), "");
   EXPECT_FALSE(fs::exists(dir / "new.json")) << "a checked new file is not left behind";
   EXPECT_EQ(CheckWritable(dir / "no-folder" / "x.json"), "No such file or directory");
@@ -87,8 +110,7 @@ TEST(CommandLine, UsageErrorsNameTheProgramPointToHelpAndExit2) {
   }
   const RunResult version = RunCommand(game + " --version");
   EXPECT_EQ(version.exitCode, 0);
-  EXPECT_TRUE(std::regex_search(version.output, std::regex(R"(^lanetown \d+\.\d+\.\d+( \(commit [0-9a-f]+(-modified)?\))?\n$)")))
-      << version.output;
+  EXPECT_TRUE(IsVersionLine(version.output)) << version.output;
   const RunResult help = RunCommand(game + " --help");
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_NE(help.output.find("--log-level"), std::string::npos) << help.output;

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -35,10 +35,61 @@ std::vector<std::string> Words(const std::string& text) {
   return words;
 }
 
+bool IsNameChar(char c, bool upperOnly) {
+  return c == '_' || (c >= 'A' && c <= 'Z') || (!upperOnly && ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')));
+}
+
+// NAME=value with a non-empty name of `upperOnly` letters (an environment setting) or any word.
+bool IsAssignment(std::string_view word, bool upperOnly) {
+  const size_t eq = word.find('=');
+  if (eq == 0 || eq == std::string_view::npos) return false;
+  for (char c : word.substr(0, eq))
+    if (!IsNameChar(c, upperOnly)) return false;
+  return word.find(' ') == std::string_view::npos;
+}
+
+// "name() { ... lanetown ... }": a shell function that runs the game; its name, else empty.
+std::string GameFunction(const std::string& text) {
+  const size_t open = text.find("() {");
+  if (open == std::string::npos || open == 0 || text.back() != '}' || text.find("lanetown") == std::string::npos) return {};
+  for (char c : text.substr(0, open))
+    if (!IsNameChar(c, false)) return {};
+  return text.substr(0, open);
+}
+
+std::string ReplaceAll(std::string text, std::string_view from, std::string_view to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+// Every number after `option ` in `text` replaced by `make(number)`.
+template <class F>
+std::string ReplaceNumber(std::string_view text, std::string_view option, F make) {
+  std::string out;
+  while (true) {
+    const size_t at = text.find(option);
+    if (at == std::string_view::npos) break;
+    size_t start = at + option.size();
+    out.append(text.substr(0, start));
+    text.remove_prefix(start);
+    if (text.empty() || text.front() != ' ') continue;
+    out.push_back(' ');
+    text.remove_prefix(1);
+    int number = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (ec != std::errc()) continue;
+    out.append(make(number));
+    text.remove_prefix(static_cast<size_t>(end - text.data()));
+  }
+  out.append(text);
+  return out;
+}
+
 // The program a command line starts, past VAR=value settings and xvfb-run with its options.
 std::string Program(const std::vector<std::string>& words, size_t& at) {
   at = 0;
-  while (at < words.size() && std::regex_match(words[at], std::regex(R"([A-Z_]+=\S*)"))) ++at;
+  while (at < words.size() && IsAssignment(words[at], true)) ++at;
   if (at < words.size() && words[at] == "xvfb-run") {
     ++at;
     while (at < words.size() && words[at].front() == '-') {
@@ -58,13 +109,9 @@ bool IsGame(const std::string& program) { return program == "lanetown" || progra
 // The same command, shorter: at most 61 game seconds headless (enough for a timeline row), 1 real
 // second or 2 frames in a window; a window run without a limit gets one.
 std::string Shortened(const std::string& text, bool headless) {
-  std::string out = std::regex_replace(text, std::regex(R"(--frames \d+)"), "--frames 2");
-  std::smatch m;
-  if (std::regex_search(out, m, std::regex(R"(--seconds (\d+))"))) {
-    const int limit = headless ? 61 : 1;
-    out.replace(m.position(1), m.length(1), std::to_string(std::min(std::stoi(m[1]), limit)));
-  }
-  return out;
+  const int limit = headless ? 61 : 1;
+  const std::string out = ReplaceNumber(text, "--frames", [](int) { return std::to_string(2); });
+  return ReplaceNumber(out, "--seconds", [limit](int n) { return std::to_string(std::min(n, limit)); });
 }
 
 std::vector<DocBlock> ReadBlocks(const fs::path& root, const fs::path& file) {
@@ -98,11 +145,10 @@ std::vector<DocBlock> ReadBlocks(const fs::path& root, const fs::path& file) {
     size_t at = 0;
     const std::string program = Program(words, at);
     DocBlock& block = blocks.back();
-    const std::regex function(R"(^(\w+)\(\) \{.*lanetown.*\}$)");
-    if (std::smatch m; std::regex_match(text, m, function)) {
-      functions.insert(m[1]);
+    if (const std::string function = GameFunction(text); !function.empty()) {
+      functions.insert(function);
       block.lines.push_back({name, pendingLine, text});
-    } else if (std::regex_match(text, std::regex(R"([A-Za-z_]+=\S+)"))) {
+    } else if (IsAssignment(text, false)) {
       block.lines.push_back({name, pendingLine, text});  // a variable the next lines use
     } else if (IsGame(program) || functions.count(program) > 0) {
       const bool headless = text.find("--headless") != std::string::npos || (at + 1 < words.size() && words[at + 1] == "report");
@@ -148,7 +194,7 @@ TEST(DocCommands, EveryDocumentedCommandLineRuns) {
       std::string where;
       for (const DocLine& l : block.lines) {
         // Files the docs put in /tmp go to this test's own folder.
-        script += std::regex_replace(l.text, std::regex("/tmp/"), tmp + "/") + "\n";
+        script += ReplaceAll(l.text, "/tmp/", tmp + "/") + "\n";
         where += l.file + ":" + std::to_string(l.line) + ": " + l.text + "\n";
         commands += l.game ? 1 : 0;
       }

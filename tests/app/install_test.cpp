@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 using namespace lt::testing_app;
@@ -56,9 +55,9 @@ TEST(Install, TheInstalledGameRunsHeadlessFromAnotherFolder) {
 
   // The metadata's release is the program's version.
   const RunResult version = RunCommand(game + " --version");
-  std::smatch m;
-  ASSERT_TRUE(std::regex_search(version.output, m, std::regex(R"(^lanetown (\S+))"))) << version.output;
-  EXPECT_NE(ReadAll(prefix / "share/metainfo/com.lanetown.game.metainfo.xml").find("<release version=\"" + m[1].str() + "\""),
+  ASSERT_EQ(version.output.rfind("lanetown ", 0), 0u) << version.output;
+  const std::string number = version.output.substr(9, version.output.find_first_of(" \n", 9) - 9);
+  EXPECT_NE(ReadAll(prefix / "share/metainfo/com.lanetown.game.metainfo.xml").find("<release version=\"" + number + "\""),
             std::string::npos)
       << "bump packaging/com.lanetown.game.metainfo.xml's release with the project version";
   if (OnPath("desktop-file-validate")) {
