@@ -1,6 +1,8 @@
 // Number texts built from the shortest round-trip digits of a float, with culture separators.
 #include "ui/price_formatting.h"
 
+#include <fmt/format.h>
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -100,9 +102,9 @@ std::string NumberText(float value, int decimals, const NumberCulture& culture) 
 }
 
 std::string PriceFormatting(float value, const NumberCulture& culture) {
-  if (value >= 1000000.0f) return "$" + NumberText(value / 1000000.0f, 2, culture) + "M";
-  if (value >= 1000.0f) return "$" + NumberText(value / 1000.0f, 2, culture) + "K";
-  return "$" + FloatText(value, culture);
+  if (value >= 1000000.0f) return fmt::format("${}M", NumberText(value / 1000000.0f, 2, culture));
+  if (value >= 1000.0f) return fmt::format("${}K", NumberText(value / 1000.0f, 2, culture));
+  return fmt::format("${}", FloatText(value, culture));
 }
 
 }  // namespace lt
