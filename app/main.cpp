@@ -110,6 +110,7 @@ int main(int argc, char** argv) {
   std::string dataDir;
   std::uint64_t seed = 0;
   bool frameStats = false;
+  bool gles = false;
   bool dev = false;
   int width = 540;
   int height = 960;
@@ -138,6 +139,8 @@ int main(int argc, char** argv) {
   auto* seedOption = app.add_option("--seed", seed, "Seed of the shared random generator")
                          ->check(Number({0, 18446744073709551615.0L, true, ""}));
   app.add_flag("--frame-stats", frameStats, "Print the median and 99th percentile frame time at exit (windowed)");
+  app.add_flag("--gles", gles,
+               "Draw with OpenGL ES 3.0 instead of desktop OpenGL 3.3 (used anyway when no desktop context can be had)");
   app.add_flag("--dev", dev, "Development mode: shortcuts on, ads always ready");
   app.add_option("--width", width, "Window width in points (default 540)")->check(Number({64, 16384, true, "points"}));
   app.add_option("--height", height, "Window height in points (default 960)")
@@ -339,6 +342,7 @@ int main(int argc, char** argv) {
     options.screenshotPath = screenshotPath;
     options.frames = frames;
     options.frameStats = frameStats;
+    options.gles = gles;
     options.assetsDir = assets;
     options.soundClips = soundClips;
     return lt::client::RunWindowed(engine, options);

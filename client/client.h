@@ -33,6 +33,9 @@ struct WindowOptions {
   // draw, in real milliseconds), of the engine frame alone and of the swap.
   bool frameStats = false;
   bool vsync = true;        // ignored by screenshot runs, which never wait for the display
+  // OpenGL ES 3.0 instead of desktop OpenGL 3.3 core; without it ES is still used when no desktop
+  // context can be had.
+  bool gles = false;
 };
 
 // Runs the engine's current scene in a window until it is closed or a limit is reached. The

@@ -39,7 +39,7 @@ bool ImGuiLayer::Start(Window& window, float dpiScale, std::string& error) {
     ImGui::DestroyContext();
     return false;
   }
-  if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
+  if (!ImGui_ImplOpenGL3_Init(window.isGles() ? "#version 300 es" : "#version 330 core")) {
     error = "ImGui cannot start its OpenGL 3 back end";
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext();

@@ -98,7 +98,7 @@ void DrawDevOverlay(const ImGuiLayer& imgui, const SceneRenderer& renderer, doub
 // banner. Returns that area; the fonts follow the pixel density and the canvases the shape.
 GameArea UpdateScreen(Engine& engine, const Window& window, ImGuiLayer& imgui, InputBridge& input) {
   const PixelSize drawable = window.drawableSize();
-  const float dpiScale = window.pixelScale();
+  const float dpiScale = window.densityScale();
   const AdService* ads = engine.services().ads.get();
   const GameArea area = GameAreaFor(drawable.width, drawable.height, dpiScale, ads && ads->IsBannerVisible());
   Screen& screen = engine.screen();
@@ -117,7 +117,8 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
   std::string error;
   const bool screenshot = !options.screenshotPath.empty();
   // Screenshots are pictures: they keep smooth edges even where that costs frame rate.
-  std::unique_ptr<Window> window = Window::Open(options.title, options.width, options.height, screenshot, error);
+  std::unique_ptr<Window> window =
+      Window::Open(options.title, options.width, options.height, screenshot, options.gles, error);
   if (!window) {
     std::fprintf(stderr, "lanetown: no window: %s\n", error.c_str());
     return kExitNoDisplay;
@@ -130,7 +131,7 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
     return kExitNoDisplay;
   }
   ImGuiLayer imgui;
-  if (!imgui.Start(*window, window->pixelScale(), error)) {
+  if (!imgui.Start(*window, window->densityScale(), error)) {
     std::fprintf(stderr, "lanetown: cannot draw text: %s\n", error.c_str());
     return kExitNoDisplay;
   }

@@ -306,7 +306,11 @@ void SceneRenderer::Draw(Engine& engine, int width, int height, int bottom) {
   }
   const Color bg = camera ? camera->backgroundColor : Color(0.19f, 0.30f, 0.47f, 1.0f);
   glClearColor(bg.r, bg.g, bg.b, 1.0f);
-  glClearDepth(1.0);
+  // glClearDepth takes a double and is desktop only; glClearDepthf is ES (and desktop 4.1).
+  if (epoxy_is_desktop_gl())
+    glClearDepth(1.0);
+  else
+    glClearDepthf(1.0f);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   if (!camera || width <= 0 || height <= 0) return;
