@@ -15,7 +15,7 @@ Services& Out() {
   return Engine::Current().services();
 }
 
-int Gold() {
+std::int64_t Gold() {
   return GM::Instance()->gold;
 }
 
@@ -23,7 +23,7 @@ int SizeUpLevel() {
   return GM::Instance()->upgrades.at(kSizeUpTrack).upgradeLevel;
 }
 
-void Report(const char* name, int level, const EventParams& params = {}) {
+void Report(const char* name, std::int64_t level, const EventParams& params = {}) {
   if (Out().analytics) Out().analytics->CustomEvent(name, level, params);
 }
 
@@ -71,7 +71,7 @@ void Analytics::ButtonTapped(const std::string& value) {
 }
 
 void Analytics::Spent(const char* source) {
-  const int gold = Gold();
+  const std::int64_t gold = Gold();
   if (Out().analytics) Out().analytics->Transaction("cash_spent", 1, 0, gold, source);
   Report("money", gold);
 }
@@ -111,7 +111,7 @@ void Analytics::SendIncomeClicked() {
   Spent("Income");
 }
 
-void Analytics::EarnedMoney(int value) {
+void Analytics::EarnedMoney(std::int64_t value) {
   if (Out().analytics) Out().analytics->Transaction("cash_earned", 1, 0, value, "Gate");
   Report("money", Gold());
 }

@@ -38,7 +38,7 @@ class Analytics : public ext::SingletonComponent<Analytics> {
   // Every gate-income upgrade, paid or granted.
   void SendIncomeClicked();
   // Every gate payment of `value`, before it is added to the money.
-  void EarnedMoney(int value);
+  void EarnedMoney(std::int64_t value);
   // Every tap of the tap speed-up; each tenth tap of the run is reported.
   void SendSpeedUp();
 

@@ -15,14 +15,25 @@ int Nearest(float x) {
   return static_cast<int>(r);
 }
 
-int CurvePrice(int level, float base, float increment, float ratio) {
-  const int q = WrapAdd(level, 1) / 2;  // truncates toward zero
-  const float t = static_cast<float>(WrapMul(level, q));
+std::int64_t NearestMoney(float x) {
+  if (std::isnan(x)) return 0;
+  const double r = std::nearbyint(static_cast<double>(x));
+  // 2^63 is exact in double; every double below it converts without overflow.
+  constexpr double kTop = 9223372036854775808.0;
+  if (r >= kTop) return std::numeric_limits<std::int64_t>::max();
+  if (r < -kTop) return std::numeric_limits<std::int64_t>::min();
+  return static_cast<std::int64_t>(r);
+}
+
+std::int64_t CurvePrice(int level, float base, float increment, float ratio) {
+  const std::int64_t q = (static_cast<std::int64_t>(level) + 1) / 2;  // truncates toward zero
+  // Exact in 64 bits for every int level (|level * q| < 2^62).
+  const float t = static_cast<float>(static_cast<std::int64_t>(level) * q);
   // Each step is rounded to single precision separately, in this order.
   const float linear = increment * static_cast<float>(level);
   const float withBase = base + linear;
   const float quadratic = ratio * t;
-  return Nearest(withBase + quadratic);
+  return NearestMoney(withBase + quadratic);
 }
 
 }  // namespace lt

@@ -12,6 +12,7 @@
 #include "platform/math_types.h"
 #include "platform/object.h"
 
+#include <cstdint>
 #include <string_view>
 
 namespace lt {
@@ -27,7 +28,7 @@ class GameView {
   // Shows the money.
   virtual void UpdateGold() = 0;
   // A floating income text of `value` at world point `position`.
-  virtual void CreateText(int value, Vec3 position) = 0;
+  virtual void CreateText(std::int64_t value, Vec3 position) = 0;
   // The tutorial step (6 or more: over) and whether a pointer waits for its action.
   [[nodiscard]] virtual int TutorialProgression() const = 0;
   virtual void SetTutorialProgression(int step) = 0;
@@ -84,7 +85,7 @@ struct GameHooks {
   void (*processProductionIndex)(TrafficController& traffic) = nullptr;
   void (*startTraffic)(TrafficController& traffic) = nullptr;
   // Reports money earned at a gate.
-  void (*earnedMoney)(int amount) = nullptr;
+  void (*earnedMoney)(std::int64_t amount) = nullptr;
   // A one-shot sound, gated by the player's options.
   void (*playOneShot)(std::string_view clipName, float volume) = nullptr;
 };

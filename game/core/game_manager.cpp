@@ -20,12 +20,12 @@ namespace lt {
 
 namespace {
 constexpr int kGameScene = 1;
-constexpr int kTableTrackEndPrice = 100000000;  // a table track past its last entry
+constexpr std::int64_t kTableTrackEndPrice = 100000000;  // a table track past its last entry
 }  // namespace
 
 // ---------------------------------------------------------------- tracks
 
-int GM::UpgradeClass::Cost() const {
+std::int64_t GM::UpgradeClass::Cost() const {
   using namespace tuning;
   if (upgradeName == save_keys::kCarAmountTrack) {
     // The add-car base defaults to the scene value cut to a whole number; a remote base is used as is.
@@ -37,8 +37,8 @@ int GM::UpgradeClass::Cost() const {
                       Tuning::GetFloat(kIncomeIncrement, increment), Tuning::GetFloat(kIncomeExpoRatio, expoRatio));
   }
   if (upgradeLevel < 0 || upgradeLevel >= static_cast<int>(upgradeValues.size())) return kTableTrackEndPrice;
-  return Nearest(upgradeValues[static_cast<std::size_t>(upgradeLevel)] *
-                 Tuning::GetFloat(kSizeUpMult, kDefaultSizeUpMult));
+  return NearestMoney(upgradeValues[static_cast<std::size_t>(upgradeLevel)] *
+                      Tuning::GetFloat(kSizeUpMult, kDefaultSizeUpMult));
 }
 
 bool GM::UpgradeClass::Max(int value, int sectionCount, int gateCount) const {
@@ -47,7 +47,7 @@ bool GM::UpgradeClass::Max(int value, int sectionCount, int gateCount) const {
   return false;  // adding cars never reaches a maximum
 }
 
-int GM::MergeClass::Cost() const {
+std::int64_t GM::MergeClass::Cost() const {
   using namespace tuning;
   return CurvePrice(mergeLevel, Tuning::GetFloat(kMergeCarBaseValue, baseValue),
                     Tuning::GetFloat(kMergeCarIncrement, increment), Tuning::GetFloat(kMergeCarExpoRatio, expoRatio));
@@ -91,7 +91,7 @@ void GM::GetSaves() {
     store.SetInt(save_keys::kTutorialProgression, save_keys::kTutorialOver);
   if (view) view->SetTutorialProgression(store.GetInt(save_keys::kTutorialProgression, 0));
 
-  gold = store.GetInt(save_keys::kGold, save_keys::kGoldDefault);
+  gold = store.GetInt64(save_keys::kGold, save_keys::kGoldDefault);
   if (view) view->UpdateGold();
 
   for (UpgradeClass& track : upgrades) track.upgradeLevel = store.GetInt(track.upgradeName, 0);
@@ -104,7 +104,7 @@ void GM::Update() {
   if (!engine().devMode) return;
   Input& input = engine().input();
   if (input.GetKey(Key::M) || input.GetMouseButton(1)) {
-    gold = WrapAdd(gold, 1000);
+    gold = SaturatingAdd(gold, 1000);
     if (GameView* view = View()) {
       view->UpdateGold();
       view->UpdateEconomyUI();
@@ -124,26 +124,26 @@ void GM::SolveTraffic() { engine().LoadScene(kGameScene); }
 
 // ---------------------------------------------------------------- money
 
-int GM::GateIncome(int carIndex) const {
+std::int64_t GM::GateIncome(int carIndex) const {
   assert(carIndex >= 0 && carIndex < static_cast<int>(cars.size()) && "GateIncome: car kind out of range");
   const CarClass& kind = cars[static_cast<std::size_t>(carIndex)];
   const float boost = BoostValue(kIncomeSlot);
   const float carValueFactor = Tuning::GetFloat(tuning::kCarValue, tuning::kDefaultCarValue);
-  if (!kind.specialCar) return WrapMul(kind.carValue, Nearest(boost * carValueFactor));
+  if (!kind.specialCar) return SaturatingMul(kind.carValue, NearestMoney(boost * carValueFactor));
   // A special car's income grows with the merge price.
   const float feverFactor = Tuning::GetFloat(tuning::kFeverValueMult, tuning::kDefaultFeverValueMult);
-  return WrapMul(WrapMul(merge.Cost(), kind.carValue), Nearest(boost * carValueFactor * feverFactor));
+  return SaturatingMul(SaturatingMul(merge.Cost(), kind.carValue), NearestMoney(boost * carValueFactor * feverFactor));
 }
 
 void GM::IncreaseMoney(int carIndex, Vec3 position) {
   GameView* view = View();
   if (view && view->TutorialInProgress()) return;  // a tutorial hand waits for the player's tap
-  const int amount = GateIncome(carIndex);
+  const std::int64_t amount = GateIncome(carIndex);
   if (Hooks().earnedMoney) Hooks().earnedMoney(amount);
   // Above 2^24 the amount first goes through single precision, as the money display does.
-  gold = WrapAdd(gold, Nearest(static_cast<float>(amount)));
+  gold = SaturatingAdd(gold, NearestMoney(static_cast<float>(amount)));
   stats.gatePasses++;
-  stats.moneyEarned += amount;
+  stats.moneyEarned = SaturatingAdd(stats.moneyEarned, amount);
   if (view) {
     view->UpdateGold();
     view->CreateText(amount, position);
@@ -158,9 +158,9 @@ void GM::PlaySound(int index) const {
 }
 
 int GM::TotalCarCount() const {
-  int total = 0;
-  for (const CarClass& kind : cars) total = WrapAdd(total, kind.carLevel);
-  return total;
+  std::int64_t total = 0;
+  for (const CarClass& kind : cars) total += kind.carLevel;  // a sum of ints: exact in 64 bits
+  return ClampToInt(total);
 }
 
 }  // namespace lt

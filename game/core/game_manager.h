@@ -8,6 +8,7 @@
 #include "platform/math_types.h"
 #include "platform/object.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,7 @@ class GM : public ext::SingletonComponent<GM> {
     std::vector<float> upgradeValues;  // price table of a table track, by upgradeLevel
 
     // Price of the next purchase, with the remote tuning read at each call.
-    [[nodiscard]] int Cost() const;
+    [[nodiscard]] std::int64_t Cost() const;
     // Whether the track at index `value` of GM::upgrades can grow no further, given the number of
     // sections of the current level layout and the number of gates of the level.
     [[nodiscard]] bool Max(int value, int sectionCount, int gateCount) const;
@@ -55,7 +56,7 @@ class GM : public ext::SingletonComponent<GM> {
     float expoRatio = 0;
 
     // Price of the next merge, with the remote tuning read at each call.
-    [[nodiscard]] int Cost() const;
+    [[nodiscard]] std::int64_t Cost() const;
   };
 
   struct SoundClass {
@@ -63,7 +64,7 @@ class GM : public ext::SingletonComponent<GM> {
     float volume = 1;
   };
 
-  int gold = 0;
+  std::int64_t gold = 0;  // the player's money; 64-bit, never wraps (sums saturate)
   float slowStrength = 0.1f;        // share of the gap to zero speed a braking car closes per step
   float startMoveStrength = 0.05f;  // share of the gap to its speed an accelerating car closes per step
   float rayDistance = 2;            // world units a car looks ahead along its road
@@ -116,8 +117,8 @@ class GM : public ext::SingletonComponent<GM> {
   void SolveTraffic();
 
   // Money one gate pass of a car of kind `carIndex` earns: the income boost slot and the remote
-  // factors applied, 32-bit products. Does not change anything.
-  [[nodiscard]] int GateIncome(int carIndex) const;
+  // factors applied, 64-bit products that saturate. Does not change anything.
+  [[nodiscard]] std::int64_t GateIncome(int carIndex) const;
   // Pays one gate pass of a car of kind `carIndex` at world point `position` (nothing while a
   // tutorial hand waits), then saves and shows the money and refreshes the purchase buttons.
   void IncreaseMoney(int carIndex, Vec3 position);

@@ -35,7 +35,7 @@ void InstallGameHooks() {
   h.startTraffic = [](TrafficController& traffic) {
     traffic.StartRoutine("StartTrafficRoutine", traffic.StartTrafficRoutine());
   };
-  h.earnedMoney = [](int amount) { Analytics::Instance()->EarnedMoney(amount); };
+  h.earnedMoney = [](std::int64_t amount) { Analytics::Instance()->EarnedMoney(amount); };
   h.playOneShot = &Options::PlayOneShot;
 }
 

@@ -78,8 +78,9 @@ void PM::PurchaseButton(int track, int step, const char* pressName, void (PM::*p
   if (button->Is(button_state::kCanBuy)) {
     GM& gm = *GM::Instance();
     // The price of the level before the purchase raises it.
-    const int price = track == kMergeTrack ? gm.merge.Cost() : gm.upgrades.at(static_cast<std::size_t>(track)).Cost();
-    gm.gold = WrapAdd(gm.gold, -price);
+    const std::int64_t price =
+        track == kMergeTrack ? gm.merge.Cost() : gm.upgrades.at(static_cast<std::size_t>(track)).Cost();
+    gm.gold = SaturatingSub(gm.gold, price);
     ui.UpdateGold();
     (this->*purchase)();
   } else if (button->Is(button_state::kAdButton)) {

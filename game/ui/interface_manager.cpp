@@ -43,13 +43,13 @@ void UIM::UpdateEconomyUI() {
 }
 
 void UIM::UpdateGold() {
-  const int gold = GM::Instance()->gold;
-  engine().store().SetInt(save_keys::kGold, gold);
+  const std::int64_t gold = GM::Instance()->gold;
+  engine().store().SetInt64(save_keys::kGold, gold);
   // Overlapping payments run overlapping count tweens, each ending on its own call's amount.
   engine()
       .tweens()
-      .Int(oldGold, gold, 0.5f,
-           [self = Ref<UIM>(this)](int value) {
+      .Int64(oldGold, gold, 0.5f,
+             [self = Ref<UIM>(this)](std::int64_t value) {
              if (self) self->UpdateGoldText(value);
            })
       .SetTarget(this);
@@ -61,11 +61,11 @@ void UIM::UpdateGold() {
   }
 }
 
-void UIM::UpdateGoldText(int value) {
+void UIM::UpdateGoldText(std::int64_t value) {
   if (goldText) goldText->text = PriceFormatting(static_cast<float>(value));
 }
 
-void UIM::CreateText(int value, Vec3 position) {
+void UIM::CreateText(std::int64_t value, Vec3 position) {
   const GM& gm = *GM::Instance();
   if (!counterText || !gm.canvas) {
     if (!reportedMissingCounterText_) {
@@ -88,15 +88,15 @@ void UIM::CreateText(int value, Vec3 position) {
   }
 }
 
-int UIM::CalculateIncome() const {
+std::int64_t UIM::CalculateIncome() const {
   const GM& gm = *GM::Instance();
   const float boost = BoostValue(kIncomeSlot);
   float sum = 0;
   for (const GM::CarClass& kind : gm.cars) {
-    const int perPass = WrapMul(kind.carLevel, kind.carValue);
+    const std::int64_t perPass = SaturatingMul(kind.carLevel, kind.carValue);
     sum += ((boost * static_cast<float>(perPass)) * 60.0f) / gm.baseSecondCreation;
   }
-  return Nearest(sum);
+  return NearestMoney(sum);
 }
 
 void UIM::TriggerCamera() { lt::TriggerCamera(*this); }

@@ -30,7 +30,7 @@ class UIM : public ext::SingletonComponent<UIM>, public GameView {
   std::vector<Ref<GameObject>> tutorialHands;
   bool tutorialInProgress = false;  // a tutorial pointer waits for its action; gates pay nothing
   Ref<GameObject> rateUsPanel;
-  int oldGold = 0;  // the money the display shows or counts from
+  std::int64_t oldGold = 0;  // the money the display shows or counts from
   NumberCulture culture;  // how money and figures are written
 
   // oldGold takes the money loaded at creation.
@@ -44,13 +44,13 @@ class UIM : public ext::SingletonComponent<UIM>, public GameView {
   // the money text.
   void UpdateGold() override;
   // Writes the money text for `value`.
-  void UpdateGoldText(int value);
+  void UpdateGoldText(std::int64_t value);
   // A floating income text showing `value` at world point `position`, under the game's canvas.
-  void CreateText(int value, Vec3 position) override;
+  void CreateText(std::int64_t value, Vec3 position) override;
   // PriceFormatting in this interface's culture.
   [[nodiscard]] std::string PriceFormatting(float value) const { return lt::PriceFormatting(value, culture); }
   // Income per minute of the owned cars with the income boost, without the speed factor.
-  [[nodiscard]] int CalculateIncome() const;
+  [[nodiscard]] std::int64_t CalculateIncome() const;
 
   // The rest of the interface as the lower layers see it.
   [[nodiscard]] int TutorialProgression() const override { return tutorialProgression; }

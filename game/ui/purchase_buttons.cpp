@@ -29,7 +29,7 @@ constexpr const char* kMaxText = "MAX";
 // Tutorial step offered by each upgrade button while it is affordable.
 constexpr std::array<int, 3> kUpgradeSteps{kAddCarStep, kSizeUpStep, kGateIncomeStep};
 
-bool Affordable(int cost) {
+bool Affordable(std::int64_t cost) {
   return static_cast<float>(cost) <= static_cast<float>(GM::Instance()->gold);
 }
 
@@ -136,7 +136,7 @@ void PurchaseButtons::ProcessButtons(int index) {
   ButtonClass* b = Upgrade(index);
   if (!b) return;
   UIM& ui = *UIM::Instance();
-  const int cost = GM::Instance()->upgrades.at(static_cast<std::size_t>(index)).Cost();
+  const std::int64_t cost = GM::Instance()->upgrades.at(static_cast<std::size_t>(index)).Cost();
   if (Text* text = b->goldText.Get()) text->text = ui.PriceFormatting(static_cast<float>(cost));
   b->gameObject().SetActive(true);
   if (Affordable(cost)) {
@@ -159,7 +159,7 @@ void PurchaseButtons::ProcessMerge() {
   ButtonClass* b = Merge();
   if (!b) return;
   UIM& ui = *UIM::Instance();
-  const int cost = GM::Instance()->merge.Cost();
+  const std::int64_t cost = GM::Instance()->merge.Cost();
   if (Text* text = b->goldText.Get()) text->text = ui.PriceFormatting(static_cast<float>(cost));
   const GamePlay* play = Play();
   const bool possible = play && play->CanMerge();

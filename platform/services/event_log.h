@@ -41,7 +41,7 @@ class EventLog {
 
   // Stamps the line with `at` (real seconds), or with the clock's time now when it is absent.
   void Append(std::string_view service, std::string_view kind, std::string_view name,
-              std::optional<int> level, nlohmann::ordered_json params,
+              std::optional<std::int64_t> level, nlohmann::ordered_json params,
               std::optional<double> at = std::nullopt);
 
   // Once per frame: writes the waiting lines when a second has passed since the last write.

@@ -39,7 +39,7 @@ nlohmann::ordered_json ToJson(const EventParams& params) {
 
 // --- LocalAnalytics ---
 
-void LocalAnalytics::CustomEvent(std::string_view name, int level, const EventParams& params) {
+void LocalAnalytics::CustomEvent(std::string_view name, std::int64_t level, const EventParams& params) {
   if (NamePresent(kAnalytics, name)) log_->Append(kAnalytics, "event", name, level, ToJson(params));
 }
 
@@ -156,7 +156,7 @@ void LocalAttribution::Update(float) {
 
 // --- scripted twins ---
 
-void ScriptedAnalytics::CustomEvent(std::string_view name, int level, const EventParams& params) {
+void ScriptedAnalytics::CustomEvent(std::string_view name, std::int64_t level, const EventParams& params) {
   calls.push_back({"event", std::string(name), level, ToJson(params)});
 }
 

@@ -32,8 +32,8 @@ using EventParams = std::vector<EventParam>;  // kept in the order given
 class AnalyticsService {
  public:
   virtual ~AnalyticsService() = default;
-  // A custom event with its int level value and optional parameters.
-  virtual void CustomEvent(std::string_view name, int level, const EventParams& params = {}) = 0;
+  // A custom event with its integer level value (the money itself for "money") and optional parameters.
+  virtual void CustomEvent(std::string_view name, std::int64_t level, const EventParams& params = {}) = 0;
   // A money movement: `amount` and `finalAmount` in game money, `source` what caused it.
   virtual void Transaction(std::string_view name, int level, std::int64_t amount, std::int64_t finalAmount,
                            std::string_view source) = 0;
@@ -74,7 +74,7 @@ class AttributionService {
 class LocalAnalytics final : public AnalyticsService {
  public:
   explicit LocalAnalytics(std::shared_ptr<EventLog> log) : log_(std::move(log)) {}
-  void CustomEvent(std::string_view name, int level, const EventParams& params = {}) override;
+  void CustomEvent(std::string_view name, std::int64_t level, const EventParams& params = {}) override;
   void Transaction(std::string_view name, int level, std::int64_t amount, std::int64_t finalAmount,
                    std::string_view source) override;
   void LevelStarted(int level) override;
@@ -141,14 +141,14 @@ class LocalAttribution final : public AttributionService {
 struct ReportedCall {
   std::string kind;  // "event", "transaction", "level_started", "level_completed", "log", "track", ...
   std::string name;
-  std::optional<int> level;
+  std::optional<std::int64_t> level;
   nlohmann::ordered_json params = nlohmann::ordered_json::object();
 };
 
 class ScriptedAnalytics final : public AnalyticsService {
  public:
   std::vector<ReportedCall> calls;
-  void CustomEvent(std::string_view name, int level, const EventParams& params = {}) override;
+  void CustomEvent(std::string_view name, std::int64_t level, const EventParams& params = {}) override;
   void Transaction(std::string_view name, int level, std::int64_t amount, std::int64_t finalAmount,
                    std::string_view source) override;
   void LevelStarted(int level) override;

@@ -1,7 +1,9 @@
-// Saved game state as 32-bit integers by string key: the interface, an in-memory store and SQLite.
+// Saved game state as integers by string key (64-bit values, with 32-bit reads and writes for the
+// keys that hold counts and flags): the interface, an in-memory store and SQLite.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -11,23 +13,30 @@
 
 namespace lt {
 
-// Saved integers by key. Reads, sets and deletes come from the main thread only.
+// Saved integers by key. Every value is held as a 64-bit integer (SQLite's integer), so a value
+// written by SetInt reads back unchanged through GetInt64 and one written by SetInt64 through
+// GetInt while it fits 32 bits. Reads, sets and deletes come from the main thread only.
 class KeyValueStore {
  public:
   virtual ~KeyValueStore() = default;
 
+  // The value stored under `key`, or `defaultValue` when the key is absent. A value outside the
+  // 32-bit range (a 64-bit value under a key read as 32-bit) is reported in the log as an error
+  // and read as `defaultValue`.
+  [[nodiscard]] int GetInt(std::string_view key, int defaultValue = 0) const;
   // The value stored under `key`, or `defaultValue` when the key is absent.
-  [[nodiscard]] virtual int GetInt(std::string_view key, int defaultValue = 0) const = 0;
+  [[nodiscard]] virtual std::int64_t GetInt64(std::string_view key, std::int64_t defaultValue = 0) const = 0;
   [[nodiscard]] virtual bool HasKey(std::string_view key) const = 0;
   // Visible to reads at once; saved in the background by stores that persist.
-  virtual void SetInt(std::string_view key, int value) = 0;
+  void SetInt(std::string_view key, int value) { SetInt64(key, value); }
+  virtual void SetInt64(std::string_view key, std::int64_t value) = 0;
   virtual void DeleteKey(std::string_view key) = 0;  // no-op when absent
   virtual void DeleteAll() = 0;
   // Blocks (real time) until every earlier set and delete is committed, or has failed and been
   // reported in the log. Call at exit and when the game goes to the background.
   virtual void Flush() = 0;
   // Every key and value, sorted by key (for reports and tests).
-  [[nodiscard]] virtual std::map<std::string, int> Snapshot() const = 0;
+  [[nodiscard]] virtual std::map<std::string, std::int64_t> Snapshot() const = 0;
 };
 
 // Keeps the values in memory only: the twin of the SQLite store for tests, and the values the
@@ -36,16 +45,16 @@ class MemoryKeyValueStore final : public KeyValueStore {
  public:
   MemoryKeyValueStore() = default;
 
-  [[nodiscard]] int GetInt(std::string_view key, int defaultValue = 0) const override;
+  [[nodiscard]] std::int64_t GetInt64(std::string_view key, std::int64_t defaultValue = 0) const override;
   [[nodiscard]] bool HasKey(std::string_view key) const override;
-  void SetInt(std::string_view key, int value) override;
+  void SetInt64(std::string_view key, std::int64_t value) override;
   void DeleteKey(std::string_view key) override;
   void DeleteAll() override;
   void Flush() override {}
-  [[nodiscard]] std::map<std::string, int> Snapshot() const override;
+  [[nodiscard]] std::map<std::string, std::int64_t> Snapshot() const override;
 
-  // SetInt that reports whether anything changed; false when the key already held `value`.
-  bool Assign(std::string_view key, int value);
+  // SetInt64 that reports whether anything changed; false when the key already held `value`.
+  bool Assign(std::string_view key, std::int64_t value);
   // DeleteKey that reports whether the key was there.
   bool Erase(std::string_view key);
   [[nodiscard]] std::size_t Size() const { return values_.size(); }
@@ -56,7 +65,7 @@ class MemoryKeyValueStore final : public KeyValueStore {
     using is_transparent = void;
     std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
   };
-  std::unordered_map<std::string, int, KeyHash, std::equal_to<>> values_;
+  std::unordered_map<std::string, std::int64_t, KeyHash, std::equal_to<>> values_;
 };
 
 // Values in memory (loaded once at open) with every change committed in order by one background
@@ -74,13 +83,13 @@ class SqliteKeyValueStore final : public KeyValueStore {
   SqliteKeyValueStore(const SqliteKeyValueStore&) = delete;
   SqliteKeyValueStore& operator=(const SqliteKeyValueStore&) = delete;
 
-  [[nodiscard]] int GetInt(std::string_view key, int defaultValue = 0) const override;
+  [[nodiscard]] std::int64_t GetInt64(std::string_view key, std::int64_t defaultValue = 0) const override;
   [[nodiscard]] bool HasKey(std::string_view key) const override;
-  void SetInt(std::string_view key, int value) override;
+  void SetInt64(std::string_view key, std::int64_t value) override;
   void DeleteKey(std::string_view key) override;
   void DeleteAll() override;
   void Flush() override;
-  [[nodiscard]] std::map<std::string, int> Snapshot() const override;
+  [[nodiscard]] std::map<std::string, std::int64_t> Snapshot() const override;
 
   // False when the file could not be opened and changes live in memory only this session.
   [[nodiscard]] bool IsPersistent() const;

@@ -122,8 +122,8 @@ std::optional<OpenError> QuickCheck(sqlite3* db) {
   return OpenError{"integrity check failed: " + problem, true};
 }
 
-// Reads every saved value into `values`. Rows whose value is not a 32-bit integer (written by
-// hand or by a future version) are reported and left in the file untouched.
+// Reads every saved value into `values`. Rows whose value is not an integer (written by hand or by
+// a future version) are reported and left in the file untouched.
 std::optional<OpenError> LoadValues(sqlite3* db, const std::filesystem::path& path,
                                     MemoryKeyValueStore& values) {
   std::string tableCount;
@@ -142,16 +142,16 @@ std::optional<OpenError> LoadValues(sqlite3* db, const std::filesystem::path& pa
     std::string_view key(keyText != nullptr ? keyText : "",
                          static_cast<std::size_t>(sqlite3_column_bytes(select.get(), 0)));
     sqlite3_int64 value = sqlite3_column_int64(select.get(), 1);
-    if (sqlite3_column_type(select.get(), 1) != SQLITE_INTEGER || value < INT_MIN || value > INT_MAX) {
+    if (sqlite3_column_type(select.get(), 1) != SQLITE_INTEGER) {
       if (skipped++ == 0) firstSkipped = key;
       continue;
     }
-    values.SetInt(key, static_cast<int>(value));
+    values.SetInt64(key, static_cast<std::int64_t>(value));
   }
   if (rc != SQLITE_DONE) return ErrorFrom(db, rc);
   if (skipped > 0)
     LT_LOG_ERROR(
-        "Saved store {}: skipped {} value(s) that are not 32-bit integers (first key '{}'); they stay "
+        "Saved store {}: skipped {} value(s) that are not integers (first key '{}'); they stay "
         "in the file",
         path.string(), skipped, firstSkipped);
   return std::nullopt;
@@ -257,7 +257,7 @@ std::filesystem::path MoveAside(const std::filesystem::path& path, std::string& 
 struct Change {
   enum class Kind : std::uint8_t { Set, Erase, EraseAll };
   Kind kind = Kind::Set;
-  int value = 0;
+  std::int64_t value = 0;
   std::string key;
 };
 
@@ -301,7 +301,7 @@ class SqliteKeyValueStore::Writer {
   Writer& operator=(const Writer&) = delete;
 
   // Game thread, for every change: a few stores, and the mutex only to wake a sleeping writer.
-  void Push(Change::Kind kind, std::string_view key, int value) {
+  void Push(Change::Kind kind, std::string_view key, std::int64_t value) {
     std::size_t slot = tail_->published.load(std::memory_order_relaxed);  // only this thread stores it
     if (slot == kBlockSize) {
       ChangeBlock* block = TakeFreeBlock();
@@ -340,7 +340,7 @@ class SqliteKeyValueStore::Writer {
   // writer does not allocate and free a node per change either.
   struct Pending {
     struct Slot {
-      std::optional<int> value;  // empty: the key is deleted
+      std::optional<std::int64_t> value;  // empty: the key is deleted
       bool dirty = false;
     };
     using Entry = std::pair<const std::string, Slot>;
@@ -358,7 +358,7 @@ class SqliteKeyValueStore::Writer {
       auto it = slots.find(change.key);
       if (it == slots.end()) it = slots.emplace(change.key, Slot{}).first;
       Slot& slot = it->second;
-      slot.value = change.kind == Change::Kind::Set ? std::optional<int>(change.value) : std::nullopt;
+      slot.value = change.kind == Change::Kind::Set ? std::optional<std::int64_t>(change.value) : std::nullopt;
       if (!slot.dirty) {
         slot.dirty = true;
         dirty.push_back(&*it);
@@ -481,7 +481,7 @@ class SqliteKeyValueStore::Writer {
       const auto& [key, slot] = **it;
       sqlite3_stmt* statement = slot.value ? s.upsert.get() : s.erase.get();
       sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-      if (slot.value) sqlite3_bind_int(statement, 2, *slot.value);
+      if (slot.value) sqlite3_bind_int64(statement, 2, static_cast<sqlite3_int64>(*slot.value));
       ok = step(statement);
     }
     if (ok) ok = step(s.commit.get());
@@ -575,15 +575,15 @@ bool SqliteKeyValueStore::IsPersistent() const {
   return writer_ != nullptr;
 }
 
-int SqliteKeyValueStore::GetInt(std::string_view key, int defaultValue) const {
-  return values_.GetInt(key, defaultValue);
+std::int64_t SqliteKeyValueStore::GetInt64(std::string_view key, std::int64_t defaultValue) const {
+  return values_.GetInt64(key, defaultValue);
 }
 
 bool SqliteKeyValueStore::HasKey(std::string_view key) const {
   return values_.HasKey(key);
 }
 
-void SqliteKeyValueStore::SetInt(std::string_view key, int value) {
+void SqliteKeyValueStore::SetInt64(std::string_view key, std::int64_t value) {
   // An unchanged value needs no commit: what is queued already brings the file to it.
   if (values_.Assign(key, value) && writer_) writer_->Push(Change::Kind::Set, key, value);
 }
@@ -603,7 +603,7 @@ void SqliteKeyValueStore::Flush() {
   if (writer_) writer_->Flush();
 }
 
-std::map<std::string, int> SqliteKeyValueStore::Snapshot() const {
+std::map<std::string, std::int64_t> SqliteKeyValueStore::Snapshot() const {
   return values_.Snapshot();
 }
 

@@ -229,6 +229,27 @@ class IntDriver final : public TweenDriver {
   std::function<void(int)> setter_;
 };
 
+class Int64Driver final : public TweenDriver {
+ public:
+  Int64Driver(std::int64_t from, std::int64_t to, std::function<void(std::int64_t)> setter)
+      : from_(from), to_(to), setter_(std::move(setter)) {}
+  void Begin(bool relative) override {
+    if (relative) to_ += from_;
+  }
+  void Apply(float eased, int increments) override {
+    if (!setter_) return;
+    // Extended precision holds every 64-bit amount exactly, so the ends are `from` and `to` themselves.
+    const long double v = from_ + (to_ - from_) * static_cast<long double>(Progress(eased, increments));
+    constexpr long double lo = static_cast<long double>(std::numeric_limits<std::int64_t>::min());
+    constexpr long double hi = static_cast<long double>(std::numeric_limits<std::int64_t>::max());
+    setter_(static_cast<std::int64_t>(std::clamp(std::nearbyint(v), lo, hi)));
+  }
+
+ private:
+  long double from_, to_;
+  std::function<void(std::int64_t)> setter_;
+};
+
 class ColorDriver final : public TweenDriver {
  public:
   ColorDriver(lt::Color from, lt::Color to, std::function<void(lt::Color)> setter)
@@ -446,6 +467,12 @@ Tween TweenManager::Float(float from, float to, float duration, std::function<vo
 Tween TweenManager::Int(int from, int to, float duration, std::function<void(int)> setter) {
   CheckSetter(setter, "Int");
   return Add(std::make_unique<IntDriver>(from, to, std::move(setter)), duration);
+}
+
+Tween TweenManager::Int64(std::int64_t from, std::int64_t to, float duration,
+                          std::function<void(std::int64_t)> setter) {
+  CheckSetter(setter, "Int64");
+  return Add(std::make_unique<Int64Driver>(from, to, std::move(setter)), duration);
 }
 
 Tween TweenManager::Color(lt::Color from, lt::Color to, float duration, std::function<void(lt::Color)> setter) {

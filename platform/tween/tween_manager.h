@@ -5,6 +5,7 @@
 #include "platform/tween/path.h"
 #include "platform/tween/tween.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -83,6 +84,8 @@ class TweenManager {
   Tween Float(float from, float to, float duration, std::function<void(float)> setter);
   // Whole numbers: the eased value rounded (half to even) at every update; the last is `to`.
   Tween Int(int from, int to, float duration, std::function<void(int)> setter);
+  // The same for 64-bit amounts (money): exact at both ends, clamped to the 64-bit range between.
+  Tween Int64(std::int64_t from, std::int64_t to, float duration, std::function<void(std::int64_t)> setter);
   Tween Color(lt::Color from, lt::Color to, float duration, std::function<void(lt::Color)> setter);
 
   // A tween driving a caller's driver; the building block of the factories above.

@@ -9,6 +9,9 @@
 
 #include <chrono>
 #include <climits>
+#include <cstdint>
+#include <limits>
+#include <map>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -22,6 +25,8 @@
 
 namespace lt {
 namespace {
+
+using Values = std::map<std::string, std::int64_t>;
 
 namespace fs = std::filesystem;
 
@@ -100,7 +105,7 @@ TEST_P(BothStores, FollowTheSameScript) {
   store->DeleteKey("never-set");
   EXPECT_FALSE(store->HasKey("level"));
   EXPECT_EQ(store->GetInt("level", 3), 3);
-  std::map<std::string, int> expected{
+  Values expected{
       {"", 1}, {"coins", 25}, {"it's \"quoted\"; DROP TABLE kv", INT_MIN}, {nulKey, INT_MAX}};
   EXPECT_EQ(store->Snapshot(), expected);
 
@@ -109,7 +114,7 @@ TEST_P(BothStores, FollowTheSameScript) {
   EXPECT_EQ(store->GetInt("coins", 5), 5);
   store->SetInt("coins", 2);
   store->Flush();
-  EXPECT_EQ(store->Snapshot(), (std::map<std::string, int>{{"coins", 2}}));
+  EXPECT_EQ(store->Snapshot(), (Values{{"coins", 2}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, BothStores,
@@ -146,7 +151,7 @@ TEST_F(SqliteStore, KeepsValuesDeletesAndOddKeysAcrossReopen) {
   }
   auto reopened = SqliteKeyValueStore::Open(path_);
   EXPECT_EQ(reopened->Snapshot(),
-            (std::map<std::string, int>{{"coins", 120}, {"keys'; --", -5}, {nulKey, 6}}));
+            (Values{{"coins", 120}, {"keys'; --", -5}, {nulKey, 6}}));
   EXPECT_EQ(log.Count(LogLevel::Error), 0);
   EXPECT_EQ(log.Count(LogLevel::Warning), 0);
 }
@@ -165,33 +170,58 @@ TEST_F(SqliteStore, LastOfManySetsWinsAfterReopen) {
   for (int k = 0; k < 7; ++k) EXPECT_EQ(reopened->GetInt("key" + std::to_string(k)), 19999 - (19999 - k) % 7);
 }
 
-// Rows a hand edit or another version left that are not 32-bit integers are reported, not read,
-// and stay in the file until the game sets those keys itself.
+// Rows a hand edit or another version left that are not integers are reported, not read, and stay
+// in the file until the game sets those keys itself. Integers are read whole, 64 bits wide.
 TEST_F(SqliteStore, RowsThatAreNotIntegersAreReportedAndKept) {
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(db,
                          "CREATE TABLE kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID;"
-                         "INSERT INTO kv VALUES('good', 5), ('text', 'abc'), ('big', 1099511627776);",
+                         "INSERT INTO kv VALUES('good', 5), ('text', 'abc'), ('big', 1099511627776), ('real', 2.5);",
                          nullptr, nullptr, nullptr),
             SQLITE_OK);
   sqlite3_close(db);
   LogCapture log;
   {
     auto store = SqliteKeyValueStore::Open(path_);
-    EXPECT_EQ(store->Snapshot(), (std::map<std::string, int>{{"good", 5}}));
+    EXPECT_EQ(store->Snapshot(), (Values{{"big", 1099511627776}, {"good", 5}}));
     EXPECT_TRUE(log.Contains(
         "Saved store " + path_.string() +
-            ": skipped 2 value(s) that are not 32-bit integers (first key 'big'); they stay in the file",
+            ": skipped 2 value(s) that are not integers (first key 'real'); they stay in the file",
         LogLevel::Error));
     store->SetInt("text", 3);
   }
   auto reopened = SqliteKeyValueStore::Open(path_);
-  EXPECT_EQ(reopened->Snapshot(), (std::map<std::string, int>{{"good", 5}, {"text", 3}}));
+  EXPECT_EQ(reopened->Snapshot(), (Values{{"big", 1099511627776}, {"good", 5}, {"text", 3}}));
   EXPECT_TRUE(log.Contains(
       "Saved store " + path_.string() +
-          ": skipped 1 value(s) that are not 32-bit integers (first key 'big'); they stay in the file",
+          ": skipped 1 value(s) that are not integers (first key 'real'); they stay in the file",
       LogLevel::Error));
+}
+
+// Money is saved 64 bits wide: rows written as 32-bit values by earlier versions read back
+// unchanged, a 64-bit value survives a reopen, and a 32-bit read of a 64-bit value is refused
+// with an error naming the key rather than cut to 32 bits.
+TEST_F(SqliteStore, SixtyFourBitValuesRoundTripAndOldRowsReadUnchanged) {
+  constexpr std::int64_t kBig = (std::int64_t{1} << 31) + 5;  // just past the 32-bit range
+  {
+    auto store = SqliteKeyValueStore::Open(path_);
+    store->SetInt("old", INT_MAX);
+    store->SetInt64("Gold", kBig);
+    store->SetInt64("top", std::numeric_limits<std::int64_t>::max());
+    store->SetInt64("bottom", std::numeric_limits<std::int64_t>::min());
+  }
+  LogCapture log;
+  auto store = SqliteKeyValueStore::Open(path_);
+  EXPECT_EQ(store->GetInt64("old"), INT_MAX);
+  EXPECT_EQ(store->GetInt("old"), INT_MAX);
+  EXPECT_EQ(store->GetInt64("Gold"), kBig);
+  EXPECT_EQ(store->GetInt64("top"), std::numeric_limits<std::int64_t>::max());
+  EXPECT_EQ(store->GetInt64("bottom"), std::numeric_limits<std::int64_t>::min());
+  EXPECT_EQ(log.Count(LogLevel::Error), 0);
+  EXPECT_EQ(store->GetInt("Gold", 3), 3);
+  EXPECT_TRUE(log.Contains("Saved value 'Gold' is 2147483653, outside the 32-bit range of this key; read as 3",
+                           LogLevel::Error));
 }
 
 TEST_F(SqliteStore, FlushCommitsWhileTheStoreStaysOpen) {
@@ -201,7 +231,7 @@ TEST_F(SqliteStore, FlushCommitsWhileTheStoreStaysOpen) {
   store->Flush();
   // A second connection sees only what is committed.
   auto reader = SqliteKeyValueStore::Open(path_);
-  EXPECT_EQ(reader->Snapshot(), (std::map<std::string, int>{{"a", 1}, {"b", 2}}));
+  EXPECT_EQ(reader->Snapshot(), (Values{{"a", 1}, {"b", 2}}));
 }
 
 // A process killed in the middle of a stream of sets leaves a readable store holding exactly the
@@ -240,11 +270,11 @@ TEST_F(SqliteStore, ProcessKilledWhileSettingLeavesAPrefixOfTheSets) {
   EXPECT_EQ(log.Count(LogLevel::Error), 0);
   EXPECT_TRUE(store->IsPersistent());
   auto values = store->Snapshot();
-  int last = 0;
+  std::int64_t last = 0;
   for (const auto& [key, value] : values) last = std::max(last, value);
   RecordProperty("sets_committed", last + 1);
   EXPECT_GE(last, kKeys) << "commits must keep coming while sets arrive, not only at Flush";
-  std::map<std::string, int> expected;
+  Values expected;
   for (int k = 0; k < kKeys && k <= last; ++k) expected["k" + std::to_string(k)] = last - (last - k) % kKeys;
   EXPECT_EQ(values, expected);
 }
@@ -299,7 +329,7 @@ TEST_P(CorruptStore, IsMovedAsideAndAFreshStoreStarts) {
     EXPECT_TRUE(log.ContainsSubstring(tail));
   }
   auto reopened = SqliteKeyValueStore::Open(path_);
-  EXPECT_EQ(reopened->Snapshot(), (std::map<std::string, int>{{"fresh", 9}}));
+  EXPECT_EQ(reopened->Snapshot(), (Values{{"fresh", 9}}));
   EXPECT_EQ(log.Count(LogLevel::Error), 1);
 }
 

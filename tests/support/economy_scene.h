@@ -138,7 +138,7 @@ class EconomyScene : public ::testing::Test {
   ButtonClass& button(int track) { return *buttons->upgrades[static_cast<size_t>(track)]; }
   ButtonClass& mergeButton() { return *buttons->merge; }
   void Refresh() { buttons->UpdateEconomyUI(); }
-  void SetGold(int gold) {
+  void SetGold(std::int64_t gold) {
     gm().gold = gold;
     Refresh();
   }

@@ -11,7 +11,7 @@ namespace lt {
 namespace {
 
 using testing_core::CoreScene;
-using Snapshot = std::map<std::string, int>;
+using Snapshot = std::map<std::string, std::int64_t>;
 
 TEST_F(CoreScene, FirstLaunchLoadsDefaultsAndWritesOnlyGold) {
   Build();

@@ -52,7 +52,7 @@ TEST_F(Purchases, PressesOutsideCanBuyOnlyGiveFeedback) {
   for (const char* state : {"NoMoney", "NoAds", "Max", "AdButton"}) {
     SCOPED_TRACE(state);
     SetGold(1000);
-    const std::map<std::string, int> before = store->Snapshot();
+    const std::map<std::string, std::int64_t> before = store->Snapshot();
     for (int track : {kAddCarTrack, kSizeUpTrack, kGateIncomeTrack}) button(track).state = state;
     pm->IncreaseCarCountButton();
     pm->IncreaseSizeButton();
