@@ -81,10 +81,18 @@ std::optional<double> ParseShownMoney(std::string_view text) {
   while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
   if (text.empty() || text.front() != '$') return std::nullopt;
   text.remove_prefix(1);
+  // The unit: K, M, B, T, or two lowercase letters (aa is a thousand T, then ab, ...).
   double scale = 1;
-  if (!text.empty() && (text.back() == 'K' || text.back() == 'M')) {
-    scale = text.back() == 'K' ? 1e3 : 1e6;
+  const std::string_view named = "KMBT";
+  if (!text.empty() && named.find(text.back()) != std::string_view::npos) {
+    scale = std::pow(1e3, static_cast<double>(named.find(text.back()) + 1));
     text.remove_suffix(1);
+  } else if (text.size() >= 2 && std::islower(static_cast<unsigned char>(text.back())) &&
+             std::islower(static_cast<unsigned char>(text[text.size() - 2]))) {
+    const int step = (text[text.size() - 2] - 'a') * 26 + (text.back() - 'a') + 5;
+    if (step > 12) return std::nullopt;  // past what 64-bit money reaches with room to spare
+    scale = std::pow(1e3, step);
+    text.remove_suffix(2);
   }
   std::string digits;
   for (char c : text)

@@ -46,7 +46,8 @@ struct ScreenView {
   Vec2 screenSize{540, 960};
 };
 
-// Reads money and price texts: "$999", "$1.50K", "$1,000.00K", "$2.35M" (any group separators);
+// Reads money and price texts: "$999", "$1.50K", "$1,000.00K", "$2.35M", "$1.53B", "$9.22ab" (any
+// group separators);
 // nothing for "MAX" or anything else that is not a price.
 [[nodiscard]] std::optional<double> ParseShownMoney(std::string_view text);
 

@@ -58,6 +58,8 @@ class GamePlay {
   virtual void IncreaseGatesButton() = 0;
   virtual void MergeButton() = 0;
   [[nodiscard]] virtual bool CanMerge() const = 0;
+  // The kind whose three cars the next merge turns into one of the kind above, or -1.
+  [[nodiscard]] virtual int LastCarIndex() const = 0;
   // Purchases without payment (the rewards of advertisements).
   virtual void IncreaseSize() = 0;
   virtual void IncreaseGates() = 0;

@@ -67,8 +67,24 @@ void GiveRewardCar(int kind, int placed, bool placeFirst) {
 
 }  // namespace
 
+bool PM::CountdownRunning(int index) const { return counting_.at(static_cast<std::size_t>(index)); }
+float PM::CountdownRemaining(int index) const { return remaining_.at(static_cast<std::size_t>(index)); }
+
+bool PM::ExtendCountdown(int index) {
+  const auto i = static_cast<std::size_t>(index);
+  if (!counting_.at(i)) return false;
+  remaining_[i] += Slot(index).timerValue;
+  return true;
+}
+
 Routine PM::WaitForAddRoutine(int index) {
   AdsM::AdButtonsClass& slot = Slot(index);
+  const auto i = static_cast<std::size_t>(index);
+  // A countdown stopped from outside (its object destroyed) must not leave the slot marked running.
+  struct EndsWithRoutine {
+    bool& flag;
+    ~EndsWithRoutine() { flag = false; }
+  } endsWithRoutine{counting_.at(i)};
   SetButtonOn(slot, false);
   SetShown(slot.text, false);
   SetShown(slot.timer, true);
@@ -83,12 +99,15 @@ Routine PM::WaitForAddRoutine(int index) {
                 .SetLoops(-1, LoopType::Yoyo)
                 .SetEase(Ease::InOutQuad)
                 .SetUpdate(true);
-  float remaining = slot.timerValue;
-  while (remaining > 0) {
-    SetTimerText(slot, remaining);
-    remaining -= kCountdownStep;
+  // A boost granted again while this runs adds its duration to remaining_ (ExtendCountdown).
+  remaining_[i] = slot.timerValue;
+  counting_[i] = true;
+  while (remaining_[i] > 0) {
+    SetTimerText(slot, remaining_[i]);
+    remaining_[i] -= kCountdownStep;
     co_await NextFrame();
   }
+  counting_[i] = false;
   // The slot may have gone with the scene data while counting; look it up again.
   AdsM::AdButtonsClass& done = Slot(index);
   pulse.Kill();
@@ -106,6 +125,7 @@ Routine PM::FeverCarRoutine() {
   Slot(kFeverSlot).multiplierValue = 1;
   if (traffic) traffic->ProcessProductionIndex();
   UIM::Instance()->UpdateEconomyUI();
+  if (ExtendCountdown(kFeverSlot)) co_return;
   co_await StartRoutine(WaitForAddRoutine(kFeverSlot));
   // Fever cars already in the production list are still created; rebuilt lists hold none.
   Slot(kFeverSlot).multiplierValue = kNeutralMultiplier[kFeverSlot];
@@ -114,12 +134,14 @@ Routine PM::FeverCarRoutine() {
 
 Routine PM::AutoTapRoutine() {
   Slot(kAutoTapSlot).multiplierValue = 2;
+  if (ExtendCountdown(kAutoTapSlot)) co_return;
   co_await StartRoutine(WaitForAddRoutine(kAutoTapSlot));
   Slot(kAutoTapSlot).multiplierValue = kNeutralMultiplier[kAutoTapSlot];
 }
 
 Routine PM::SpeedUpRoutine() {
   Slot(kSpeedSlot).multiplierValue = 3;
+  if (ExtendCountdown(kSpeedSlot)) co_return;
   co_await StartRoutine(WaitForAddRoutine(kSpeedSlot));
   Slot(kSpeedSlot).multiplierValue = kNeutralMultiplier[kSpeedSlot];
 }
@@ -127,6 +149,7 @@ Routine PM::SpeedUpRoutine() {
 Routine PM::AddIncomeRoutine() {
   Slot(kIncomeSlot).multiplierValue = 3;
   UIM::Instance()->UpdateEconomyUI();
+  if (ExtendCountdown(kIncomeSlot)) co_return;
   co_await StartRoutine(WaitForAddRoutine(kIncomeSlot));
   Slot(kIncomeSlot).multiplierValue = kNeutralMultiplier[kIncomeSlot];
   UIM::Instance()->UpdateEconomyUI();
@@ -144,6 +167,7 @@ Routine PM::EvolveCarsRoutine() {
     }
   }
   Slot(kEvolveSlot).multiplierValue = 1;
+  if (ExtendCountdown(kEvolveSlot)) co_return;
   co_await StartRoutine(WaitForAddRoutine(kEvolveSlot));
   Slot(kEvolveSlot).multiplierValue = kNeutralMultiplier[kEvolveSlot];
 }

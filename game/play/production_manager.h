@@ -9,6 +9,7 @@
 #include "platform/object.h"
 #include "platform/routine.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -50,7 +51,7 @@ class PM : public ext::SingletonComponent<PM>, public GamePlay {
   // The merge when one is possible: merge level up and stored, then MergeCars. Else nothing.
   void Merge() override;
   // The lowest kind 0..8 with at least 3 owned cars and at least 3 on the roads; -1 when none.
-  [[nodiscard]] int LastCarIndex() const;
+  [[nodiscard]] int LastCarIndex() const override;
   [[nodiscard]] bool CanMerge() const override { return LastCarIndex() != -1; }
   // Moves the owned counts (stored at once) and starts the animation on the three cars of the
   // chosen kind nearest the world origin. Its first step runs before this returns.
@@ -77,7 +78,10 @@ class PM : public ext::SingletonComponent<PM>, public GamePlay {
   void StartRewardRoutine(RewardRoutine routine) override;
 
   // ---- Boosts granted by rewarded advertisements (core/boost_effects.cpp). Each timed boost sets
-  // its slot's running value, waits for the slot's countdown and sets the neutral value back.
+  // its slot's running value, waits for the slot's countdown and sets the neutral value back. A
+  // boost granted again while its countdown runs gives its effect at once (the fever car, the
+  // evolve walk) and adds its duration to the running countdown instead of starting a second one,
+  // so every watched advertisement lengthens the boost by its full duration.
   // One fever car at once, and one in every rebuilt production list while the slot holds 1.
   Routine FeverCarRoutine();
   // Slot 1 at 2: the traffic runs as if tapped without pause.
@@ -92,6 +96,9 @@ class PM : public ext::SingletonComponent<PM>, public GamePlay {
   // The countdown of slot `index`: the button off and pulsing, the time left shown each frame,
   // timerValue falling by 1/60 per frame (frames, not seconds), then the button restored.
   Routine WaitForAddRoutine(int index);
+  // Whether slot `index`'s countdown is running, and the time it has left.
+  [[nodiscard]] bool CountdownRunning(int index) const;
+  [[nodiscard]] float CountdownRemaining(int index) const;
   // One more owned car of the highest owned level, placed on a road at once.
   void AddLastCar() override;
   // One more owned car of kind 0 placed at once (kind 1 during the evolve boost); no upgrade level.
@@ -107,6 +114,12 @@ class PM : public ext::SingletonComponent<PM>, public GamePlay {
   // The shared body of the four purchase buttons; `track` is an upgrade track or -1, the merge.
   void PurchaseButton(int track, int step, const char* pressName, void (PM::*purchase)(),
                       void (*advertisement)());
+  // Adds slot `index`'s duration to its running countdown; false when none runs.
+  bool ExtendCountdown(int index);
+
+  // Per boost slot: whether its countdown runs and its time left (frames of 1/60 s).
+  std::array<bool, kBoostSlotCount> counting_{};
+  std::array<float, kBoostSlotCount> remaining_{};
 };
 
 }  // namespace lt

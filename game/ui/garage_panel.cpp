@@ -6,10 +6,10 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
+#include "ui/interface_manager.h"
 #include "ui/options.h"
+#include "ui/price_formatting.h"
 #include "ui/widget_building.h"
-
-#include <fmt/format.h>
 
 #include <functional>
 #include <string>
@@ -79,7 +79,7 @@ void MyCarsPanel::ShowCars(const std::vector<GM::CarClass>& cars) {
       SetShown(row.carImages[1], true);
     }
     SetText(row.carAmount, std::to_string(kind.carLevel));
-    SetText(row.carValue, fmt::format("${}", kind.carValue));
+    SetText(row.carValue, PriceFormatting(kind.carValue, UIM::Instance()->culture));
   }
 }
 
@@ -207,10 +207,10 @@ OptionsAndGarage CreateOptionsAndGarage(GameObject& canvasObject) {
   const Ref<GameObject> optionsPanel(built.optionsPanel);
   const Ref<GameObject> garagePanel(&built.garage->gameObject());
   // Below the money bar, in the top corners.
-  AddButton(*root, "OptionsButton", Vec2(1, 1), Vec2(-110, -400), Vec2(170, 140), kButtonColor, "Options",
-            [optionsPanel, garagePanel] { Toggle(optionsPanel, garagePanel); }, 36);
-  AddButton(*root, "GarageButton", Vec2(0, 1), Vec2(110, -400), Vec2(170, 140), kButtonColor, "Garage",
-            [optionsPanel, garagePanel] { Toggle(garagePanel, optionsPanel); }, 36);
+  AddButton(*root, "OptionsButton", Vec2(1, 1), Vec2(-150, -460), Vec2(260, 130), kButtonColor, "Options",
+            [optionsPanel, garagePanel] { Toggle(optionsPanel, garagePanel); }, 54);
+  AddButton(*root, "GarageButton", Vec2(0, 1), Vec2(150, -460), Vec2(260, 130), kButtonColor, "Garage",
+            [optionsPanel, garagePanel] { Toggle(garagePanel, optionsPanel); }, 54);
   // The panels cover the corner buttons while open: draw order follows creation order.
   built.optionsPanel->SetAsLastSibling();
   garagePanel->SetAsLastSibling();

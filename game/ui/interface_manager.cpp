@@ -1,8 +1,6 @@
 // The HUD figures, the money display and its saving, and the floating income texts.
 #include "ui/interface_manager.h"
 
-#include <fmt/format.h>
-
 #include "core/economy.h"
 #include "core/game_manager.h"
 #include "core/save_keys.h"
@@ -30,9 +28,17 @@ void UIM::Update() {
     carAmountPerMinute->text =
         owned > 0 ? std::to_string(Nearest(gm.baseSecondCreation / static_cast<float>(owned))) : "-";
   }
-  if (incomePerMinute)
-    incomePerMinute->text =
-        fmt::format("${}/M", FloatText(gm.simulationSpeed * static_cast<float>(CalculateIncome()), culture));
+  // What the gates paid over the last minute, sampled once a real second.
+  const double now = engine().time().unscaledTime();
+  if (earnedSamples_.empty() || now - earnedSamples_.back().time >= 1.0)
+    earnedSamples_.push_back({now, gm.stats.moneyEarned});
+  while (earnedSamples_.size() > 1 && earnedSamples_.front().time < now - 60.0) earnedSamples_.pop_front();
+  if (incomePerMinute) incomePerMinute->text = PriceFormatting(MeasuredIncomePerMinute());
+}
+
+std::int64_t UIM::MeasuredIncomePerMinute() const {
+  if (earnedSamples_.empty()) return 0;
+  return SaturatingSub(GM::Instance()->stats.moneyEarned, earnedSamples_.front().earned);
 }
 
 void UIM::UpdateEconomyUI() {
@@ -62,7 +68,7 @@ void UIM::UpdateGold() {
 }
 
 void UIM::UpdateGoldText(std::int64_t value) {
-  if (goldText) goldText->text = PriceFormatting(static_cast<float>(value));
+  if (goldText) goldText->text = PriceFormatting(value);
 }
 
 void UIM::CreateText(std::int64_t value, Vec3 position) {
@@ -78,7 +84,7 @@ void UIM::CreateText(std::int64_t value, Vec3 position) {
   GameObject* copy = scene().Instantiate(*counterText, &canvas.gameObject());
   // Beneath every other widget: the texts never hide a button or the HUD.
   copy->SetAsFirstSibling();
-  if (Text* label = copy->GetComponentInChildren<Text>(true)) label->text = PriceFormatting(static_cast<float>(value));
+  if (Text* label = copy->GetComponentInChildren<Text>(true)) label->text = PriceFormatting(value);
   if (gm.cam) {
     const Vec3 screen = gm.cam->WorldToScreenPoint(position);
     if (auto* rect = copy->GetComponent<RectTransform>()) {

@@ -8,6 +8,8 @@
 #include "platform/object.h"
 #include "ui/price_formatting.h"
 
+#include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -23,7 +25,7 @@ class UIM : public ext::SingletonComponent<UIM>, public GameView {
   Ref<Text> goldText;            // the player's money
   Ref<Text> carAmount;           // cars on the roads
   Ref<Text> carAmountPerMinute;  // base seconds between two new cars
-  Ref<Text> incomePerMinute;     // "$<income>/M"
+  Ref<Text> incomePerMinute;     // the money earned at the gates in the last minute
   Ref<Image> trafficDensity;     // the traffic-jam gauge, fill 0..1
   Ref<GameObject> counterText;   // template of the floating income text (a Text among its children)
   int tutorialProgression = 0;   // the tutorial step; loaded by GM
@@ -48,9 +50,12 @@ class UIM : public ext::SingletonComponent<UIM>, public GameView {
   // A floating income text showing `value` at world point `position`, under the game's canvas.
   void CreateText(std::int64_t value, Vec3 position) override;
   // PriceFormatting in this interface's culture.
-  [[nodiscard]] std::string PriceFormatting(float value) const { return lt::PriceFormatting(value, culture); }
+  [[nodiscard]] std::string PriceFormatting(std::int64_t value) const { return lt::PriceFormatting(value, culture); }
   // Income per minute of the owned cars with the income boost, without the speed factor.
   [[nodiscard]] std::int64_t CalculateIncome() const;
+  // The money the gates really paid in the last 60 real seconds (in a session's first minute, what
+  // they paid so far): the HUD's income figure, sampled once a second.
+  [[nodiscard]] std::int64_t MeasuredIncomePerMinute() const;
 
   // The rest of the interface as the lower layers see it.
   [[nodiscard]] int TutorialProgression() const override { return tutorialProgression; }
@@ -63,6 +68,11 @@ class UIM : public ext::SingletonComponent<UIM>, public GameView {
 
  private:
   bool reportedMissingCounterText_ = false;
+  struct EarnedSample {
+    double time;          // real seconds
+    std::int64_t earned;  // GM's money earned so far at that time
+  };
+  std::deque<EarnedSample> earnedSamples_;  // one a second, the oldest at most a minute old
   Ref<PurchaseButtons> purchaseButtons_;
 };
 

@@ -101,10 +101,57 @@ std::string NumberText(float value, int decimals, const NumberCulture& culture) 
   return negative ? culture.negativeSign + out : out;
 }
 
-std::string PriceFormatting(float value, const NumberCulture& culture) {
-  if (value >= 1000000.0f) return fmt::format("${}M", NumberText(value / 1000000.0f, 2, culture));
-  if (value >= 1000.0f) return fmt::format("${}K", NumberText(value / 1000.0f, 2, culture));
-  return fmt::format("${}", FloatText(value, culture));
+std::string AmountUnit(int index) {
+  static constexpr const char* kNamed[] = {"", "K", "M", "B", "T"};
+  if (index < 0) return "";
+  if (index < 5) return kNamed[index];
+  const int k = index - 5;  // aa, ab, ..., az, ba, ...
+  return std::string{static_cast<char>('a' + k / 26 % 26), static_cast<char>('a' + k % 26)};
+}
+
+std::string AmountNotation(std::int64_t value, const NumberCulture& culture) {
+  __extension__ typedef unsigned __int128 U;  // exact for 10^2 x 2^63 and for 1000^7
+  const bool negative = value < 0;
+  // The magnitude without overflow for the most negative value.
+  const U magnitude = negative ? U(-(value + 1)) + 1 : U(value);
+  std::string out;
+  if (magnitude < 1000) {
+    out = std::to_string(static_cast<unsigned>(magnitude));
+  } else {
+    int unit = 0;
+    U divisor = 1;
+    while (magnitude >= divisor * 1000) {
+      divisor *= 1000;
+      ++unit;
+    }
+    // `decimals` places of magnitude / divisor, halves up.
+    auto scaled = [&](int decimals) {
+      const U factor = decimals == 2 ? 100 : 10;
+      return (magnitude * factor * 2 + divisor) / (divisor * 2);
+    };
+    int decimals = 2;
+    U q = scaled(2);
+    if (q >= 100 * 100) {
+      decimals = 1;
+      q = scaled(1);
+    }
+    if (q >= 1000 * 10) {  // rounds to 1,000 of this unit: one of the next
+      divisor *= 1000;
+      ++unit;
+      decimals = 2;
+      q = scaled(2);
+    }
+    const unsigned factor = decimals == 2 ? 100 : 10;
+    const auto whole = static_cast<unsigned>(q / factor);
+    std::string fraction = std::to_string(static_cast<unsigned>(q % factor));
+    fraction.insert(0, static_cast<std::size_t>(decimals) - fraction.size(), '0');
+    out = std::to_string(whole) + culture.decimalSeparator + fraction + AmountUnit(unit);
+  }
+  return negative ? culture.negativeSign + out : out;
+}
+
+std::string PriceFormatting(std::int64_t value, const NumberCulture& culture) {
+  return fmt::format("${}", AmountNotation(value, culture));
 }
 
 }  // namespace lt

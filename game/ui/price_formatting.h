@@ -1,6 +1,7 @@
 // The one money text rule of the screen, and the culture-dependent number texts it is built from.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace lt {
@@ -26,9 +27,17 @@ struct NumberCulture {
 [[nodiscard]] std::string NumberText(float value, int decimals,
                                      const NumberCulture& culture = NumberCulture::English());
 
-// Money: "$" then value / 1,000,000 with two decimals and "M" from one million, value / 1,000 and
-// "K" from one thousand, else the default float text ("$999", "$1.50K", "$1,000.00K", "$2.35M").
-// The branch is chosen before the division rounds, so 999999 shows as "$1,000.00K".
-[[nodiscard]] std::string PriceFormatting(float value, const NumberCulture& culture = NumberCulture::English());
+// The notation of every amount on screen: below 1,000 the whole number ("999"); from 1,000 the
+// amount in units of a thousand, K, M, B, T, then aa, ab, ... az, ba, ... (each a thousand times
+// the one before), with two decimals below 100 of the unit and one from 100, so at most four
+// significant digits ("1.50K", "25.34K", "234.6K", "1.53B", "9.22ab"). Halves round up in
+// magnitude; a figure that rounds to 1,000 of its unit is written in the next one (999,999 ->
+// "1.00M"). Exact for every 64-bit value.
+[[nodiscard]] std::string AmountNotation(std::int64_t value, const NumberCulture& culture = NumberCulture::English());
+// The unit of step `index` of a thousand: "" for 0, "K", "M", "B", "T", then "aa", "ab", ...
+[[nodiscard]] std::string AmountUnit(int index);
+
+// Money: "$" and the amount notation ("$999", "$1.50K", "$2.35M", "$1.53B").
+[[nodiscard]] std::string PriceFormatting(std::int64_t value, const NumberCulture& culture = NumberCulture::English());
 
 }  // namespace lt

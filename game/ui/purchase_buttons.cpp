@@ -26,6 +26,14 @@ using namespace button_state;
 
 constexpr const char* kWaitRoutine = "WaitForAdRoutine";
 constexpr const char* kMaxText = "MAX";
+// The gate button while the next gate's road is not revealed yet: a size-up shows it.
+constexpr const char* kSizeUpFirstText = "Size up first";
+// What each upgrade button's purchase gives.
+constexpr std::array<const char*, 3> kGives{"+1 car", "next area", "+1 gate"};
+
+void SetGives(const ButtonClass& b, std::string text) {
+  if (Text* t = b.giveText.Get()) t->text = std::move(text);
+}
 // Tutorial step offered by each upgrade button while it is affordable.
 constexpr std::array<int, 3> kUpgradeSteps{kAddCarStep, kSizeUpStep, kGateIncomeStep};
 
@@ -115,11 +123,16 @@ void PurchaseButtons::UpdateEconomyUI() {
     // The size-up track runs over the sections of every level, so play goes on into the next level.
     bool atMax =
         gm.upgrades[static_cast<std::size_t>(i)].Max(i, lm.SectionCount(), static_cast<int>(lm.gates.size()));
-    if (i == kGateIncomeTrack && !atMax) atMax = lm.NextGateHidden();
-    if (atMax)
+    const bool waitsForSizeUp = i == kGateIncomeTrack && !atMax && lm.NextGateHidden();
+    if (atMax || waitsForSizeUp) {
       SetMax(i);
-    else
+      // Not finished: the next gate stands on a road a size-up reveals.
+      if (waitsForSizeUp)
+        if (ButtonClass* b = Upgrade(i); b && b->goldText) b->goldText->text = kSizeUpFirstText;
+    } else {
       ProcessButtons(i);
+    }
+    if (ButtonClass* b = Upgrade(i)) SetGives(*b, atMax ? "all bought" : kGives[static_cast<std::size_t>(i)]);
   }
   ProcessMerge();
 }
@@ -137,7 +150,7 @@ void PurchaseButtons::ProcessButtons(int index) {
   if (!b) return;
   UIM& ui = *UIM::Instance();
   const std::int64_t cost = GM::Instance()->upgrades.at(static_cast<std::size_t>(index)).Cost();
-  if (Text* text = b->goldText.Get()) text->text = ui.PriceFormatting(static_cast<float>(cost));
+  if (Text* text = b->goldText.Get()) text->text = ui.PriceFormatting(cost);
   b->gameObject().SetActive(true);
   if (Affordable(cost)) {
     if (!b->Is(kCanBuy)) {
@@ -160,10 +173,17 @@ void PurchaseButtons::ProcessMerge() {
   if (!b) return;
   UIM& ui = *UIM::Instance();
   const std::int64_t cost = GM::Instance()->merge.Cost();
-  if (Text* text = b->goldText.Get()) text->text = ui.PriceFormatting(static_cast<float>(cost));
+  if (Text* text = b->goldText.Get()) text->text = ui.PriceFormatting(cost);
   const GamePlay* play = Play();
   const bool possible = play && play->CanMerge();
   const bool affordable = Affordable(cost);
+  // "3 → 1 Sedan": the kind the merge makes; without three equal cars, what it needs.
+  const int from = play ? play->LastCarIndex() : -1;
+  const std::vector<GM::CarClass>& kinds = GM::Instance()->cars;
+  if (from >= 0 && from + 1 < static_cast<int>(kinds.size()))
+    SetGives(*b, "3 → 1 " + kinds[static_cast<std::size_t>(from) + 1].carName);
+  else
+    SetGives(*b, "needs 3 alike");
   if (affordable && possible) {
     if (!b->Is(kCanBuy)) {
       b->StopWaiting();
@@ -238,6 +258,8 @@ ButtonClass* MakeButton(Scene& scene, GameObject& canvasObject, const ButtonSpec
   g->AddComponent<Image>()->color = Color(0.98f, 0.62f, 0.16f, 1);
   auto* button = g->AddComponent<Button>();
   button->interactable = false;  // as its first state, "NoMoney", has it
+  // Out of reach: a solid, muted face (the roads never show through) under white text.
+  button->disabledColor = Color(0.60f, 0.60f, 0.66f, 1);
   button->onClick.AddListener([handler = spec.handler] {
     if (GamePlay* play = Play()) (play->*handler)();
   });
@@ -248,7 +270,7 @@ ButtonClass* MakeButton(Scene& scene, GameObject& canvasObject, const ButtonSpec
     r->anchorMin = Vec2(0, 0.5f);
     r->anchorMax = Vec2(1, 0.5f);
     r->anchoredPosition = Vec2(0, y);
-    r->sizeDelta = Vec2(-20, 110);
+    r->sizeDelta = Vec2(-24, 68);
     auto* widget = t->AddComponent<Text>();
     widget->text = std::move(text);
     widget->fontSize = size;
@@ -256,8 +278,11 @@ ButtonClass* MakeButton(Scene& scene, GameObject& canvasObject, const ButtonSpec
     widget->raycastTarget = false;
     return widget;
   };
-  label("Caption", spec.caption, 60, 56);
-  Text* price = label("Price", "", -60, 64);
+  label("Caption", spec.caption, 88, 58);
+  Text* gives = label("Gives", "", 22, 52);
+  gives->bold = false;
+  gives->color = Color(1, 1, 1, 0.92f);
+  Text* price = label("Price", "", -72, 66);
 
   GameObject* icon = scene.CreateObject("Ad Icon", g);
   auto* ir = icon->AddComponent<RectTransform>();
@@ -272,6 +297,7 @@ ButtonClass* MakeButton(Scene& scene, GameObject& canvasObject, const ButtonSpec
   b->goldText = Ref<Text>(price);
   b->button = Ref<Button>(button);
   b->adImage = Ref<GameObject>(icon);
+  b->giveText = Ref<Text>(gives);
   return b;
 }
 

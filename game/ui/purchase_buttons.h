@@ -29,6 +29,7 @@ class ButtonClass : public ComponentOf<ButtonClass> {
   Ref<Text> goldText;       // the price
   Ref<Button> button;       // interactable as the state says
   Ref<GameObject> adImage;  // the advertisement icon
+  Ref<Text> giveText;       // what a purchase gives, in a short line ("+1 car")
   std::string state{button_state::kNoMoney};
   bool adsEnabled = false;  // switched on for good when the tutorial is over
 

@@ -60,9 +60,10 @@ struct ServiceSettings {
   // adOutcome / LANETOWN_AD_OUTCOME: how shown ads end in headless runs ("accept", "skip", "fail",
   // "none"). Windowed runs ignore it: the player closes the card or watches to the end.
   AdOutcomePolicy adOutcome = AdOutcomePolicy::Accept;
-  // adReady / LANETOWN_AD_READY: development mode only: true stands for an available rewarded ad
-  // and rewards are granted without showing one.
-  bool adReady = false;
+  // adReady / LANETOWN_AD_READY: development mode only (--dev): true (the default) stands for an
+  // available rewarded ad and rewards are granted without showing one; false makes every rewarded
+  // request show the no-video notice, to try that path.
+  bool adReady = true;
 
   // The token of the attribution event for completed size-up level `level`; empty for levels
   // outside 1 to 5 and for tokens that are not set.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace lt::app {
 namespace {
 
@@ -11,13 +13,14 @@ TEST(ShownMoney, ReadsEveryMoneyTextAndNothingElse) {
   const std::pair<const char*, std::optional<double>> cases[] = {
       {"$999", 999},          {"$1.50K", 1500},   {"$1,000.00K", 1e6}, {"$2.35M", 2.35e6},
       {" $3 ", 3},            {"MAX", std::nullopt}, {"$", std::nullopt}, {"$1.5X", std::nullopt},
-      {"12", std::nullopt},   {"", std::nullopt},
+      {"12", std::nullopt},   {"", std::nullopt},   {"$1.53B", 1.53e9},  {"$2.50T", 2.5e12},
+      {"$9.22ab", 9.22e18},   {"$1.00aa", 1e15},    {"$1.00zz", std::nullopt},
   };
   for (const auto& [text, value] : cases) {
     const std::optional<double> got = ParseShownMoney(text);
     ASSERT_EQ(got.has_value(), value.has_value()) << text;
     if (value) {
-      EXPECT_NEAR(*got, *value, 1e-6) << text;
+      EXPECT_NEAR(*got, *value, 1e-9 * std::max(1.0, *value)) << text;
     }
   }
 }

@@ -121,6 +121,7 @@ std::vector<DocBlock> ReadBlocks(const fs::path& root, const fs::path& file) {
   std::set<std::string> functions;  // shell functions of the current block that run the game
   bool inBlock = false;
   std::string pending;
+  std::string openFunction;  // the lines so far of a function definition that spans several
   int pendingLine = 0;
   int number = 0;
   for (std::string line; std::getline(in, line);) {
@@ -131,13 +132,21 @@ std::vector<DocBlock> ReadBlocks(const fs::path& root, const fs::path& file) {
       continue;
     }
     if (!inBlock) continue;
-    if (pending.empty()) pendingLine = number;
+    if (pending.empty() && openFunction.empty()) pendingLine = number;
     if (!line.empty() && line.back() == '\\') {
       pending += line.substr(0, line.size() - 1);
       continue;
     }
     std::string text = pending + line;
     pending.clear();
+    // A function written over several lines is one definition, up to the line that closes it.
+    if (!openFunction.empty() || (text.find("() {") != std::string::npos && text.back() != '}' &&
+                                  IsNameChar(text.front(), false))) {
+      openFunction += (openFunction.empty() ? "" : "\n") + text;
+      if (text.back() != '}') continue;
+      text = std::move(openFunction);
+      openFunction.clear();
+    }
     // A trailing comment explains the line; it is not part of it.
     if (const auto hash = text.find("  #"); hash != std::string::npos) text.erase(hash);
     const std::vector<std::string> words = Words(text);

@@ -394,6 +394,8 @@ TEST_F(Settings, FileThenEnvironmentOverDefaults) {
   EXPECT_EQ(defaults.applicationId, "com.lanetown.game");
   EXPECT_EQ(defaults.rewardedFillRate, 1.0f);
   EXPECT_EQ(defaults.adOutcome, AdOutcomePolicy::Accept);
+  // --dev grants rewards at once unless a settings file or LANETOWN_AD_READY says otherwise.
+  EXPECT_TRUE(defaults.adReady);
 
   const fs::path file = Write("settings.json", R"({"adAppKey": "111222333", "rewardedFillRate": 0.25,
       "attributionTokenLevel2": "abc123", "interstitialsReady": false, "adOutcome": "skip"})");
@@ -466,6 +468,7 @@ TEST_F(Settings, ShippedFileIsValidAndComplete) {
   const std::set<std::string> tokens(s.attributionTokens.begin(), s.attributionTokens.end());
   EXPECT_EQ(tokens.size(), 5u) << "one distinct token per level";
   EXPECT_EQ(tokens.count(""), 0u);
+  EXPECT_TRUE(s.adReady) << "--dev makes rewarded ads ready";
 }
 
 }  // namespace

@@ -72,6 +72,53 @@ TEST_F(Boosts, CountdownCountsFramesAndRestoresTheButton) {
   }
 }
 
+// A boost rewarded again while it runs lengthens it by its whole duration: one countdown runs and
+// the first one's end no longer resets the slot. Granted through the real reward flow, as an
+// offer pop-up accepted during the boost grants it.
+TEST_F(Boosts, SecondRewardDuringARunningBoostExtendsIt) {
+  struct Case {
+    int slot;
+    void (AdsM::*press)();
+    float running, neutral;
+  };
+  for (Case c : {Case{kSpeedSlot, &AdsM::SpeedUpButton, 3, 1}, Case{kIncomeSlot, &AdsM::AddIncomeButton, 3, 1},
+                 Case{kAutoTapSlot, &AdsM::AutoTapButton, 2, 1}, Case{kEvolveSlot, &AdsM::EvolveCarsButton, 1, 0},
+                 Case{kFeverSlot, &AdsM::FeverCarButton, 1, -1}}) {
+    SCOPED_TRACE(c.slot);
+    Widgets(c.slot);
+    ads().adDetails[static_cast<size_t>(c.slot)].timerValue = 10;  // 600 frames
+    auto watch = [&] {
+      (ads().*c.press)();
+      ASSERT_TRUE(adService().ResolveRewarded(RewardedResult::Finished));
+    };
+    watch();
+    Frames(300);
+    const int feverCars = OnRoad(kFeverKind);
+    watch();  // 5 s left: 15 s from here
+    EXPECT_EQ(Value(c.slot), c.running);
+    EXPECT_TRUE(pm->CountdownRunning(c.slot));
+    EXPECT_NEAR(pm->CountdownRemaining(c.slot), 15 - 1.0 / 60, 1e-3);  // its first frame already counted
+    if (c.slot == kFeverSlot) {
+      EXPECT_EQ(OnRoad(kFeverKind), feverCars + 1);  // its fever car at once
+    }
+    Frames(1);
+    EXPECT_EQ(timerText_->text, "15.0");
+    Frames(400);  // past the first reward's own end
+    EXPECT_EQ(Value(c.slot), c.running);
+    Frames(497);
+    EXPECT_EQ(Value(c.slot), c.running);
+    Frames(5);
+    EXPECT_EQ(Value(c.slot), c.neutral);
+    EXPECT_FALSE(pm->CountdownRunning(c.slot));
+    EXPECT_TRUE(button_->interactable);
+    // Afterwards a reward starts a fresh countdown of its own duration.
+    watch();
+    EXPECT_NEAR(pm->CountdownRemaining(c.slot), 10 - 1.0 / 60, 1e-3);
+    Frames(605);
+    EXPECT_EQ(Value(c.slot), c.neutral);
+  }
+}
+
 TEST_F(Boosts, NoDurationEndsAtOnce) {
   Widgets(kIncomeSlot);
   ads().adDetails[kIncomeSlot].timerValue = 0;

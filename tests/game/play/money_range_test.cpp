@@ -37,7 +37,7 @@ TEST_F(MoneyRange, GatePaymentJustUnderTwoToTheThirtyOneCarriesOn) {
   gm().IncreaseMoney(0, Vec3(0, 1, 0));
   EXPECT_EQ(gm().gold, k2To31 + 5);
   EXPECT_EQ(store->GetInt64("Gold"), k2To31 + 5);
-  EXPECT_EQ(ShownMoney(), "$2,147.48M");
+  EXPECT_EQ(ShownMoney(), "$2.15B");
   // The cheap add-car purchase stays a purchase, not an advertisement, and is paid exactly.
   EXPECT_EQ(button(kAddCarTrack).state, "CanBuy");
   EXPECT_EQ(button(kAddCarTrack).goldText->text, "$10");
@@ -53,7 +53,7 @@ TEST_F(MoneyRange, PricesPastTwoToTheThirtyOneAreShownComparedAndCharged) {
   ASSERT_EQ(price, 2500250112LL);  // 2,500,250,010 in single-precision steps
   ButtonClass& b = button(kAddCarTrack);
   SetGold(price - 1000);
-  EXPECT_EQ(b.goldText->text, "$2,500.25M");
+  EXPECT_EQ(b.goldText->text, "$2.50B");
   EXPECT_NE(b.state, "CanBuy");
   SetGold(price + 7);
   EXPECT_EQ(b.state, "CanBuy");

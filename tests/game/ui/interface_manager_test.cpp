@@ -37,13 +37,31 @@ TEST_F(Hud, FiguresAreRefreshedEveryFrame) {
   engine.RunFrame(1.0 / 60);
   EXPECT_EQ(ui().carAmount->text, "0");
   EXPECT_EQ(ui().carAmountPerMinute->text, "10");  // 60 s over 6 owned cars
-  EXPECT_EQ(ui().incomePerMinute->text, "$180/M");  // no money formatting here
+  EXPECT_EQ(ui().incomePerMinute->text, "$0");  // nothing earned yet
 
   gm().simulationSpeed = 2.5f;
   gm().cars[0].carLevel = 3;  // 7 owned: 8.571 s
   engine.RunFrame(1.0 / 60);
   EXPECT_EQ(ui().carAmountPerMinute->text, "9");
-  EXPECT_EQ(ui().incomePerMinute->text, "$475/M");
+}
+
+// The income figure is what the gates really paid in the last minute, not a rate.
+TEST_F(Hud, IncomeFigureIsTheMoneyEarnedInTheLastMinute) {
+  Build();
+  ui().incomePerMinute = MakeText("income");
+  engine.RunFrame(1.0 / 60);
+  for (int i = 0; i < 150; ++i) gm().IncreaseMoney(0, Vec3(0, 1, 0));  // K0 earns 10
+  engine.RunFrame(1.0 / 60);
+  EXPECT_EQ(ui().incomePerMinute->text, "$1.50K");
+  EXPECT_EQ(ui().MeasuredIncomePerMinute(), 1500);
+  for (int s = 0; s < 30; ++s) engine.RunFrame(1.0);
+  gm().IncreaseMoney(3, Vec3(0, 1, 0));  // K3 earns 40, half a minute later
+  engine.RunFrame(1.0);
+  EXPECT_EQ(ui().MeasuredIncomePerMinute(), 1540);
+  for (int s = 0; s < 31; ++s) engine.RunFrame(1.0);  // the first payments are over a minute old
+  EXPECT_EQ(ui().MeasuredIncomePerMinute(), 40);
+  for (int s = 0; s < 31; ++s) engine.RunFrame(1.0);
+  EXPECT_EQ(ui().incomePerMinute->text, "$0");
 }
 
 TEST_F(Hud, MoneyIsSavedAtOnceAndTheDisplayCountsToIt) {

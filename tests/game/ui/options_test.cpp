@@ -161,13 +161,13 @@ class Garage : public testing_economy::EconomyScene {
 TEST_F(Garage, OwningALevelUnlocksEveryLevelBelowIt) {
   ASSERT_EQ(panel().carImages.size(), static_cast<size_t>(kCarLevelCount));
   gm().cars[2].carLevel = 4;
-  gm().cars[3].carValue = 123456;  // plain digits, not the money display's short form
+  gm().cars[3].carValue = 123456;  // the one amount notation of the screen
   Open();  // the first refresh comes with the opening, before any frame
   for (int i = 0; i < kCarLevelCount; ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(Unlocked(i), i <= 2);
     EXPECT_EQ(Amount(i), i == 2 ? "4" : "0");
-    EXPECT_EQ(Value(i), i == 3 ? "$123456" : "$" + std::to_string(10 * (i + 1)));
+    EXPECT_EQ(Value(i), i == 3 ? "$123.5K" : "$" + std::to_string(10 * (i + 1)));
   }
 }
 

@@ -3,29 +3,45 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <limits>
 
 namespace lt {
 namespace {
 
-TEST(PriceFormatting, EnglishTable) {
+// One notation for every amount: whole numbers below 1,000, then K, M, B, T, aa, ab, ... with at
+// most four significant digits, exact up to the largest amount the game holds.
+TEST(PriceFormatting, NotationTable) {
+  constexpr std::int64_t kLargest = std::numeric_limits<std::int64_t>::max();
   struct Case {
-    float value;
+    std::int64_t value;
     const char* text;
   };
   for (Case c : {Case{0, "$0"}, Case{3, "$3"}, Case{999, "$999"}, Case{1000, "$1.00K"}, Case{1500, "$1.50K"},
-                 Case{25340, "$25.34K"}, Case{999999, "$1,000.00K"}, Case{1000000, "$1.00M"},
-                 Case{2345678, "$2.35M"}, Case{1234567890.0f, "$1,234.57M"}, Case{999.5f, "$999.5"},
-                 Case{-5, "$-5"}, Case{1005, "$1.01K"}, Case{1004, "$1.00K"}, Case{2.5e12f, "$2,500,000.00M"}})
+                 Case{1004, "$1.00K"}, Case{1005, "$1.01K"}, Case{25340, "$25.34K"}, Case{99994, "$99.99K"},
+                 Case{99995, "$100.0K"}, Case{234567, "$234.6K"}, Case{999949, "$999.9K"},
+                 Case{999950, "$1.00M"}, Case{999999, "$1.00M"}, Case{1000000, "$1.00M"},
+                 Case{2345678, "$2.35M"}, Case{20364124, "$20.36M"}, Case{1234567890, "$1.23B"},
+                 Case{1534000000, "$1.53B"}, Case{std::int64_t{1} << 31, "$2.15B"}, Case{2500000000000, "$2.50T"},
+                 Case{std::int64_t{1} << 53, "$9.01aa"}, Case{999999999999999999, "$1.00ab"},
+                 Case{kLargest, "$9.22ab"}, Case{-5, "$-5"}, Case{-1500, "$-1.50K"},
+                 Case{std::numeric_limits<std::int64_t>::min(), "$-9.22ab"}})
     EXPECT_EQ(PriceFormatting(c.value), c.text) << c.value;
 }
 
-TEST(PriceFormatting, CultureSetsTheSeparators) {
+TEST(PriceFormatting, UnitsGoOnInTwoLetters) {
+  const char* units[] = {"", "K", "M", "B", "T", "aa", "ab", "ac"};
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(AmountUnit(i), units[i]) << i;
+  EXPECT_EQ(AmountUnit(5 + 25), "az");
+  EXPECT_EQ(AmountUnit(5 + 26), "ba");
+}
+
+TEST(PriceFormatting, CultureSetsTheDecimalMark) {
   NumberCulture german;
   german.decimalSeparator = ",";
   german.groupSeparator = ".";
-  EXPECT_EQ(PriceFormatting(1234567890.0f, german), "$1.234,57M");
-  EXPECT_EQ(PriceFormatting(999.5f, german), "$999,5");
+  EXPECT_EQ(PriceFormatting(1234567890, german), "$1,23B");
+  EXPECT_EQ(PriceFormatting(999, german), "$999");
 }
 
 TEST(FloatText, ShortestRoundTripWithoutExponent) {

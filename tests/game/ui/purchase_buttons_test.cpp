@@ -154,7 +154,7 @@ TEST_F(Buttons, GateIncomeWaitsForTheNextGatesRoad) {
   gm().upgrades[kGateIncomeTrack].upgradeLevel = 1;  // next gate g2 stands on lane c, hidden in section 0
   SetGold(100000);
   EXPECT_EQ(b.state, "Max");
-  EXPECT_EQ(b.goldText->text, "MAX");
+  EXPECT_EQ(b.goldText->text, "Size up first");  // not finished: MAX would read as the end
   gm().upgrades[kSizeUpTrack].upgradeLevel = 1;
   lm->SwitchLevel();  // section 1 shows lane c
   Refresh();
@@ -163,6 +163,25 @@ TEST_F(Buttons, GateIncomeWaitsForTheNextGatesRoad) {
   gm().upgrades[kGateIncomeTrack].upgradeLevel = 3;  // the last of four gates
   Refresh();
   EXPECT_EQ(b.state, "Max");
+  EXPECT_EQ(b.goldText->text, "MAX");
+}
+
+// Each purchase button says in a short second line what it gives; the merge names the kind it
+// makes.
+TEST_F(Buttons, SecondLineSaysWhatAPurchaseGives) {
+  for (ButtonClass* b : {&button(0), &button(1), &button(2), &mergeButton()})
+    b->giveText = Ref<Text>(engine.scene().CreateObject("Gives", &b->gameObject())->AddComponent<Text>());
+  gm().upgrades[kSizeUpTrack].upgradeLevel = 1;
+  lm->SwitchLevel();
+  Refresh();
+  EXPECT_EQ(button(kAddCarTrack).giveText->text, "+1 car");
+  EXPECT_EQ(button(kSizeUpTrack).giveText->text, "next area");
+  EXPECT_EQ(button(kGateIncomeTrack).giveText->text, "+1 gate");
+  EXPECT_EQ(mergeButton().giveText->text, "needs 3 alike");
+  gm().cars[0].carLevel = 3;
+  for (int i = 0; i < 3; ++i) ParkCar(0, FirstRoad(), 0.1f + 0.2f * static_cast<float>(i));
+  Refresh();
+  EXPECT_EQ(mergeButton().giveText->text, "3 \u2192 1 K1");
 }
 
 TEST_F(Buttons, RepeatedTapsRestartThePulseWithoutGrowing) {
