@@ -17,7 +17,9 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_system.h"
 #include "traffic/car.h"
+#include "traffic/car_icons.h"
 #include "traffic/car_template.h"
 #include "traffic/traffic_controller.h"
 #include "ui/garage_panel.h"
@@ -70,7 +72,7 @@ void BuildGameScene(Engine& engine, const GameAssets& assets, const GameSceneOpt
   // The play-field panel goes first so that every widget after it lies on top of it.
   ext::InputPanel::CreateUnder(*canvasObject);
   CreatePurchaseButtons(*canvasObject);
-  CreateOptionsAndGarage(*canvasObject);
+  const OptionsAndGarage optionsAndGarage = CreateOptionsAndGarage(*canvasObject);
 
   scene.CreateObject("Analytics")->AddComponent<Analytics>();
   scene.CreateObject("Reporter")->AddComponent<ControllerReporter>();
@@ -85,10 +87,20 @@ void BuildGameScene(Engine& engine, const GameAssets& assets, const GameSceneOpt
     CreateHud(*canvasObject, ui);
     CreateTutorialHands(ui, *canvasObject);
   });
-  managers.gm->carTemplate = Ref<Car>(BuildCarTemplate(scene, data));
+  Car* carTemplate = BuildCarTemplate(scene, data);
+  managers.gm->carTemplate = Ref<Car>(carTemplate);
+  // The interface's car pictures are views of these models.
+  if (carTemplate) RegisterCarIcons(scene.engine().ui().sprites(), *carTemplate);
   // The boost buttons, offer pop-ups, no-ads notice and rating panel, before the first frame: the ad
   // manager's start shows the buttons of the boosts offered earlier.
   CreateBoostInterface(*canvasObject, *managers.ads, *managers.ui);
+  // An open options or garage panel covers the HUD and the boost column; the offers, the rating
+  // prompt and the notice, built after the pop-up layer, still come over it.
+  if (Transform* layer = canvasObject->transform().Find(kPopUpLayerName)) {
+    const int before = layer->gameObject()->siblingIndex();
+    const int from = optionsAndGarage.panels->siblingIndex();
+    optionsAndGarage.panels->SetSiblingIndex(from < before ? before - 1 : before);
+  }
 }
 
 }  // namespace lt

@@ -1,6 +1,7 @@
 // Traffic throughput: car driving steps per millisecond on a generated grid of crossing lanes with
-// traffic lights, for 100, 1,000 and 10,000 cars; whole engine frames (look-ahead, rules, turning,
-// moving, kinematic sync, triggers) on one core.
+// traffic lights, for 100, 1,000, 5,000 and 10,000 cars; whole engine frames (look-ahead, rules,
+// turning, moving, kinematic sync, triggers) on one core. A second case runs 1,000 cars at six times
+// speed (six physics steps a frame) and reports the cost of one frame.
 #include "core/game_data.h"
 #include "core/game_manager.h"
 #include "play/game_setup.h"
@@ -142,7 +143,30 @@ void BM_TrafficSteps(benchmark::State& state) {
     return all ? static_cast<double>(jammed) / all : 0.0;
   }();
 }
-BENCHMARK(BM_TrafficSteps)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TrafficSteps)->Arg(100)->Arg(1000)->Arg(5000)->Arg(10000)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
+
+// Six times speed: 100 frames of six physics steps (10 game seconds, as above) once the time scale
+// has caught up; the time is per frame.
+void BM_TrafficSixTimesSpeed(benchmark::State& state) {
+  TrafficWorld world(static_cast<int>(state.range(0)));
+  // The game's speed-up: the time scale follows the simulation speed a share of the way each frame.
+  GM::Instance()->editorSpeedUp = 6;
+  world.engine.RunFrames(world.clock, 30);
+  while (world.engine.time().timeScale < 5.95f) world.engine.RunFrames(world.clock, 1);
+  const uint64_t stepsBefore = world.engine.time().fixedStepCount();
+  double carSteps = 0;
+  for (auto _ : state) {
+    const uint64_t steps = world.engine.time().fixedStepCount();
+    const int before = world.CarsOnRoad();
+    world.engine.RunFrame(1.0 / 60.0);
+    carSteps += static_cast<double>(before) * static_cast<double>(world.engine.time().fixedStepCount() - steps);
+  }
+  state.counters["steps_per_frame"] = static_cast<double>(world.engine.time().fixedStepCount() - stepsBefore) /
+                                      static_cast<double>(state.iterations());
+  state.counters["car_steps_per_ms"] = benchmark::Counter(carSteps / 1000.0, benchmark::Counter::kIsRate);
+  state.counters["cars_at_end"] = world.CarsOnRoad();
+}
+BENCHMARK(BM_TrafficSixTimesSpeed)->Arg(1000)->Iterations(kFrames / 6)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace lt

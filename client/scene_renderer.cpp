@@ -6,6 +6,7 @@
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
+#include "platform/render/presentation.h"
 #include "platform/render/trail_renderer.h"
 
 #include <epoxy/gl.h>
@@ -240,7 +241,8 @@ void SceneRenderer::Collect(Engine& engine, const Vec3& eye) {
 void SceneRenderer::CollectTrails(Engine& engine, const Vec3& eye) {
   trailVertices_.clear();
   const double now = engine.time().time();
-  for (TrailRenderer* trail : engine.scene().FindObjectsOfType<TrailRenderer>()) {
+  // Only the trails in view, sampled for this frame by the presentation step.
+  for (TrailRenderer* trail : engine.presentation().visibleTrails()) {
     const size_t n = trail->pointCount();
     if (n == 0) continue;
     // Oldest first, with the object's current position as the newest point.
@@ -329,6 +331,8 @@ void SceneRenderer::Draw(Engine& engine, int width, int height, int bottom) {
     lightColor = Vec3(light->color.r, light->color.g, light->color.b) * light->intensity * kDefaultLightColor;
   }
 
+  // Wheel poses, trail lengths and trail points, for what the camera sees, before the scene is read.
+  engine.presentation().Present(CameraView(viewProjection, engine.time().time()));
   Collect(engine, eyePosition);
   CollectTrails(engine, eyePosition);
 

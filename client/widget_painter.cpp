@@ -6,6 +6,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/selectable.h"
+#include "platform/ui/text_fitting.h"
 #include "platform/ui/ui_system.h"
 
 #include <imgui.h>
@@ -47,6 +48,7 @@ void WidgetPainter::Paint(Engine& engine) {
   ImDrawList& list = *ImGui::GetBackgroundDrawList();
   screenWidth_ = static_cast<float>(engine.screen().width);
   screenHeight_ = static_cast<float>(engine.screen().height);
+  sprites_ = &engine.ui().sprites();
 
   // Buttons and sliders are looked for under the canvases only: the rest of the scene (every car,
   // road and tree) holds none and would cost a walk over thousands of objects a frame.
@@ -138,12 +140,20 @@ bool WidgetPainter::PaintSprite(ImDrawList& list, const std::string& sprite, con
   const float h = bottomRight.y - topLeft.y;
   const float side = std::min(w, h);
   const ImVec2 c((topLeft.x + bottomRight.x) * 0.5f, (topLeft.y + bottomRight.y) * 0.5f);
+  if (const VectorSprite* registered = sprites_ ? sprites_->Find(sprite) : nullptr) {
+    PaintVectorSprite(list, *registered, topLeft, bottomRight, color);
+    return true;
+  }
   const ImU32 col = ToImColor(color);
-  const ImU32 ink = ToImColor(Color(0.16f, 0.16f, 0.22f, color.a));
   if (sprite == "ad") {
     // A video badge: a rounded square with a play triangle.
     const float half = side * 0.5f;
-    list.AddRectFilled(ImVec2(c.x - half, c.y - half), ImVec2(c.x + half, c.y + half), col, side * 0.22f);
+    // A dark rim keeps the white badge apart from a pale or busy background.
+    list.AddRectFilled(ImVec2(c.x - half, c.y - half), ImVec2(c.x + half, c.y + half),
+                       ToImColor(Color(0.10f, 0.12f, 0.18f, color.a)), side * 0.24f);
+    const float inset = std::max(1.5f, side * 0.07f);
+    list.AddRectFilled(ImVec2(c.x - half + inset, c.y - half + inset), ImVec2(c.x + half - inset, c.y + half - inset), col,
+                       side * 0.2f);
     const float t = side * 0.22f;
     list.AddTriangleFilled(ImVec2(c.x - t * 0.8f, c.y - t), ImVec2(c.x - t * 0.8f, c.y + t), ImVec2(c.x + t * 1.1f, c.y),
                            ToImColor(Color(0.27f, 0.75f, 0.32f, color.a)));
@@ -163,67 +173,76 @@ bool WidgetPainter::PaintSprite(ImDrawList& list, const std::string& sprite, con
     list.AddRect(palmMin, palmMax, edge, side * 0.14f, 0, std::max(1.0f, side * 0.025f));
     return true;
   }
-  if (sprite.rfind("car", 0) == 0 && sprite.size() > 3) {
-    // A side view: body, cabin and two wheels, in the kind's colour.
-    const float bw = w * 0.9f, bh = h * 0.32f;
-    const ImVec2 bodyMin(c.x - bw * 0.5f, c.y - bh * 0.2f);
-    const ImVec2 bodyMax(c.x + bw * 0.5f, c.y + bh * 0.8f);
-    list.AddRectFilled(ImVec2(c.x - bw * 0.28f, bodyMin.y - h * 0.26f), ImVec2(c.x + bw * 0.22f, bodyMin.y + 1), col,
-                       h * 0.08f);
-    list.AddRectFilled(bodyMin, bodyMax, col, bh * 0.35f);
-    const float r = h * 0.13f;
-    list.AddCircleFilled(ImVec2(c.x - bw * 0.28f, bodyMax.y), r, ink, 12);
-    list.AddCircleFilled(ImVec2(c.x + bw * 0.28f, bodyMax.y), r, ink, 12);
-    return true;
-  }
   return false;
 }
 
-void WidgetPainter::PaintText(ImDrawList& list, const Text& text, const Rect& rect, float unitScale,
+void WidgetPainter::PaintVectorSprite(ImDrawList& list, const VectorSprite& sprite, const ImVec2& topLeft,
+                                      const ImVec2& bottomRight, Color color) const {
+  if (sprite.size.x <= 0 || sprite.size.y <= 0) return;
+  // The sprite's box scaled into the rectangle keeping its aspect, centred; its y runs up.
+  const float scale = std::min((bottomRight.x - topLeft.x) / sprite.size.x, (bottomRight.y - topLeft.y) / sprite.size.y);
+  const ImVec2 origin((topLeft.x + bottomRight.x - sprite.size.x * scale) * 0.5f,
+                      (topLeft.y + bottomRight.y + sprite.size.y * scale) * 0.5f);
+  auto at = [&](Vec2 p) { return ImVec2(origin.x + p.x * scale, origin.y - p.y * scale); };
+  for (const SpriteShape& shape : sprite.shapes) {
+    const ImU32 col = ToImColor(Multiply(shape.color, color));
+    switch (shape.kind) {
+      case SpriteShape::Kind::Rect: {
+        const ImVec2 a = at(Vec2(shape.a.x, shape.b.y)), b = at(Vec2(shape.b.x, shape.a.y));
+        const float shorter = std::min(b.x - a.x, b.y - a.y);
+        list.AddRectFilled(a, b, col, std::clamp(shape.rounding, 0.0f, 0.5f) * shorter);
+        break;
+      }
+      case SpriteShape::Kind::Ellipse: {
+        const ImVec2 a = at(shape.a), b = at(shape.b);
+        const ImVec2 centre((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f);
+        const ImVec2 radius(std::fabs(b.x - a.x) * 0.5f, std::fabs(b.y - a.y) * 0.5f);
+        constexpr int kSegments = 24;
+        for (int i = 0; i < kSegments; ++i) {
+          const float t = 2.0f * kPi * static_cast<float>(i) / kSegments;
+          list.PathLineTo(ImVec2(centre.x + radius.x * std::cos(t), centre.y + radius.y * std::sin(t)));
+        }
+        list.PathFillConvex(col);
+        break;
+      }
+      case SpriteShape::Kind::Triangle:
+        list.AddTriangleFilled(at(shape.a), at(shape.b), at(shape.c), col);
+        break;
+    }
+  }
+}
+
+void WidgetPainter::PaintText(ImDrawList& list, const Text& text, const Rect& widgetRect, float unitScale,
                               Color color) const {
   if (text.text.empty()) return;
-  const float pixelSize = text.fontSize * unitScale;
-  if (pixelSize < 1.0f) return;
-  ImFont* font = imgui_.Font(text.bold, pixelSize);
-  const float scale = pixelSize / font->FontSize;
-  const float wrapWidth = rect.width();
-
-  // Lines broken at newlines and wrapped at word boundaries to the rectangle's width.
-  struct Line {
-    const char* begin;
-    const char* end;
-    float width;
+  const float wanted = text.fontSize * unitScale;
+  if (wanted < 1.0f) return;
+  const float pixelSize = std::max(wanted, kMinReadablePixels);
+  const float minPixelSize = std::clamp(text.minFontSize * unitScale, kMinReadablePixels, pixelSize);
+  const Rect rect = KeepInside(widgetRect, Rect{{0, 0}, {screenWidth_, screenHeight_}});
+  const bool bold = text.bold;
+  const MeasureText measure = [this, bold](std::string_view run, float size) {
+    ImFont* f = imgui_.Font(bold, size);
+    return f->CalcTextSizeA(size, FLT_MAX, 0.0f, run.data(), run.data() + run.size()).x;
   };
-  std::vector<Line> lines;
-  const char* s = text.text.c_str();
-  const char* const end = s + text.text.size();
-  while (s <= end) {
-    const char* lineEnd = std::find(s, end, '\n');
-    const char* p = s;
-    do {
-      const char* wrap = font->CalcWordWrapPositionA(scale, p, lineEnd, wrapWidth);
-      if (wrap == p && wrap < lineEnd) ++wrap;  // a word wider than the box still moves on
-      const float w = font->CalcTextSizeA(pixelSize, FLT_MAX, 0.0f, p, wrap).x;
-      lines.push_back({p, wrap, w});
-      p = wrap;
-      while (p < lineEnd && *p == ' ') ++p;
-    } while (p < lineEnd);
-    s = lineEnd + 1;
-  }
+  const FittedText fitted =
+      FitText(text.text, Vec2(rect.width(), rect.height()), pixelSize, minPixelSize, text.shrinkToFit, measure);
+  ImFont* font = imgui_.Font(text.bold, fitted.pixelSize);
 
   const int column = static_cast<int>(text.alignment) % 3;  // 0 left, 1 centre, 2 right
   const int row = static_cast<int>(text.alignment) / 3;     // 0 upper, 1 middle, 2 lower
-  const float lineHeight = pixelSize;
-  const float blockHeight = lineHeight * static_cast<float>(lines.size());
+  const float lineHeight = fitted.pixelSize;
+  const float blockHeight = lineHeight * static_cast<float>(fitted.lines.size());
   const float top = screenHeight_ - rect.max.y;
   float y = row == 0 ? top : row == 1 ? top + (rect.height() - blockHeight) * 0.5f : top + rect.height() - blockHeight;
   const ImU32 col = ToImColor(color);
-  for (const Line& line : lines) {
+  const char* s = text.text.c_str();
+  for (const TextLine& line : fitted.lines) {
     float x = rect.min.x;
     if (column == 1) x += (rect.width() - line.width) * 0.5f;
     if (column == 2) x += rect.width() - line.width;
     // Whole pixels keep the glyphs crisp.
-    list.AddText(font, pixelSize, ImVec2(std::round(x), std::round(y)), col, line.begin, line.end);
+    list.AddText(font, fitted.pixelSize, ImVec2(std::round(x), std::round(y)), col, s + line.begin, s + line.end);
     y += lineHeight;
   }
 }

@@ -16,6 +16,8 @@ class Graphic;
 class Image;
 class Text;
 class Slider;
+class SpriteLibrary;
+struct VectorSprite;
 struct Rect;
 }  // namespace lt
 
@@ -36,16 +38,21 @@ class WidgetPainter {
 
  private:
   void PaintImage(ImDrawList& list, const Image& image, const Rect& rect, Color color) const;
-  // The few named pictures the game asks for ("ad", "hand", "car1".."car10"), drawn as vector
-  // shapes in the image's colour. Returns false for a name it does not know.
+  // A named picture: one the game registered in the sprite library, else "ad" or "hand", drawn as
+  // vector shapes in the image's colour. Returns false for a name nobody knows.
   bool PaintSprite(ImDrawList& list, const std::string& sprite, const ImVec2& topLeft, const ImVec2& bottomRight,
                    Color color) const;
+  void PaintVectorSprite(ImDrawList& list, const VectorSprite& sprite, const ImVec2& topLeft,
+                         const ImVec2& bottomRight, Color color) const;
+  // Shrunk to fit its rectangle (the Text's shrinkToFit), never below kMinReadablePixels, and moved
+  // inside the screen where the rectangle sticks out.
   void PaintText(ImDrawList& list, const Text& text, const Rect& rect, float unitScale, Color color) const;
   void PaintBareSlider(ImDrawList& list, const Slider& slider, const Rect& rect) const;
 
   const ImGuiLayer& imgui_;
   float screenWidth_ = 0;
   float screenHeight_ = 0;
+  const SpriteLibrary* sprites_ = nullptr;  // the engine's, this frame
   std::unordered_map<const Graphic*, Color> tints_;  // button tints by target graphic, this frame
 };
 

@@ -4,6 +4,7 @@
 #include "platform/input/input.h"
 #include "platform/log.h"
 #include "platform/physics/physics_world.h"
+#include "platform/render/presentation.h"
 #include "platform/services/services.h"
 #include "platform/store/key_value_store.h"
 #include "platform/tween/tween_manager.h"
@@ -26,6 +27,7 @@ Engine::Engine() {
   tweens_ = std::make_unique<TweenManager>(*this);
   input_ = std::make_unique<Input>(*this);
   ui_ = std::make_unique<UiSystem>(*this);
+  presentation_ = std::make_unique<Presentation>();
   scene_ = std::make_unique<Scene>(this);
   store_ = std::make_shared<MemoryKeyValueStore>();
   services_ = MakeScriptedServices();

@@ -11,6 +11,7 @@
 namespace lt {
 
 class PhysicsWorld;
+class Presentation;
 class TweenManager;
 class Input;
 class UiSystem;
@@ -43,6 +44,8 @@ class Engine {
   [[nodiscard]] Input& input() { return *input_; }
   [[nodiscard]] UiSystem& ui() { return *ui_; }
   [[nodiscard]] Screen& screen() { return screen_; }
+  // Work for drawn frames only; the renderer runs it (see platform/render/presentation.h).
+  [[nodiscard]] Presentation& presentation() { return *presentation_; }
 
   // The saved store; set by the application (a memory twin until then).
   [[nodiscard]] KeyValueStore& store() { return *store_; }
@@ -85,6 +88,7 @@ class Engine {
   std::unique_ptr<TweenManager> tweens_;
   std::unique_ptr<Input> input_;
   std::unique_ptr<UiSystem> ui_;
+  std::unique_ptr<Presentation> presentation_;  // outlives the scene, whose trails leave it
   std::unique_ptr<Scene> scene_;
   std::shared_ptr<KeyValueStore> store_;
   std::unique_ptr<Services> services_;

@@ -111,7 +111,7 @@ void RoutineScheduler::Kill(RoutineState& s) {
     s.handle = {};
   }
   s.wait.condition = nullptr;
-  compactPending_ = true;
+  ++finishedKept_;
 }
 
 std::vector<RoutineState*> RoutineScheduler::OwnedBy(const Component* owner) const {
@@ -146,7 +146,10 @@ void RoutineScheduler::StopEverything() {
   byOwner_.clear();
   fixedWaiters_.clear();
   frameWaiters_.clear();
-  if (passDepth_ == 0) routines_.clear();
+  if (passDepth_ == 0) {
+    routines_.clear();
+    finishedKept_ = 0;
+  }
 }
 
 int RoutineScheduler::RunningCount(const Component* owner, const std::string& name) const {
@@ -159,8 +162,10 @@ int RoutineScheduler::RunningCount(const Component* owner, const std::string& na
 }
 
 void RoutineScheduler::Compact() {
-  if (!compactPending_ || passDepth_ > 0) return;
-  compactPending_ = false;
+  constexpr size_t kMinimumToDrop = 64;
+  if (finishedKept_ == 0 || passDepth_ > 0) return;
+  if (finishedKept_ < kMinimumToDrop && finishedKept_ * 8 < routines_.size()) return;
+  finishedKept_ = 0;
   // Queue entries hold raw pointers: drop those of finished routines before their states go.
   auto dead = [](const Waiting& w) { return w.state->finished; };
   fixedWaiters_.erase(std::remove_if(fixedWaiters_.begin(), fixedWaiters_.end(), dead), fixedWaiters_.end());

@@ -117,7 +117,7 @@ class RoutineScheduler {
   void StopAll(Component* owner);
   void StopEverything();
   [[nodiscard]] int RunningCount(const Component* owner, const std::string& name) const;
-  [[nodiscard]] size_t size() const { return routines_.size(); }
+  [[nodiscard]] size_t size() const { return routines_.size() - finishedKept_; }  // unfinished routines
 
   void ResumeAfterFixedStep();  // routines waiting for the next physics step
   void ResumeFrame();           // frame, seconds, real seconds, conditions, awaited routines
@@ -139,7 +139,9 @@ class RoutineScheduler {
   // Per-stage queues, so a step only visits the routines that wait for it.
   std::vector<Waiting> fixedWaiters_, frameWaiters_, scratch_;
   int passDepth_ = 0;  // states are never freed while a resumption pass runs
-  bool compactPending_ = false;
+  // Finished states still in routines_ and the queues: they are dropped together once they are a
+  // fair share of all, so a finished routine does not cost a walk over every queue entry.
+  size_t finishedKept_ = 0;
 };
 
 }  // namespace lt

@@ -347,6 +347,7 @@ void Scene::Unregister(Component* c) {
   leave(fixedUpdaters_, c->fixedSlot_);
   leave(updaters_, c->updateSlot_);
   leave(lateUpdaters_, c->lateSlot_);
+  ++listHoles_;
   componentsDirty_ = true;
 }
 
@@ -459,6 +460,7 @@ void Scene::Destroy(Component* c) {
   if (c->awoken_) c->OnDestroy();
   c->MarkDead();
   Unregister(c);
+  ++looseComponentsDestroyed_;
 }
 
 void Scene::DestroyAfter(GameObject* object, float gameSeconds) {
@@ -546,15 +548,21 @@ void Scene::FlushDestroyed() {
     }
     list.resize(w);
   };
-  compact(components_, &Component::sceneIndex_);
-  compact(fixedUpdaters_, &Component::fixedSlot_);
-  compact(updaters_, &Component::updateSlot_);
-  compact(lateUpdaters_, &Component::lateSlot_);
+  // Closing up writes every later component's slot, so it waits until the holes are a fair share.
+  constexpr size_t kMinimumHoles = 256;
+  if (listHoles_ >= kMinimumHoles || listHoles_ * 8 >= components_.size()) {
+    listHoles_ = 0;
+    compact(components_, &Component::sceneIndex_);
+    compact(fixedUpdaters_, &Component::fixedSlot_);
+    compact(updaters_, &Component::updateSlot_);
+    compact(lateUpdaters_, &Component::lateSlot_);
+  }
   pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(),
                                      [](Component* c) { return c->destroyed_; }),
                       pendingStart_.end());
   // Components destroyed on their own (their object lives on).
   for (auto& o : objects_) {
+    if (looseComponentsDestroyed_ == 0) break;
     if (o->destroyed_) continue;
     auto& cs = o->components_;
     for (auto it = cs.begin(); it != cs.end();) {
@@ -575,6 +583,7 @@ void Scene::FlushDestroyed() {
       objects_[wo++] = std::move(objects_[r]);
   }
   objects_.resize(wo);
+  looseComponentsDestroyed_ = 0;
   componentGraveyard_.clear();
   graveyard_.clear();
 }
@@ -588,6 +597,8 @@ void Scene::Clear() {
   objects_.clear();
   roots_.clear();
   components_.clear();
+  listHoles_ = 0;
+  looseComponentsDestroyed_ = 0;
   fixedUpdaters_.clear();
   updaters_.clear();
   lateUpdaters_.clear();

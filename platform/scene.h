@@ -413,6 +413,11 @@ class Scene {
   std::vector<TimedDestroy> timedDestroys_;
   bool componentsDirty_ = false;
   uint64_t hierarchyVersion_ = 1;
+  // Emptied slots in the hook lists since they were last closed up: the lists are closed up once
+  // the holes are a fair share, not on every destruction (their loops skip holes anyway).
+  size_t listHoles_ = 0;
+  // Components destroyed on their own (their object lives) since the last flush.
+  size_t looseComponentsDestroyed_ = 0;
 };
 
 }  // namespace lt

@@ -9,6 +9,9 @@
 #include "platform/tween/tween_manager.h"
 #include "platform/ui/graphic.h"
 
+#include <memory>
+#include <vector>
+
 namespace lt {
 namespace {
 
@@ -127,20 +130,36 @@ void AdsM::NoAds() {
     LT_LOG_WARNING("Ads: no advertisement can be shown and the notice object is missing");
     return;
   }
-  Graphic* graphic = notice->GetComponentInChildren<Graphic>(true);
+  // Every graphic of the notice (its panel and its text) fades together from its own opacity.
+  struct Fading {
+    Ref<Graphic> graphic;
+    float alpha;
+  };
+  auto fading = std::make_shared<std::vector<Fading>>();
   TweenManager& tweens = engine().tweens();
   tweens.KillTarget(notice);
-  if (graphic) tweens.KillTarget(graphic);
+  for (Graphic* g : notice->GetComponentsInChildren<Graphic>(true)) {
+    tweens.KillTarget(g);
+    fading->push_back({Ref<Graphic>(g), g->color.a});
+  }
   notice->SetActive(true);
-  if (!graphic) return;
-  SetAlpha(*graphic, 1);
+  if (fading->empty()) return;
+  // A notice shown again while it fades starts again from full: the first tween remembered the
+  // opacities it began with.
+  if (auto* remembered = noticeAlphas_.size() == fading->size() ? &noticeAlphas_ : nullptr)
+    for (std::size_t i = 0; i < fading->size(); ++i) (*fading)[i].alpha = (*remembered)[i];
+  noticeAlphas_.clear();
+  for (Fading& f : *fading) {
+    noticeAlphas_.push_back(f.alpha);
+    if (Graphic* g = f.graphic.Get()) SetAlpha(*g, f.alpha);
+  }
   const Ref<GameObject> target(notice);
-  const Ref<Graphic> fading(graphic);
   tweens.Float(1, 0, kNoticeFadeSeconds, [fading](float a) {
-         if (Graphic* g = fading.Get()) SetAlpha(*g, a);
+         for (const Fading& f : *fading)
+           if (Graphic* g = f.graphic.Get()) SetAlpha(*g, f.alpha * a);
        })
       .SetDelay(kNoticeHoldSeconds)
-      .SetTarget(graphic)
+      .SetTarget(fading->front().graphic.Get())
       .OnComplete([target] {
         if (GameObject* g = target.Get()) g->SetActive(false);
       });

@@ -174,6 +174,8 @@ class AdsM : public ext::SingletonComponent<AdsM> {
   void AndroidRate();
 
  private:
+  std::vector<float> noticeAlphas_;  // the notice's graphics' own opacities, taken when first shown
+
   // A first offer of slot `slot` once the play time has passed `threshold` seconds.
   void FirstOffer(int slot, int threshold);
   // Shows or hides slot `slot`'s button when it exists.

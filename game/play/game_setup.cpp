@@ -6,6 +6,7 @@
 #include "core/game_manager.h"
 #include "platform/scene.h"
 #include "play/game_hooks.h"
+#include "traffic/car_presenter.h"
 #include "ui/interface_manager.h"
 
 namespace lt {
@@ -23,6 +24,7 @@ CoreManagers CreateCoreManagers(Scene& scene, const GameData& data,
   gmObject->SetActive(false);
   m.gm = gmObject->AddComponent<GM>();
   ApplyGameData(data, *m.gm);
+  gmObject->AddComponent<CarPresenter>();  // wheels and trails of the cars in view, on drawn frames
   gmObject->SetActive(true);
   return m;
 }

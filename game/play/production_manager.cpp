@@ -12,12 +12,10 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/physics/collider.h"
-#include "platform/render/trail_renderer.h"
 #include "platform/store/key_value_store.h"
 #include "platform/tween/tween_manager.h"
 #include "platform/ui/graphic.h"
 #include "traffic/car.h"
-#include "traffic/car_model.h"
 #include "traffic/traffic_controller.h"
 #include "tuning/remote_tuning.h"
 #include "tuning/tuning_keys.h"
@@ -34,7 +32,6 @@ namespace {
 // The traffic gauge and the density share one easing step per frame each.
 constexpr float kGaugeStep = 0.1f;
 constexpr float kTimeScaleStep = 0.2f;
-constexpr float kTrailSecondsPerSpeed = 0.5f;
 constexpr int kCarsPerMerge = 3;
 constexpr int kMergeTrack = -1;  // PurchaseButton's track for the merge button
 constexpr int kHighestMergeKind = kCarLevelCount - 2;  // kind 8 merges into 9, the top level
@@ -266,23 +263,7 @@ Routine PM::TimeCalculationRoutine() {
     gm.simulationSpeed = tap * BoostValue(kSpeedSlot) * gm.editorSpeedUp;
     float& scale = engine().time().timeScale;
     scale += (gm.simulationSpeed - scale) * kTimeScaleStep;
-    ProcessTrails();
     co_await NextFrame();
-  }
-}
-
-void PM::ProcessTrails() {
-  const GM& gm = *GM::Instance();
-  const float seconds = gm.simulationSpeed * kTrailSecondsPerSpeed;
-  for (const GM::CarClass& kind : gm.cars) {
-    for (const Ref<Car>& ref : kind.cars) {
-      const Car* car = ref.Get();
-      if (!car) continue;
-      const CarModel* model = car->activeModel();
-      if (!model || !model->trail) continue;
-      for (TrailRenderer* trail : model->trail->GetComponentsInChildren<TrailRenderer>(true))
-        trail->time = seconds;
-    }
   }
 }
 

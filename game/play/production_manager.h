@@ -68,10 +68,9 @@ class PM : public ext::SingletonComponent<PM>, public GamePlay {
   // Every frame: the cars-on-road figure and the traffic density (share of blocked cars).
   Routine GetStatsRoutine();
   // Every frame: the simulation speed from taps and boosts, the time scale easing a fifth of the
-  // way toward it, the creation divisor and the trail lengths.
+  // way toward it and the creation divisor. (Trail lengths follow the speed on drawn frames:
+  // CarPresenter.)
   Routine TimeCalculationRoutine();
-  // Trail length (game seconds) of every car on the roads: simulationSpeed x 0.5.
-  void ProcessTrails();
   // Starts "GetStatsRoutine" and "TimeCalculationRoutine" by name (start of play).
   void StartRoutines() override;
   // Starts the routine of an advertisement's reward.

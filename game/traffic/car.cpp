@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <typeinfo>
 
 namespace lt {
 namespace {
@@ -49,10 +50,11 @@ GM::CarClass* KindOf(int kind) {
 }
 
 // A car's own hit box names its car: a component search would cost a dynamic_cast (with type-name
-// compares) per component on the way up, several times the price of the rest of a probe.
+// compares) per component on the way up, several times the price of the rest of a probe. Nothing
+// derives from CarHitBox, so comparing the exact type is enough and cheaper than a cast.
 Car* HitBoxCar(const Collider& collider) {
-  const auto* box = dynamic_cast<const CarHitBox*>(&collider);
-  return box ? box->car.Get() : nullptr;
+  if (typeid(collider) != typeid(CarHitBox)) return nullptr;
+  return static_cast<const CarHitBox&>(collider).car.Get();
 }
 
 }  // namespace
@@ -222,6 +224,24 @@ Car* Car::CheckRay() {
   const Road* r = road.Get();
   if (!r || !(r->pathLength > 0)) return nullptr;
   const float rayDistance = GM::Instance()->rayDistance;
+  std::array<Vec3, kProbeCount> probes;
+  for (int i = 0; i < kProbeCount; ++i) {
+    const float ahead = rayDistance * static_cast<float>(i) / static_cast<float>(kProbeCount - 1);
+    probes[static_cast<size_t>(i)] = r->PointAt((place + ahead) / r->pathLength);
+  }
+  const auto sees = [this](Collider& c) {
+    const Car* owner = OwnerOf(c);
+    return owner && owner != this && !Ignores(owner);
+  };
+  Collider* hit = engine().physics().FirstOverlapAlong(probes, kProbeRadius, kProbeHitCapacity, sees, CarLayerMask());
+  return hit ? OwnerOf(*hit) : nullptr;
+}
+
+Car* Car::CheckRayBySpheres() {
+  if (isFeverCar()) return nullptr;
+  const Road* r = road.Get();
+  if (!r || !(r->pathLength > 0)) return nullptr;
+  const float rayDistance = GM::Instance()->rayDistance;
   PhysicsWorld& physics = engine().physics();
   const uint32_t mask = CarLayerMask();
   for (int i = 0; i < kProbeCount; ++i) {
@@ -257,17 +277,11 @@ Quat Car::Turn(Vec3 newPosition) {
   const Vec3 delta = newPosition - q;
   const float distanceSq = glm::dot(delta, delta);
   wheelRotation.x = wheelRotation.x + std::sqrt(distanceSq) * kWheelSpinDegreesPerUnit;
-  CarModel* model = activeModel();
-  // QuatFromEuler(x, y, z) is qy * qx * qz; the spin and the steered angles share qx * qz.
-  const Quat spinXZ = glm::angleAxis(wheelRotation.x * kDeg2Rad, vec3::right) *
-                      glm::angleAxis(wheelRotation.z * kDeg2Rad, vec3::forward);
-  const Quat spin = glm::angleAxis(wheelRotation.y * kDeg2Rad, vec3::up) * spinXZ;
-  const size_t wheelCount = model ? model->wheels.size() : 0;
 
   if (distanceSq < kSamePointSq) {
-    // Standing still: every wheel, the front ones included, takes the plain spin (steering straight).
-    for (size_t i = 0; i < wheelCount; ++i)
-      if (GameObject* w = model->wheels[i].Get()) w->transform().SetLocalRotation(spin);
+    // Standing still: the wheels steer straight.
+    turnCos = 1;
+    turnSide = 1;
     return root.rotation();
   }
 
@@ -275,14 +289,22 @@ Quat Car::Turn(Vec3 newPosition) {
   const Vec3 dir = length > 1e-5f ? delta / length : vec3::zero;
   const Vec3 fwd = root.forward();
   const float root2 = std::sqrt(glm::dot(dir, dir) * glm::dot(fwd, fwd));
-  const float angle = root2 < 1e-15f ? 0.0f : std::acos(std::clamp(glm::dot(dir, fwd) / root2, -1.0f, 1.0f)) * kRad2Deg;
-  const float side = glm::dot(glm::cross(dir, fwd), vec3::up) >= 0.0f ? 1.0f : -1.0f;
-  const float steer = side * angle * -2.0f;
-  const Quat steered = glm::angleAxis(steer * kDeg2Rad, vec3::up) * spinXZ;
-  for (size_t i = 0; i < wheelCount; ++i)
-    if (GameObject* w = model->wheels[i].Get()) w->transform().SetLocalRotation(i < 2 ? steered : spin);
-
+  turnCos = root2 < 1e-15f ? 1.0f : std::clamp(glm::dot(dir, fwd) / root2, -1.0f, 1.0f);
+  turnSide = glm::dot(glm::cross(dir, fwd), vec3::up) >= 0.0f ? 1.0f : -1.0f;
   return Nlerp(root.rotation(), LookRotation(delta, vec3::up), kTurnShare);
+}
+
+void Car::PoseWheels() {
+  CarModel* model = activeModel();
+  if (!model) return;
+  // QuatFromEuler(x, y, z) is qy * qx * qz; the spin and the steered angles share qx * qz.
+  const Quat spinXZ = glm::angleAxis(wheelRotation.x * kDeg2Rad, vec3::right) *
+                      glm::angleAxis(wheelRotation.z * kDeg2Rad, vec3::forward);
+  const Quat spin = glm::angleAxis(wheelRotation.y * kDeg2Rad, vec3::up) * spinXZ;
+  const float steer = turnSide * std::acos(turnCos) * kRad2Deg * -2.0f;
+  const Quat steered = turnCos >= 1.0f ? spin : glm::angleAxis(steer * kDeg2Rad, vec3::up) * spinXZ;
+  for (size_t i = 0; i < model->wheels.size(); ++i)
+    if (GameObject* w = model->wheels[i].Get()) w->transform().SetLocalRotation(i < 2 ? steered : spin);
 }
 
 void Car::EmojiTrigger() {

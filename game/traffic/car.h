@@ -29,6 +29,10 @@ class Car : public ComponentOf<Car> {
   std::vector<Ref<CarModel>> cars;
   Ref<Road> road;
   Vec3 wheelRotation{0, 0, 0};      // wheels' Euler angles in degrees; x accumulates the spin
+  // The last step's turn, which the front wheels' steering shows: the cosine of the angle between
+  // the way the car faced and the way it moved, and the side (1 or -1). 1 and 1 when standing still.
+  float turnCos = 1;
+  float turnSide = 1;
   Ref<Car> collidedCar;             // the car found ahead by the last look-ahead
   std::vector<Ref<Car>> ignoredCars;  // cars this car stopped seeing after losing patience
   Ref<Car> lastCar;                 // the car that last made this one give way
@@ -61,12 +65,19 @@ class Car : public ComponentOf<Car> {
   bool DriveStep();
   // Leaves the roads: off its kind's list, the buttons refreshed, the car destroyed.
   void LeaveRoad();
-  // The look-ahead: the first other, not ignored car overlapping the probes, nearest first.
+  // The look-ahead: the first other, not ignored car overlapping the probes, nearest first (within
+  // a probe, the collider registered first).
   [[nodiscard]] Car* CheckRay();
+  // The same answer from one sphere query per probe: the reference CheckRay is checked against.
+  [[nodiscard]] Car* CheckRayBySpheres();
   // The patience step against `newCar`, the car this one gives way to (game seconds).
   void CheckLastCar(Car* newCar);
-  // Turns body and wheels towards `newPosition`, the world point the car moves to next.
+  // Turns the body towards `newPosition`, the world point the car moves to next, and keeps the
+  // wheels' spin and the turn for PoseWheels.
   void Rotate(Vec3 newPosition);
+  // Sets the active model's wheels from the spin and the last turn: the rear ones spin, the first
+  // two also steer. Drawing only: the driving step never poses wheels.
+  void PoseWheels();
   // Shows the first Emoji among the car's descendants, inactive included (a copy of `emoji` made
   // under the root when there is none).
   void EmojiTrigger();
@@ -96,7 +107,7 @@ class Car : public ComponentOf<Car> {
   static void RemoveFromList(int kind, const Car* car);
 
  private:
-  // Rotate's work: sets the wheels and returns the root's new world rotation.
+  // Rotate's work: keeps the spin and the turn and returns the root's new world rotation.
   [[nodiscard]] Quat Turn(Vec3 newPosition);
   [[nodiscard]] bool SameLane(const Car& other) const;
   [[nodiscard]] bool Ignores(const Car* other) const;

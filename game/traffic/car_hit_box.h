@@ -9,7 +9,7 @@ namespace lt {
 
 class Car;
 
-class CarHitBox : public ComponentOf<CarHitBox, BoxCollider> {
+class CarHitBox final : public ComponentOf<CarHitBox, BoxCollider> {
  public:
   Ref<Car> car;  // the car whose root this box sits directly under
 

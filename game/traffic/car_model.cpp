@@ -17,6 +17,18 @@ void CarModel::FindTrail() {
 void CarModel::OnCloned(const CloneMap& map) {
   map.Remap(wheels);
   map.Remap(trail);
+  // The copy looks its trails up again, under itself.
+  trailRenderers_.clear();
+  trailsFound_ = false;
+}
+
+const std::vector<Ref<TrailRenderer>>& CarModel::trailRenderers() {
+  if (!trailsFound_) {
+    trailsFound_ = true;
+    if (GameObject* carrier = trail.Get())
+      for (TrailRenderer* t : carrier->GetComponentsInChildren<TrailRenderer>(true)) trailRenderers_.emplace_back(t);
+  }
+  return trailRenderers_;
 }
 
 }  // namespace lt

@@ -8,6 +8,8 @@
 
 namespace lt {
 
+class TrailRenderer;
+
 class CarModel : public ComponentOf<CarModel> {
  public:
   std::vector<Ref<GameObject>> wheels;  // at least two; the first two are the steered front wheels
@@ -21,6 +23,13 @@ class CarModel : public ComponentOf<CarModel> {
 
   // The trail carrier's first trail renderer among the model's descendants, inactive included.
   void FindTrail();
+  // The trail renderers on and under the trail carrier, inactive included; looked up on the first
+  // call and kept (a copy of the model keeps its own).
+  [[nodiscard]] const std::vector<Ref<TrailRenderer>>& trailRenderers();
+
+ private:
+  std::vector<Ref<TrailRenderer>> trailRenderers_;
+  bool trailsFound_ = false;
 };
 
 }  // namespace lt

@@ -8,6 +8,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
+#include "traffic/car_icons.h"
 #include "ui/interface_manager.h"
 #include "ui/widget_building.h"
 
@@ -76,6 +77,27 @@ GameObject* MakeButton(GameObject& parent, const std::string& name, const char* 
   return g;
 }
 
+// Lays the shown boost buttons out from the top of the column without gaps, in slot order, so a
+// boost not offered yet leaves no hole. Runs after the frame's updates, where offers show buttons.
+class BoostColumn : public ComponentOf<BoostColumn> {
+ public:
+  std::vector<Ref<GameObject>> buttons;  // in slot order
+
+  void LateUpdate() override {
+    int shown = 0;
+    for (const Ref<GameObject>& ref : buttons) {
+      GameObject* b = ref.Get();
+      if (!b || !b->activeSelf()) continue;
+      if (auto* rect = b->GetComponent<RectTransform>()) rect->anchoredPosition = BoostColumnPosition(shown);
+      ++shown;
+    }
+  }
+
+  void OnCloned(const CloneMap& map) override {
+    for (Ref<GameObject>& b : buttons) map.Remap(b);
+  }
+};
+
 // A request on the ad manager that does nothing once the manager is gone.
 std::function<void()> Request(AdsM& ads, Handler handler) {
   return [target = Ref<AdsM>(&ads), handler] {
@@ -93,7 +115,7 @@ void BuildBoostButton(Scene& scene, GameObject& canvas, AdsM& ads, int slot, con
   AdsM::AdButtonsClass& s = ads.adDetails[static_cast<std::size_t>(slot)];
   const SlotLook& look = kSlotLooks[static_cast<std::size_t>(slot)];
   GameObject* g = scene.CreateObject(BoostButtonName(slotName), &canvas);
-  PlaceRect(*g, Vec2(1, 0.5f), Vec2(kColumnX, kColumnTopY - kColumnStep * static_cast<float>(slot)), kBoostSize);
+  PlaceRect(*g, Vec2(1, 0.5f), BoostColumnPosition(slot), kBoostSize);
   AddImage(*g, Color::Clear(), true);
   auto* button = g->AddComponent<Button>();
   button->onClick.AddListener(Request(ads, look.handler));
@@ -103,7 +125,7 @@ void BuildBoostButton(Scene& scene, GameObject& canvas, AdsM& ads, int slot, con
   GameObject* face = CreateStretched(*g, "Face");
   button->targetGraphic = Ref<Graphic>(AddImage(*face, kBoostFace, false));
   if (slot == kNewCarSlot)
-    ads.newCarImage = MakeImage(*g, "NewCar", Vec2(0.5f, 0.5f), Vec2(0, 25), Vec2(110, 110), Color::White(), "");
+    ads.newCarImage = MakeImage(*g, "NewCar", Vec2(0.5f, 0.5f), Vec2(0, 25), Vec2(190, 100), Color::White(), "");
   GameObject* caption = MakeText(*g, "Caption", look.caption, Vec2(0.5f, 0), Vec2(0, 35), Vec2(210, 60), 40);
   GameObject* countdown = MakeText(*g, "Countdown", "", Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(210, 100), 64);
   countdown->SetActive(false);
@@ -156,13 +178,13 @@ void BuildPopUps(Scene& scene, GameObject& canvas, AdsM& ads, int slots, const s
     ads.adDetails[static_cast<std::size_t>(i)].popUpPanel = panel;
     if (i == kNewCarSlot)
       ads.newCarImagePopUp =
-          MakeImage(*panel, "NewCar", Vec2(0.5f, 0.5f), Vec2(0, 20), Vec2(220, 220), Color::White(), "");
+          MakeImage(*panel, "NewCar", Vec2(0.5f, 0.5f), Vec2(0, 20), Vec2(480, 220), Color::White(), "");
   }
   const OfferPanel threeCars = BuildOfferPanel(scene, *holder, *layer, ads, kThreeCarOfferName,
                                                "Three cars!\nGet three cars of the level below your best",
                                                &AdsM::AddClosest3CarButton);
   ads.newCarButtonImage =
-      MakeImage(*threeCars.accept, "NewCar", Vec2(0, 0.5f), Vec2(80, 0), Vec2(120, 120), Color::White(), "");
+      MakeImage(*threeCars.accept, "NewCar", Vec2(0, 0.5f), Vec2(90, 0), Vec2(150, 110), Color::White(), "");
   ads.add3CarOffer = threeCars.panel;
   layer->SetActive(false);
 }
@@ -187,16 +209,21 @@ void BuildRatePanel(Scene& scene, GameObject& canvas, AdsM& ads, UIM& ui) {
   ui.rateUsPanel = panel;
 }
 
-// A single text: the ad manager fades the first graphic it finds on the notice.
+// A text on a panel of its own, so it reads over the roads; the ad manager fades both together.
 void BuildNotice(GameObject& canvas, AdsM& ads) {
-  GameObject* notice = MakeText(canvas, kNoAdsName, "No video available right now.\nPlease try again later.",
-                                Vec2(0.5f, 0.5f), Vec2(0, -250), Vec2(1300, 200), 60);
-  notice->GetComponent<Text>()->color = kNotice;
+  GameObject* notice = MakeImage(canvas, kNoAdsName, Vec2(0.5f, 0.5f), Vec2(0, -250), Vec2(1240, 260), kPanel, "");
+  Text* text = CreateLabel(*notice, "Message", "No video available right now.\nPlease try again later.",
+                           Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(1160, 200), 60);
+  text->color = kNotice;
   notice->SetActive(false);
   ads.noAdsText = notice;
 }
 
 }  // namespace
+
+Vec2 BoostColumnPosition(int shownIndex) {
+  return Vec2(kColumnX, kColumnTopY - kColumnStep * static_cast<float>(shownIndex));
+}
 
 std::string BoostButtonName(const std::string& slotName) { return kBoostButtonPrefix + slotName; }
 std::string PopUpName(const std::string& slotName) { return kPopUpPrefix + slotName; }
@@ -224,7 +251,15 @@ void CreateBoostInterface(GameObject& canvasObject, AdsM& ads, UIM& ui) {
     names.push_back(std::move(name));
   }
 
-  for (int i = 0; i < slots; ++i) BuildBoostButton(scene, canvasObject, ads, i, names[static_cast<std::size_t>(i)]);
+  // The new-car widgets show the picture of the level on offer.
+  ads.newCarSprites.clear();
+  for (int level = 0; level < kCarLevelCount; ++level) ads.newCarSprites.push_back(CarIconName(level));
+
+  auto* column = canvasObject.AddComponent<BoostColumn>();
+  for (int i = 0; i < slots; ++i) {
+    BuildBoostButton(scene, canvasObject, ads, i, names[static_cast<std::size_t>(i)]);
+    column->buttons.push_back(ads.adDetails[static_cast<std::size_t>(i)].buttonObject);
+  }
   BuildPopUps(scene, canvasObject, ads, slots, names);
   BuildRatePanel(scene, canvasObject, ads, ui);
   BuildNotice(canvasObject, ads);

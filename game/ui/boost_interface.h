@@ -2,6 +2,8 @@
 // the game's canvas and handed to the ad manager and the interface manager.
 #pragma once
 
+#include "platform/math_types.h"
+
 #include <string>
 
 namespace lt {
@@ -32,6 +34,10 @@ inline constexpr const char* kRateUsCloseName = "RateUsClose";
 // Call it once, after the ad manager exists and before its start (the first frame), so the start
 // hides the buttons of slots not yet offered. Slots beyond the six known ones get no widgets.
 void CreateBoostInterface(GameObject& canvasObject, AdsM& ads, UIM& ui);
+
+// The boost column's slot positions in canvas units (anchored at the right edge's middle): the
+// i-th shown button, counted from the top, in slot order.
+[[nodiscard]] Vec2 BoostColumnPosition(int shownIndex);
 
 // "Boost" + slot name, and so on; the names CreateBoostInterface gives the slot's objects.
 [[nodiscard]] std::string BoostButtonName(const std::string& slotName);

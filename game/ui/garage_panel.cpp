@@ -7,6 +7,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
 #include "ui/interface_manager.h"
+#include "traffic/car_icons.h"
 #include "ui/options.h"
 #include "ui/price_formatting.h"
 #include "ui/widget_building.h"
@@ -80,6 +81,7 @@ void MyCarsPanel::ShowCars(const std::vector<GM::CarClass>& cars) {
     }
     SetText(row.carAmount, std::to_string(kind.carLevel));
     SetText(row.carValue, PriceFormatting(kind.carValue, UIM::Instance()->culture));
+    SetText(row.carName, kind.carName);
   }
 }
 
@@ -92,12 +94,9 @@ const Color kBackdropColor(0, 0, 0, 0.45f);
 const Color kButtonColor(0.98f, 0.62f, 0.16f, 1);
 const Color kOnColor(0.30f, 0.75f, 0.35f, 1);
 const Color kOffColor(0.45f, 0.45f, 0.50f, 1);
-const Color kLockedColor(0.22f, 0.22f, 0.26f, 1);
-// One picture colour per car level, from the first to the tenth.
-const Color kLevelColors[kCarLevelCount] = {
-    {0.85f, 0.85f, 0.85f, 1}, {0.35f, 0.65f, 0.95f, 1}, {0.30f, 0.80f, 0.40f, 1}, {0.95f, 0.85f, 0.25f, 1},
-    {0.95f, 0.55f, 0.20f, 1}, {0.90f, 0.25f, 0.25f, 1}, {0.75f, 0.35f, 0.85f, 1}, {0.25f, 0.80f, 0.80f, 1},
-    {0.95f, 0.45f, 0.70f, 1}, {0.20f, 0.20f, 0.20f, 1}};
+// A locked level shows its car's outline in shadow under a question mark.
+const Color kLockedColor(0.26f, 0.28f, 0.34f, 1);
+const Color kNameColor(0.80f, 0.86f, 0.95f, 1);
 
 // A filled label that covers its parent, the look of one side of a switch.
 GameObject* AddFace(GameObject& parent, const char* name, const char* caption, Color color) {
@@ -165,27 +164,34 @@ GameObject* BuildOptionsPanel(GameObject& root, Options& options) {
 MyCarsPanel* BuildGaragePanel(GameObject& root) {
   constexpr float kRowHeight = 118;
   constexpr float kFirstRowY = -260;  // below the title and the column heads
+  // Column centres and widths, from the window's middle.
+  constexpr float kLevelX = -515, kPictureX = -340, kNameX = -20, kOwnedX = 245, kValueX = 445;
+  constexpr Vec2 kPictureSize(210, 100);
   GameObject* window = nullptr;
-  GameObject* panel = AddPanel(root, "GaragePanel", Vec2(1200, 1720), window);
+  GameObject* panel = AddPanel(root, "GaragePanel", Vec2(1260, 1720), window);
   CreateLabel(*window, "Title", "Garage", Vec2(0.5f, 1), Vec2(0, -80), Vec2(1000, 110), 80);
-  CreateLabel(*window, "LevelHead", "Level", Vec2(0.5f, 1), Vec2(-400, -170), Vec2(300, 70), 44);
-  CreateLabel(*window, "OwnedHead", "Owned", Vec2(0.5f, 1), Vec2(120, -170), Vec2(300, 70), 44);
-  CreateLabel(*window, "ValueHead", "Per gate", Vec2(0.5f, 1), Vec2(400, -170), Vec2(300, 70), 44);
+  CreateLabel(*window, "LevelHead", "Level", Vec2(0.5f, 1), Vec2(kLevelX, -170), Vec2(150, 70), 40);
+  CreateLabel(*window, "NameHead", "Car", Vec2(0.5f, 1), Vec2(kNameX, -170), Vec2(300, 70), 40);
+  CreateLabel(*window, "OwnedHead", "Owned", Vec2(0.5f, 1), Vec2(kOwnedX, -170), Vec2(190, 70), 40);
+  CreateLabel(*window, "ValueHead", "Per gate", Vec2(0.5f, 1), Vec2(kValueX, -170), Vec2(230, 70), 40);
 
   auto* garage = panel->AddComponent<MyCarsPanel>();
   for (int i = 0; i < kCarLevelCount; ++i) {
     const float y = kFirstRowY - kRowHeight * static_cast<float>(i);
-    GameObject* row = CreateWidget(*window, "Row", Vec2(0.5f, 1), Vec2(0, y), Vec2(1120, kRowHeight - 10));
-    CreateLabel(*row, "Level", std::to_string(i + 1), Vec2(0.5f, 0.5f), Vec2(-400, 0), Vec2(200, 90), 56);
+    GameObject* row = CreateWidget(*window, "Row", Vec2(0.5f, 1), Vec2(0, y), Vec2(1200, kRowHeight - 10));
+    CreateLabel(*row, "Level", std::to_string(i + 1), Vec2(0.5f, 0.5f), Vec2(kLevelX, 0), Vec2(120, 90), 56);
     MyCarsPanel::ImageClass cells;
-    GameObject* picture = CreateWidget(*row, "Car", Vec2(0.5f, 0.5f), Vec2(-160, 0), Vec2(160, 90));
-    cells.carImages[0] = Ref<Image>(AddImage(*picture, kLevelColors[i], false));
-    cells.carImages[0]->sprite = "car" + std::to_string(i + 1);
-    GameObject* locked = CreateWidget(*row, "Locked", Vec2(0.5f, 0.5f), Vec2(-160, 0), Vec2(160, 90));
-    cells.carImages[1] = Ref<Image>(AddImage(*locked, kLockedColor, false));
-    CreateLabel(*locked, "Mark", "?", Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(160, 90), 60);
-    cells.carAmount = Ref<Text>(CreateLabel(*row, "Amount", "0", Vec2(0.5f, 0.5f), Vec2(120, 0), Vec2(300, 90), 56));
-    cells.carValue = Ref<Text>(CreateLabel(*row, "Value", "$0", Vec2(0.5f, 0.5f), Vec2(400, 0), Vec2(300, 90), 56));
+    // The picture is the kind's model as it drives; the locked one its shadow.
+    GameObject* picture = CreateWidget(*row, "Car", Vec2(0.5f, 0.5f), Vec2(kPictureX, 0), kPictureSize);
+    cells.carImages[0] = Ref<Image>(AddImage(*picture, Color::White(), false, CarIconName(i)));
+    GameObject* locked = CreateWidget(*row, "Locked", Vec2(0.5f, 0.5f), Vec2(kPictureX, 0), kPictureSize);
+    cells.carImages[1] = Ref<Image>(AddImage(*locked, kLockedColor, false, CarIconName(i)));
+    CreateLabel(*locked, "Mark", "?", Vec2(0.5f, 0.5f), Vec2(0, 0), kPictureSize, 60);
+    Text* name = CreateLabel(*row, "Name", "", Vec2(0.5f, 0.5f), Vec2(kNameX, 0), Vec2(300, 90), 48, false);
+    name->color = kNameColor;
+    cells.carName = Ref<Text>(name);
+    cells.carAmount = Ref<Text>(CreateLabel(*row, "Amount", "0", Vec2(0.5f, 0.5f), Vec2(kOwnedX, 0), Vec2(190, 90), 56));
+    cells.carValue = Ref<Text>(CreateLabel(*row, "Value", "$0", Vec2(0.5f, 0.5f), Vec2(kValueX, 0), Vec2(230, 90), 56));
     garage->carImages.push_back(std::move(cells));
   }
   AddButton(*window, "Close", Vec2(0.5f, 0), Vec2(0, 100), Vec2(400, 130), kButtonColor, "Close",
@@ -200,8 +206,10 @@ OptionsAndGarage CreateOptionsAndGarage(GameObject& canvasObject) {
   root->AddComponent<RectTransform>()->StretchToParent();
   OptionsAndGarage built;
   built.options = root->AddComponent<Options>();
-  built.optionsPanel = BuildOptionsPanel(*root, *built.options);
-  built.garage = BuildGaragePanel(*root);
+  built.panels = canvasObject.scene().CreateObject("OptionsAndGaragePanels", &canvasObject);
+  built.panels->AddComponent<RectTransform>()->StretchToParent();
+  built.optionsPanel = BuildOptionsPanel(*built.panels, *built.options);
+  built.garage = BuildGaragePanel(*built.panels);
   built.options->ProcessOptions();  // the off faces until the switches are read at start
 
   const Ref<GameObject> optionsPanel(built.optionsPanel);
@@ -211,9 +219,8 @@ OptionsAndGarage CreateOptionsAndGarage(GameObject& canvasObject) {
             [optionsPanel, garagePanel] { Toggle(optionsPanel, garagePanel); }, 54);
   AddButton(*root, "GarageButton", Vec2(0, 1), Vec2(150, -460), Vec2(260, 130), kButtonColor, "Garage",
             [optionsPanel, garagePanel] { Toggle(garagePanel, optionsPanel); }, 54);
-  // The panels cover the corner buttons while open: draw order follows creation order.
-  built.optionsPanel->SetAsLastSibling();
-  garagePanel->SetAsLastSibling();
+  // The panels cover the corner buttons while open: draw order follows sibling order.
+  built.panels->SetAsLastSibling();
   return built;
 }
 

@@ -23,6 +23,7 @@ class MyCarsPanel : public ComponentOf<MyCarsPanel> {
     std::array<Ref<Image>, 2> carImages;  // [0] the car's picture, [1] its locked picture
     Ref<Text> carAmount;                  // cars owned
     Ref<Text> carValue;                   // money per gate pass
+    Ref<Text> carName;                    // the kind's name, as GM::cars has it
   };
 
   std::vector<ImageClass> carImages;  // row i shows car kind i of GM::cars
@@ -47,12 +48,16 @@ struct OptionsAndGarage {
   Options* options = nullptr;          // on an always-active object, so Options::Instance finds it
   GameObject* optionsPanel = nullptr;  // hidden until the options button is pressed
   MyCarsPanel* garage = nullptr;       // on the garage panel, hidden until the garage button is pressed
+  // The object holding both panels, drawn over the two corner buttons; a scene that builds widgets
+  // after these (the HUD, the boost column) moves it above them.
+  GameObject* panels = nullptr;
 };
 
 // Builds, under `canvasObject`: an options button in the top-right corner opening a panel with
 // the sound and vibration switches, and a garage button in the top-left corner opening the garage
-// panel with one row per car level (kCarLevelCount rows). Both panels have a close button and
-// start hidden.
+// panel with one row per car level (kCarLevelCount rows: the level, the kind's picture,
+// CarIconName(level), its name, cars owned, money per gate pass). Both panels have a close button
+// and start hidden.
 OptionsAndGarage CreateOptionsAndGarage(GameObject& canvasObject);
 
 }  // namespace lt

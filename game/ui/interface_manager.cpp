@@ -14,7 +14,19 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 
+#include <fmt/format.h>
+
 namespace lt {
+
+std::string CreationIntervalText(float baseSeconds, float speedUp, int owned) {
+  // The wait of the car creation between two cars (game seconds at normal speed). Whole seconds
+  // hide what a growing fleet does to it (twelve seconds over 42 cars would read as 0), so short
+  // intervals keep two significant digits.
+  const float seconds = (baseSeconds / speedUp) / static_cast<float>(owned);
+  if (seconds >= 9.5f) return std::to_string(Nearest(seconds));
+  if (seconds >= 0.995f) return fmt::format("{:.1f}", seconds);
+  return fmt::format("{:.2g}", seconds);
+}
 
 void UIM::Start() { oldGold = GM::Instance()->gold; }
 
@@ -25,8 +37,7 @@ void UIM::Update() {
   if (carAmountPerMinute) {
     const int owned = gm.TotalCarCount();
     // With no car owned no car is ever created; there is no interval to show.
-    carAmountPerMinute->text =
-        owned > 0 ? std::to_string(Nearest(gm.baseSecondCreation / static_cast<float>(owned))) : "-";
+    carAmountPerMinute->text = owned > 0 ? CreationIntervalText(gm.baseSecondCreation, gm.baseSecondCreationSpeedUp, owned) : "-";
   }
   // What the gates paid over the last minute, sampled once a real second.
   const double now = engine().time().unscaledTime();

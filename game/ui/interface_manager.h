@@ -76,4 +76,9 @@ class UIM : public ext::SingletonComponent<UIM>, public GameView {
   Ref<PurchaseButtons> purchaseButtons_;
 };
 
+// The HUD's "new car every" figure: the seconds the car creation waits between two cars with
+// `owned` cars owned (base / speed-up / owned, game seconds at normal speed), whole from 10 s
+// and with two significant digits below.
+[[nodiscard]] std::string CreationIntervalText(float baseSeconds, float speedUp, int owned);
+
 }  // namespace lt

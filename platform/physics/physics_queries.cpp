@@ -31,6 +31,66 @@ int PhysicsWorld::Impl::CollectSphere(Vec3 center, float radius, uint32_t layerM
   return hitCount;
 }
 
+Collider* PhysicsWorld::Impl::FirstAlong(std::span<const Vec3> centers, float radius, int maxHits,
+                                        bool (*accept)(void*, Collider&), void* context, uint32_t layerMask,
+                                        QueryTriggers q) {
+  if (!(radius >= 0) || maxHits <= 0) return nullptr;
+  // One box around every sphere that CollectSphere would answer (a sphere off the map answers nothing).
+  physics::Aabb box;
+  bool any = false;
+  for (const Vec3& c : centers) {
+    if (!std::isfinite(c.x + c.y + c.z)) continue;
+    const physics::Aabb b{c - Vec3(radius), c + Vec3(radius)};
+    box = any ? physics::Aabb{glm::min(box.min, b.min), glm::max(box.max, b.max)} : b;
+    any = true;
+  }
+  if (!any) return nullptr;
+  Flush();
+  // Every collider a single sphere's walk could keep overlaps the row's box, so it is among these.
+  rowSlots.clear();
+  ForEachCandidate(box, NextStamp(), layerMask, q == QueryTriggers::Ignore, [&](uint32_t slot) {
+    rowSlots.push_back(slot);
+    return true;
+  });
+  for (size_t i = 1; i < rowSlots.size(); ++i)
+    for (size_t j = i; j > 0 && ids[rowSlots[j - 1]].order > ids[rowSlots[j]].order; --j)
+      std::swap(rowSlots[j - 1], rowSlots[j]);
+  auto touches = [&](uint32_t slot, const Vec3& c) {
+    const physics::Aabb b{c - Vec3(radius), c + Vec3(radius)};
+    return physics::AabbOverlap(hot[slot].bounds, b) && physics::SphereOverlaps(c, radius, shapes[slot]);
+  };
+  if (rowSlots.size() <= static_cast<size_t>(maxHits)) {
+    // No sphere can hold more hits than the caller has room for, so the answer is the accepted
+    // collider with the earliest sphere it touches, the first registered among equals. Taken in
+    // registration order, a collider needs testing only against spheres before the best so far.
+    size_t best = centers.size();
+    Collider* found = nullptr;
+    for (const uint32_t slot : rowSlots) {
+      for (size_t i = 0; i < best; ++i) {
+        const Vec3& c = centers[i];
+        if (!std::isfinite(c.x + c.y + c.z) || !touches(slot, c)) continue;
+        if (accept(context, *ids[slot].collider)) {
+          best = i;
+          found = ids[slot].collider;
+        }
+        break;  // later spheres cannot make this collider earlier
+      }
+      if (best == 0) break;
+    }
+    return found;
+  }
+  for (const Vec3& c : centers) {
+    if (!std::isfinite(c.x + c.y + c.z)) continue;
+    int touching = 0;
+    for (const uint32_t slot : rowSlots) {
+      if (!touches(slot, c)) continue;
+      if (touching++ == maxHits) break;  // the rest would not have fitted in the caller's buffer
+      if (accept(context, *ids[slot].collider)) return ids[slot].collider;
+    }
+  }
+  return nullptr;
+}
+
 bool PhysicsWorld::Impl::Cast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit, float maxDistance,
                               uint32_t layerMask, QueryTriggers q) {
   const float len = glm::length(direction);
@@ -104,6 +164,12 @@ int PhysicsWorld::OverlapSphereNonAlloc(Vec3 center, float radius, std::span<Col
                          static_cast<int>(out.size()));
   for (int i = 0; i < n; ++i) out[static_cast<size_t>(i)] = impl_->hits[static_cast<size_t>(i)].second;
   return n;
+}
+
+Collider* PhysicsWorld::FirstOverlapAlong(std::span<const Vec3> centers, float radius, int maxHits,
+                                          bool (*accept)(void*, Collider&), void* context, uint32_t layerMask,
+                                          QueryTriggers triggers) {
+  return impl_->FirstAlong(centers, radius, maxHits, accept, context, layerMask, triggers);
 }
 
 bool PhysicsWorld::CheckSphere(Vec3 center, float radius, uint32_t layerMask, QueryTriggers triggers) {

@@ -35,6 +35,7 @@ void PhysicsWorld::Impl::FindPairs() {
     const Collider& tc = *tid.collider;
     const GameObject* tObject = &tc.gameObject();
     const Rigidbody* tBody = cold[t].body.Get();
+    if (!tBody && th.bounds.min.y > pairableTop) continue;  // nothing it could meet reaches this high
     const uint32_t allowed = ~ignore[th.layer];
     const physics::WorldShape& tShape = shapes[t];
     ForEachCandidate(th.bounds, NextStamp(), allowed, false, [&](uint32_t o) {

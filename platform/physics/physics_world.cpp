@@ -202,6 +202,7 @@ void PhysicsWorld::Impl::Place(uint32_t slot, const Aabb& bounds) {
   Hot& h = hot[slot];
   Cold& cd = cold[slot];
   h.bounds = bounds;
+  if (!h.trigger || cd.body) pairableTop = std::max(pairableTop, bounds.max.y);
   if (!anyBounds) {
     worldBounds = bounds;
     anyBounds = true;
@@ -271,6 +272,7 @@ void PhysicsWorld::Impl::ClearAll() {
   liveCount = 0;
   grid.Clear();
   anyBounds = false;
+  pairableTop = -std::numeric_limits<float>::infinity();
   triggerSlots.clear();
   triggersDirty = false;
   pairs.clear();

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -111,6 +112,8 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     return static_cast<uint8_t>(l >= 0 && l < 32 ? l : 0);
   }
   int CollectSphere(Vec3 center, float radius, uint32_t layerMask, QueryTriggers q, bool firstOnly);
+  Collider* FirstAlong(std::span<const Vec3> centers, float radius, int maxHits, bool (*accept)(void*, Collider&),
+                       void* context, uint32_t layerMask, QueryTriggers q);
   bool Cast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit, float maxDistance, uint32_t layerMask,
             QueryTriggers q);
 
@@ -143,6 +146,10 @@ struct PhysicsWorld::Impl final : TransformWatcher {
   physics::SpatialGrid grid;
   physics::Aabb worldBounds;  // grows to hold every collider ever placed; clips long casts
   bool anyBounds = false;
+  // The highest top (y) of every collider ever placed that a trigger without a body could touch: a
+  // collider that is solid or has a body. A bodiless trigger above it (a light lifted away while
+  // green) has nothing to meet, so its pair search is skipped.
+  float pairableTop = -std::numeric_limits<float>::infinity();
 
   uint32_t ignore[32] = {};
 
@@ -155,6 +162,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
   // Query scratch: the first hitCount entries hold the last query's hits.
   std::vector<std::pair<uint64_t, Collider*>> hits = std::vector<std::pair<uint64_t, Collider*>>(64);
   int hitCount = 0;
+  std::vector<uint32_t> rowSlots;  // FirstAlong's candidates, in registration order
   static constexpr int kGather = 512;
   std::unique_ptr<uint32_t[]> gather = std::make_unique<uint32_t[]>(kGather);  // candidate scratch
 

@@ -2,6 +2,7 @@
 #include "platform/render/trail_renderer.h"
 
 #include "platform/engine.h"
+#include "platform/render/presentation.h"
 
 namespace lt {
 
@@ -21,8 +22,14 @@ void TrailRenderer::Push(const TrailPoint& p) {
   ++count_;
 }
 
-void TrailRenderer::LateUpdate() {
-  const double now = engine().time().time();
+void TrailRenderer::OnEnable() {
+  Clear();
+  engine().presentation().AddTrail(this);
+}
+
+void TrailRenderer::OnDisable() { engine().presentation().RemoveTrail(this); }
+
+void TrailRenderer::Sample(double now) {
   while (count_ > 0 && now - point(0).time > static_cast<double>(time)) {
     head_ = (head_ + 1) % kMaxPoints;
     --count_;

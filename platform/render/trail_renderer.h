@@ -1,4 +1,5 @@
 // Trails: a bounded history of recent world positions, stamped in game time, that the client draws.
+// The renderer samples a trail once a drawn frame while it is in view (see Presentation).
 #pragma once
 
 #include "platform/math_types.h"
@@ -33,9 +34,10 @@ class TrailRenderer : public ComponentOf<TrailRenderer> {
   [[nodiscard]] float WidthAt(double age) const;
   void Clear() { head_ = count_ = 0; }
 
-  // Records the position after everything has moved this frame and drops expired points.
-  void LateUpdate() override;
-  void OnEnable() override { Clear(); }
+  // Drops the points older than `time` at game time `now` and records the current position.
+  void Sample(double now);
+  void OnEnable() override;
+  void OnDisable() override;
 
  private:
   void Push(const TrailPoint& p);

@@ -53,6 +53,10 @@ class Text : public ComponentOf<Text, Graphic> {
   float fontSize = 40;  // canvas units
   TextAnchor alignment = TextAnchor::MiddleCenter;
   bool bold = false;
+  // Where fontSize would overflow the rectangle (a word cut in two, or more lines than its height
+  // holds), the client draws the text smaller, down to minFontSize (platform/ui/text_fitting.h).
+  bool shrinkToFit = true;
+  float minFontSize = 24;  // canvas units
 };
 
 }  // namespace lt

@@ -4,6 +4,7 @@
 #include "platform/object.h"
 #include "platform/ui/pointer_event.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/vector_sprite.h"
 
 #include <string_view>
 #include <vector>
@@ -61,6 +62,10 @@ class UiSystem {
   // depth-first); nullptr when there is none.
   [[nodiscard]] Button* FindButton(std::string_view objectName) const;
 
+  // Named pictures an Image's sprite may refer to, beside the few the client draws itself.
+  [[nodiscard]] SpriteLibrary& sprites() { return sprites_; }
+  [[nodiscard]] const SpriteLibrary& sprites() const { return sprites_; }
+
   // Called by Canvas when it is enabled or disabled.
   void Register(Canvas& canvas);
   void Unregister(Canvas& canvas);
@@ -86,6 +91,7 @@ class UiSystem {
   Engine& engine_;
   std::vector<Ref<Canvas>> canvases_;
   std::vector<PointerState> pointers_;
+  SpriteLibrary sprites_;
 };
 
 }  // namespace lt

@@ -6,8 +6,10 @@
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
+#include "platform/render/presentation.h"
 #include "platform/render/trail_renderer.h"
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -196,17 +198,49 @@ TEST(TrailRendererTest, KeepsRecentPositionsInGameTime) {
   GameObject* g = engine.scene().CreateObject("car");
   auto* t = g->AddComponent<TrailRenderer>();
   t->time = 0.5f;
+  // Frames alone record nothing: points are taken when a frame is drawn.
+  engine.RunFrames(clock, 5);
+  EXPECT_EQ(t->pointCount(), 0u);
   for (int i = 0; i < 120; ++i) {
     g->transform().SetPosition({static_cast<float>(i), 0, 0});
     engine.RunFrame(1.0 / 60.0);
+    engine.presentation().Present(CameraView(engine.time().time()));
   }
   // Points no older than half a game second: the frame now plus the 30 before it.
   ASSERT_EQ(t->pointCount(), 31u);
   EXPECT_EQ(t->point(t->pointCount() - 1).position.x, 119.0f);
   EXPECT_EQ(t->point(0).position.x, 89.0f);
   t->emitting = false;
-  engine.RunFrames(clock, 40);
+  for (int i = 0; i < 40; ++i) {
+    engine.RunFrame(1.0 / 60.0);
+    engine.presentation().Present(CameraView(engine.time().time()));
+  }
   EXPECT_EQ(t->pointCount(), 0u);
+}
+
+TEST(TrailRendererTest, OnlyTrailsInViewAreSampledAndDisabledOnesLeave) {
+  Engine engine;
+  GameObject* near = engine.scene().CreateObject("near");
+  GameObject* far = engine.scene().CreateObject("far");
+  near->transform().SetPosition({0, 0, 10});
+  far->transform().SetPosition({500, 0, 10});
+  auto* a = near->AddComponent<TrailRenderer>();
+  auto* b = far->AddComponent<TrailRenderer>();
+  // A camera at the origin looking along +z with a 60-degree field: the far trail is off to the side.
+  const Mat4 viewProjection = glm::perspectiveLH_NO(glm::radians(60.0f), 1.0f, 0.3f, 1000.0f);
+  const CameraView view(viewProjection, 0.0);
+  EXPECT_TRUE(view.Sees({0, 0, 10}, 0));
+  EXPECT_FALSE(view.Sees({500, 0, 10}, 3));
+  EXPECT_TRUE(view.Sees({0, 0, -0.5f}, 1));  // behind the near plane, but the sphere reaches it
+  engine.presentation().Present(view);
+  EXPECT_EQ(a->pointCount(), 1u);
+  EXPECT_EQ(b->pointCount(), 0u);
+  ASSERT_EQ(engine.presentation().visibleTrails().size(), 1u);
+  EXPECT_EQ(engine.presentation().visibleTrails()[0], a);
+  near->SetActive(false);
+  EXPECT_TRUE(engine.presentation().visibleTrails().empty());
+  engine.presentation().Present(CameraView(engine.time().time()));
+  EXPECT_EQ(engine.presentation().visibleTrails(), std::vector<TrailRenderer*>{b});
 }
 
 TEST(TrailRendererTest, RingIsBounded) {
@@ -217,6 +251,7 @@ TEST(TrailRendererTest, RingIsBounded) {
   for (int i = 0; i < 400; ++i) {
     g->transform().SetPosition({static_cast<float>(i), 0, 0});
     engine.RunFrame(1.0 / 60.0);
+    t->Sample(engine.time().time());
   }
   ASSERT_EQ(t->pointCount(), TrailRenderer::kMaxPoints);
   EXPECT_EQ(t->point(0).position.x, 400.0f - TrailRenderer::kMaxPoints);

@@ -3,6 +3,7 @@
 #include "tests/support/economy_scene.h"
 
 #include "platform/physics/collider.h"
+#include "platform/render/presentation.h"
 #include "platform/render/trail_renderer.h"
 #include "traffic/car_model.h"
 #include "tuning/remote_tuning.h"
@@ -266,6 +267,8 @@ TEST_F(SpeedAndStats, SimulationSpeedByTapAndBoosts) {
     Frames(1);
     EXPECT_FLOAT_EQ(gm().simulationSpeed, c.expected);
     EXPECT_FLOAT_EQ(gm().baseSecondCreationSpeedUp, c.tapping || c.autoTap > 1 ? 3.0f : 1.0f);
+    // Trails follow the speed on drawn frames.
+    engine.presentation().Present(CameraView(engine.time().time()));
     const Car& car = *gm().cars[0].cars[0];
     for (const TrailRenderer* trail :
          car.activeModel()->gameObject().GetComponentsInChildren<TrailRenderer>(true))

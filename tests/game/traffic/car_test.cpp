@@ -4,16 +4,23 @@
 
 #include "platform/physics/collider.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/presentation.h"
+#include "platform/render/trail_renderer.h"
 #include "platform/tween/tween_manager.h"
+#include "tests/support/must.h"
 #include "tests/support/traffic_fixture.h"
+#include "traffic/car_model.h"
 #include "traffic/emoji.h"
 #include "traffic/traffic_light.h"
+
+#include <glm/gtc/matrix_transform.hpp>
 
 #include <cmath>
 
 namespace lt {
 namespace {
 
+using testing_support::Must;
 using testing_traffic::TrafficScene;
 
 class CarDriving : public TrafficScene {
@@ -280,6 +287,7 @@ TEST_F(CarDriving, RotateTurnsAQuarterWayAndSteersTheFrontWheels) {
   const float spin = car->wheelRotation.x;
 
   car->Rotate(Vec3(1, 0, 1));  // 45 degrees to the right of forward (+z)
+  car->PoseWheels();
   EXPECT_NEAR(car->wheelRotation.x, spin + std::sqrt(2.0f) * 150.0f, 1e-2f);
   const Quat full = LookRotation(Vec3(1, 0, 1));
   EXPECT_NEAR(QuatAngle(car->transform().rotation(), full), 45.0f * 0.75f, 0.5f);
@@ -291,8 +299,42 @@ TEST_F(CarDriving, RotateTurnsAQuarterWayAndSteersTheFrontWheels) {
   // Standing still straightens the steering.
   const Quat body = car->transform().rotation();
   car->Rotate(car->transform().position());
+  car->PoseWheels();
   EXPECT_NEAR(QuatAngle(model->wheels[0]->transform().localRotation(), QuatFromEuler(car->wheelRotation)), 0.0f, 0.1f);
   EXPECT_NEAR(QuatAngle(car->transform().rotation(), body), 0.0f, 1e-3f);
+}
+
+TEST_F(CarDriving, WheelsAndTrailsChangeOnlyOnDrawnFramesForCarsInView) {
+  Road* road = MakeRoad("Lane", {{0, 0, 0}, {0, 0, 100}});
+  Car* seen = PlaceCar(0, road, 0.1f);
+  Road* aside = MakeRoad("Aside", {{400, 0, 0}, {400, 0, 100}});
+  Car* unseen = PlaceCar(0, aside, 0.1f);
+  GameObject* seenWheel = &Must(seen->activeModel()->wheels[2].Get());
+  GameObject* unseenWheel = &Must(unseen->activeModel()->wheels[2].Get());
+  const Quat seenBefore = seenWheel->transform().localRotation();
+  const Quat unseenBefore = unseenWheel->transform().localRotation();
+  TrailRenderer* seenTrail = seen->activeModel()->trailRenderers().at(0).Get();
+  TrailRenderer* unseenTrail = unseen->activeModel()->trailRenderers().at(0).Get();
+  gm().simulationSpeed = 3;
+
+  // Driving alone (a headless run) poses no wheel, sets no trail time and records no trail point.
+  Frames(30);
+  EXPECT_GT(seen->wheelRotation.x, 0.0f);
+  EXPECT_EQ(seenWheel->transform().localRotation(), seenBefore);
+  EXPECT_EQ(seenTrail->time, 0.5f);
+  EXPECT_EQ(seenTrail->pointCount(), 0u);
+
+  // A camera above the first lane, looking down at it, sees the first car only.
+  const Mat4 viewProjection = glm::perspectiveLH_NO(glm::radians(40.0f), 1.0f, 0.3f, 200.0f) *
+                              glm::inverse(glm::translate(Mat4(1.0f), Vec3(0, 40, 10)) *
+                                           glm::mat4_cast(LookRotation(Vec3(0, -1, 0.001f))));
+  engine.presentation().Present(CameraView(viewProjection, engine.time().time()));
+  EXPECT_NEAR(QuatAngle(seenWheel->transform().localRotation(), QuatFromEuler(seen->wheelRotation)), 0.0f, 0.1f);
+  EXPECT_EQ(seenTrail->time, 1.5f);
+  EXPECT_EQ(seenTrail->pointCount(), 1u);
+  EXPECT_EQ(unseenWheel->transform().localRotation(), unseenBefore);
+  EXPECT_EQ(unseenTrail->time, 0.5f);
+  EXPECT_EQ(unseenTrail->pointCount(), 0u);
 }
 
 TEST_F(CarDriving, PriorityIsDrawnPerCarFromTheWholeRangeButTheEnds) {

@@ -178,5 +178,21 @@ TEST_F(BoostInterface, MissingSlotsAreReportedAndGetNoWidgets) {
   EXPECT_EQ(lean.adDetails[2].popUpPanel->name, "PopUpSlot2");
 }
 
+TEST_F(BoostInterface, TheShownBoostButtonsStandTogetherFromTheTopOfTheColumn) {
+  // Only the speed and new-car boosts offered so far: they take the first two places.
+  Slot(kSpeedSlot).buttonObject->SetActive(true);
+  Slot(kNewCarSlot).buttonObject->SetActive(true);
+  Frames(1);
+  auto at = [&](int slot) { return Must(Slot(slot).buttonObject->GetComponent<RectTransform>()).anchoredPosition; };
+  EXPECT_EQ(at(kSpeedSlot), BoostColumnPosition(0));
+  EXPECT_EQ(at(kNewCarSlot), BoostColumnPosition(1));
+  // An earlier slot offered later goes above them, in slot order.
+  Slot(kFeverSlot).buttonObject->SetActive(true);
+  Frames(1);
+  EXPECT_EQ(at(kFeverSlot), BoostColumnPosition(0));
+  EXPECT_EQ(at(kSpeedSlot), BoostColumnPosition(1));
+  EXPECT_EQ(at(kNewCarSlot), BoostColumnPosition(2));
+}
+
 }  // namespace
 }  // namespace lt

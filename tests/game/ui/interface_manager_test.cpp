@@ -36,13 +36,28 @@ TEST_F(Hud, FiguresAreRefreshedEveryFrame) {
   ui().incomePerMinute = MakeText("income");
   engine.RunFrame(1.0 / 60);
   EXPECT_EQ(ui().carAmount->text, "0");
-  EXPECT_EQ(ui().carAmountPerMinute->text, "10");  // 60 s over 6 owned cars
+  EXPECT_EQ(ui().carAmountPerMinute->text,
+            CreationIntervalText(gm().baseSecondCreation, gm().baseSecondCreationSpeedUp, 6));
   EXPECT_EQ(ui().incomePerMinute->text, "$0");  // nothing earned yet
 
   gm().simulationSpeed = 2.5f;
   gm().cars[0].carLevel = 3;  // 7 owned: 8.571 s
   engine.RunFrame(1.0 / 60);
-  EXPECT_EQ(ui().carAmountPerMinute->text, "9");
+  EXPECT_EQ(ui().carAmountPerMinute->text,
+            CreationIntervalText(gm().baseSecondCreation, gm().baseSecondCreationSpeedUp, 7));
+}
+
+TEST(CreationInterval, ShowsTheRealWaitAndKeepsShortOnesReadable) {
+  struct Case {
+    float base, speedUp;
+    int owned;
+    const char* text;
+  };
+  const Case cases[] = {
+      {60, 1, 6, "10"}, {60, 1, 7, "8.6"}, {12, 2, 5, "1.2"}, {12, 2, 42, "0.14"}, {12, 2, 6000, "0.001"},
+      {12, 2, 1, "6.0"}, {40, 2, 1, "20"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CreationIntervalText(c.base, c.speedUp, c.owned), c.text) << c.owned;
 }
 
 // The income figure is what the gates really paid in the last minute, not a rate.

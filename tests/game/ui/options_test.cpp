@@ -9,6 +9,7 @@
 #include "platform/store/key_value_store.h"
 #include "platform/time.h"
 #include "platform/ui/selectable.h"
+#include "traffic/car_icons.h"
 #include "ui/garage_panel.h"
 #include "tests/support/must.h"
 
@@ -168,6 +169,11 @@ TEST_F(Garage, OwningALevelUnlocksEveryLevelBelowIt) {
     EXPECT_EQ(Unlocked(i), i <= 2);
     EXPECT_EQ(Amount(i), i == 2 ? "4" : "0");
     EXPECT_EQ(Value(i), i == 3 ? "$123.5K" : "$" + std::to_string(10 * (i + 1)));
+    // Each row names its kind and shows that kind's own picture, locked or not.
+    const MyCarsPanel::ImageClass& row = panel().carImages[static_cast<size_t>(i)];
+    EXPECT_EQ(row.carName->text, gm().cars[static_cast<size_t>(i)].carName);
+    EXPECT_EQ(row.carImages[0]->sprite, CarIconName(i));
+    EXPECT_EQ(row.carImages[1]->sprite, CarIconName(i));
   }
 }
 
@@ -207,7 +213,7 @@ TEST_F(Garage, ARowWithoutACarKindIsReportedOnce) {
 }
 
 TEST_F(Garage, CornerButtonsOpenOnePanelAtATime) {
-  GameObject* root = built.optionsPanel->parent();
+  GameObject* root = &built.options->gameObject();  // the corner buttons' object
   auto click = [&](const char* name) {
     for (GameObject* child : root->children())
       if (child->name == name) Must(child->GetComponent<Button>()).onClick.Invoke();
