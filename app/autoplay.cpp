@@ -32,6 +32,10 @@ constexpr std::string_view kClosePrefix = "PopUpClose";
 constexpr const char* kRateClose = "RateUsClose";
 constexpr const char* kRateRate = "RateUsRate";
 constexpr const char* kMerge = "Merge";
+constexpr const char* kWelcomeCollect = "WelcomeBackCollect";
+constexpr const char* kWelcomeDouble = "WelcomeBackDouble";
+// Played seconds the player waits for the welcome-back advertisement before collecting once.
+constexpr double kWelcomeAdWaitSeconds = 10;
 
 // A pointer belongs to a purchase button when it stands this close to the button's centre, as a
 // share of the screen height; pointers further away point at the play field.
@@ -170,6 +174,8 @@ ScreenView ReadScreen(Engine& engine) {
       view.boosts.push_back(name);
     } else if (name == kRateClose) {
       view.ratingOpen = true;
+    } else if (name == kWelcomeCollect) {
+      view.welcomeBackOpen = true;
     }
   }
 
@@ -190,9 +196,29 @@ ScreenView ReadScreen(Engine& engine) {
 
 std::vector<ScriptAction> DecideActions(const ScreenView& screen, const AutoplayPolicy& policy,
                                         AutoplayMemory& memory, double now) {
+  // A player who has just watched an advertisement declines the next ones for a while.
+  const bool adAllowed = policy.adCooldownSeconds <= 0 || !memory.lastAdAt ||
+                         memory.playSeconds - *memory.lastAdAt >= policy.adCooldownSeconds;
+  const auto watchAd = [&memory](std::string name) {
+    memory.lastAdAt = memory.playSeconds;
+    return std::vector<ScriptAction>{Click(std::move(name))};
+  };
+  // Welcome back: one try at the doubled collection when ads are accepted, else (or after a failed
+  // advertisement) collect.
+  if (screen.welcomeBackOpen) {
+    if (policy.acceptOffers && adAllowed && !memory.welcomeAdAt) {
+      memory.welcomeAdAt = memory.playSeconds;
+      return watchAd(kWelcomeDouble);
+    }
+    // The panel closes itself when the advertisement grants the double; give it time to play.
+    if (memory.welcomeAdAt && memory.playSeconds - *memory.welcomeAdAt < kWelcomeAdWaitSeconds) return {};
+    return {Click(kWelcomeCollect)};
+  }
   if (screen.ratingOpen) return {Click(policy.closeRating ? kRateClose : kRateRate)};
-  if (!screen.popUpAccepts.empty())
-    return {Click(policy.acceptOffers ? screen.popUpAccepts.front() : screen.popUpCloses.front())};
+  if (!screen.popUpAccepts.empty()) {
+    if (policy.acceptOffers && adAllowed) return watchAd(screen.popUpAccepts.front());
+    return {Click(screen.popUpCloses.front())};
+  }
 
   if (screen.hand) {
     const SeenHand& hand = *screen.hand;
@@ -254,12 +280,13 @@ std::vector<ScriptAction> DecideActions(const ScreenView& screen, const Autoplay
     memory.savingFor.clear();
     return {Click(kMerge)};
   }
+  if (!adAllowed) return {};
   if (policy.adButtons)
     for (const std::string& name : policy.purchaseOrder) {
       const SeenButton* b = FindSeen(screen, name);
-      if (b && b->shown && b->interactable && b->adIcon) return {Click(name)};
+      if (b && b->shown && b->interactable && b->adIcon) return watchAd(name);
     }
-  if (policy.pressBoosts && !screen.boosts.empty()) return {Click(screen.boosts.front())};
+  if (policy.pressBoosts && !screen.boosts.empty()) return watchAd(screen.boosts.front());
   return {};
 }
 
@@ -284,12 +311,13 @@ void AutoPlayer::Step(Engine& engine) {
   const ScreenView screen = ReadScreen(engine);
   if (look) {
     nextLook_ = now + policy_.decisionSeconds;
+    memory_.playSeconds = engine.time().unscaledTime();
     Play(engine, DecideActions(screen, policy_, memory_, now));
   }
   if (tap) {
     nextTap_ = now + 1.0 / policy_.tapsPerSecond;
     // A finger of its own would be needed beside a running drag; the tap waits for the next turn.
-    const bool modal = screen.ratingOpen || !screen.popUpAccepts.empty();
+    const bool modal = screen.ratingOpen || screen.welcomeBackOpen || !screen.popUpAccepts.empty();
     if (!modal && running_.empty()) Play(engine, {Tap(Vec2(screen.screenSize.x * 0.5f, screen.screenSize.y * 0.58f))});
   }
 }

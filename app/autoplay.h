@@ -42,6 +42,7 @@ struct ScreenView {
   std::vector<std::string> popUpAccepts;  // accept buttons of the open offer pop-ups
   std::vector<std::string> popUpCloses;   // their close buttons, in the same order
   bool ratingOpen = false;                // the rating panel is shown
+  bool welcomeBackOpen = false;           // the welcome-back panel is shown
   std::optional<SeenHand> hand;           // the tutorial pointer shown, if any
   Vec2 screenSize{540, 960};
 };
@@ -58,6 +59,9 @@ struct ScreenView {
 struct AutoplayMemory {
   std::string savingFor;    // the button money is held back for, empty when none
   double savingSince = 0;   // game time the saving began
+  double playSeconds = 0;   // played (real) seconds at this look, set by the caller
+  std::optional<double> lastAdAt;  // played seconds when an advertisement was last accepted
+  std::optional<double> welcomeAdAt;  // played seconds when the welcome-back double was asked for
 };
 
 // What to do on this look: at most one button press, or one tap or drag, as script actions due at

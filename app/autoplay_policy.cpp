@@ -45,7 +45,7 @@ AutoplayPolicyResult ParseAutoplayPolicy(std::string_view text, std::string_view
     nlohmann::json root = datafile::ParseDocument(text, file);
     check.Record(root, "", {},
                  {"tapsPerSecond", "purchaseOrder", "merge", "saveSeconds", "saveFactor", "acceptOffers",
-                  "adButtons", "pressBoosts", "closeRating", "decisionSeconds"});
+                  "adButtons", "pressBoosts", "closeRating", "decisionSeconds", "adCooldownSeconds"});
     AutoplayPolicy p;
     if (root.contains("tapsPerSecond")) p.tapsPerSecond = Number(check, root["tapsPerSecond"], "tapsPerSecond", 0, true, 30);
     if (root.contains("purchaseOrder")) {
@@ -80,6 +80,8 @@ AutoplayPolicyResult ParseAutoplayPolicy(std::string_view text, std::string_view
     if (root.contains("closeRating")) p.closeRating = Flag(check, root["closeRating"], "closeRating");
     if (root.contains("decisionSeconds"))
       p.decisionSeconds = Number(check, root["decisionSeconds"], "decisionSeconds", 0, false, 60);
+    if (root.contains("adCooldownSeconds"))
+      p.adCooldownSeconds = Number(check, root["adCooldownSeconds"], "adCooldownSeconds", 0, true, 86400);
     result.policy = std::move(p);
   } catch (const datafile::Refusal& refusal) {
     result.error = refusal.what();

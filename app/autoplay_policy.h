@@ -28,6 +28,9 @@ struct AutoplayPolicy {
   bool pressBoosts = false;  // press the boost buttons shown on the right
   bool closeRating = true;   // close the rating panel (else press "Rate")
   double decisionSeconds = 0.5;  // game seconds between two looks at the screen, above 0
+  // Played (real) seconds after an accepted advertisement in which every other one is declined:
+  // offers are closed, advertisement buttons and boosts left alone. 0 accepts every one.
+  double adCooldownSeconds = 0;
 
   bool operator==(const AutoplayPolicy&) const = default;
 

@@ -64,7 +64,9 @@ void BuildGameScene(Engine& engine, const GameAssets& assets, const GameSceneOpt
 
   GameObject* sun = scene.CreateObject("Sun");
   sun->AddComponent<Light>()->intensity = 1.0f;
-  sun->transform().SetEulerAngles({55, 30, 0});
+  // Low enough for long shadows, from the left: they fall to the right, beside the trees and cars
+  // rather than behind them, and the faces the camera sees stay sunlit.
+  sun->transform().SetEulerAngles({50, 105, 0});
 
   GameObject* canvasObject = scene.CreateObject("Canvas");
   canvasObject->AddComponent<Canvas>();
@@ -91,6 +93,7 @@ void BuildGameScene(Engine& engine, const GameAssets& assets, const GameSceneOpt
   managers.gm->carTemplate = Ref<Car>(carTemplate);
   // The interface's car pictures are views of these models.
   if (carTemplate) RegisterCarIcons(scene.engine().ui().sprites(), *carTemplate);
+  managers.gm->awaySeconds = options.awaySeconds;
   // The boost buttons, offer pop-ups, no-ads notice and rating panel, before the first frame: the ad
   // manager's start shows the buttons of the boosts offered earlier.
   CreateBoostInterface(*canvasObject, *managers.ads, *managers.ui);

@@ -4,6 +4,7 @@
 #include "core/game_data.h"
 #include "levels/level_data.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -26,6 +27,9 @@ struct GameAssets {
 
 struct GameSceneOptions {
   bool tutorialOn = true;  // false: the tutorial counts as done from the first launch
+  // 0 or more: start as if the last save were that many seconds ago (offline earnings); -1 reads
+  // the saved time.
+  std::int64_t awaySeconds = -1;
 };
 
 // Builds the game scene in the engine's current scene, in the order the managers expect: camera

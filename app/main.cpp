@@ -8,6 +8,7 @@
 #include "app/input_script.h"
 #include "app/pacing_report.h"
 #include "app/timeline.h"
+#include "levels/level_manager.h"
 #include "extensions/persistence/persistence_settings.h"
 #include "platform/services/services.h"
 #include "tuning/remote_tuning.h"
@@ -141,10 +142,20 @@ int main(int argc, char** argv) {
   app.add_flag("--frame-stats", frameStats, "Print the median and 99th percentile frame time at exit (windowed)");
   app.add_flag("--gles", gles,
                "Draw with OpenGL ES 3.0 instead of desktop OpenGL 3.3 (used anyway when no desktop context can be had)");
+  std::string showMenu;
+  app.add_option("--show-menu", showMenu, "Windowed: open the pause menu (pause) or its options page (options) at start")
+      ->check(OneOf({"pause", "options"}));
+  bool lowQuality = false;
+  bool fullscreen = false;
+  bool carMask = false;
+  app.add_flag("--car-mask", carMask, "Windowed: draw every car part flat magenta (for scripts/measure_cars.py)");
+  app.add_flag("--low-quality", lowQuality, "Windowed: the cheapest picture (no shadows), whatever the options say");
+  app.add_flag("--fullscreen", fullscreen, "Windowed: start in full screen (F11 toggles it)");
   app.add_flag("--dev", dev, "Development mode: shortcuts on, ads always ready");
-  app.add_option("--width", width, "Window width in points (default 540)")->check(Number({64, 16384, true, "points"}));
-  app.add_option("--height", height, "Window height in points (default 960)")
-      ->check(Number({64, 16384, true, "points"}));
+  auto* widthOption = app.add_option("--width", width, "Window width in points (default 540, or the size at the last close)")
+                          ->check(Number({64, 16384, true, "points"}));
+  auto* heightOption = app.add_option("--height", height, "Window height in points (default 960, or the size at the last close)")
+                           ->check(Number({64, 16384, true, "points"}));
   app.add_option("--report", reportPath, "Write a JSON report of the run to this file at the end");
   app.add_option("--tuning", tuningPath, "Remote tuning values from this JSON file");
   app.add_option("--script", scriptPath, "Timed input to play into the run (see docs/headless-input.md)");
@@ -152,6 +163,10 @@ int main(int argc, char** argv) {
                  "Folder of the game's files (default: $LANETOWN_ASSETS, else <prefix>/share/lanetown beside "
                  "the program, else the source tree's assets)");
   app.add_flag("--no-tutorial", noTutorial, "Start without the tutorial");
+  std::int64_t awaySeconds = -1;
+  app.add_option("--away", awaySeconds,
+                 "Start as if the last save were SECONDS ago (offline earnings), whatever the store holds")
+      ->check(Number({0, 4'000'000'000'000, true, "seconds"}));
   app.add_option("--ads", adsOutcome, "How every shown advertisement ends in a headless run")
       ->check(OneOf({"accept", "skip", "fail", "none"}));
   app.add_flag("--demo", demo, "Show the engine demo scene instead of the game");
@@ -283,9 +298,11 @@ int main(int argc, char** argv) {
   }
 
   std::optional<lt::app::AutoPlayer> autoPlayer;
+  std::filesystem::path policyFile;
   if (autoplay) {
     const std::filesystem::path file = policyPath.empty() ? assets / kDefaultPolicyFile
                                                           : std::filesystem::path(policyPath);
+    policyFile = file;
     lt::app::AutoplayPolicy policy;
     if (!policyPath.empty() || std::filesystem::exists(file)) {
       lt::app::AutoplayPolicyResult loaded = lt::app::LoadAutoplayPolicy(file);
@@ -324,6 +341,7 @@ int main(int argc, char** argv) {
     for (const lt::SoundData& s : gameAssets->data.sounds) soundClips.push_back(s.clip);
     lt::GameSceneOptions sceneOptions;
     sceneOptions.tutorialOn = !noTutorial;
+    sceneOptions.awaySeconds = awaySeconds;
     engine.RegisterScene(kGameScene, [assetsCopy = std::move(*gameAssets), sceneOptions](lt::Engine& e) {
       lt::BuildGameScene(e, assetsCopy, sceneOptions);
     });
@@ -343,8 +361,16 @@ int main(int argc, char** argv) {
     options.frames = frames;
     options.frameStats = frameStats;
     options.gles = gles;
+    options.lowQuality = lowQuality;
+    options.carMask = carMask;
+    options.fullscreen = fullscreen;
+    if (showMenu == "pause") options.openPause = lt::client::WindowOptions::PausePage::Menu;
+    if (showMenu == "options") options.openPause = lt::client::WindowOptions::PausePage::Options;
+    options.sizeGiven = widthOption->count() > 0 || heightOption->count() > 0;
     options.assetsDir = assets;
     options.soundClips = soundClips;
+    options.musicFile = "sounds/music.wav";
+    options.crowdedClip = soundClips.size() > 1 ? soundClips[1] : std::string();  // the gate coin
     return lt::client::RunWindowed(engine, options);
 #else
     std::fprintf(stderr, "lanetown: this build has no window (built without the client); use --headless\n");
@@ -376,6 +402,19 @@ int main(int argc, char** argv) {
                           {"rss_kb_at_end", lt::app::ProcessMemoryKb("VmRSS")},
                           {"peak_kb", lt::app::ProcessMemoryKb("VmHWM")}};
     }
+    // What the run was made of, so any report can be played again alone.
+    std::vector<std::filesystem::path> dataFiles{assets / "game.json"};
+    for (const std::filesystem::path& level : lt::DefaultLevelFiles(assets)) dataFiles.push_back(level);
+    report["run"] = {{"seed", seed},
+                     {"seconds", seconds},
+                     {"assets", assets.string()},
+                     {"data_hash", lt::DataFilesHash(dataFiles)},
+                     {"tuning", tuningPath},
+                     {"tuning_hash", tuningPath.empty() ? std::string() : lt::DataFilesHash({tuningPath})},
+                     {"policy", autoplay ? policyFile.string() : std::string()},
+                     {"ads", adsOutcome.empty() ? std::string("settings") : adsOutcome},
+                     {"tutorial", !noTutorial},
+                     {"away", awaySeconds}};
     if (autoPlayer)
       report["autoplay"] = {{"button_presses", autoPlayer->buttonPresses()}, {"taps", autoPlayer->taps()}};
     out << report.dump(2) << "\n";

@@ -15,6 +15,9 @@ namespace {
 
 constexpr double kMinute = 60;
 constexpr int kTenMinutes = 10;
+// How many of the first purchases and gate payments keep their times: enough to judge the
+// opening minute of a new player.
+constexpr std::size_t kFirstEvents = 20;
 
 // A kind's name as a CSV column: letters and digits kept, anything else an underscore.
 std::string Column(const std::string& kindName) {
@@ -67,7 +70,7 @@ TimelineRecorder::Snapshot TimelineRecorder::Take(const GM& gm) const {
   return s;
 }
 
-void TimelineRecorder::Notice(const Snapshot& now, double time) {
+void TimelineRecorder::Notice(const Snapshot& now, double time, double playTime) {
   if (!last_) {
     last_ = now;
     return;
@@ -76,7 +79,12 @@ void TimelineRecorder::Notice(const Snapshot& now, double time) {
   // Levels only grow in play; a fall (a wiped save) is a new start, not a purchase.
   const PurchaseCounts bought{std::max(0, now.addCar - was.addCar), std::max(0, now.sizeUp - was.sizeUp),
                               std::max(0, now.income - was.income), std::max(0, now.merge - was.merge)};
-  for (int i = 0; i < bought.sizeUp; ++i) sizeUpTimes_.push_back(time);
+  for (int i = 0; i < bought.sizeUp; ++i) {
+    sizeUpTimes_.push_back(time);
+    sizeUpPlayTimes_.push_back(playTime);
+  }
+  for (int i = 0; i < bought.total() && firstPurchasePlayTimes_.size() < kFirstEvents; ++i)
+    firstPurchasePlayTimes_.push_back(playTime);
   for (int i = 0; i < bought.income; ++i) gateTimes_.push_back(time);
   if (now.highestCar > was.highestCar && now.highestCar > 0) {
     const int best = carLevelTimes_.empty() ? 0 : carLevelTimes_.back().level;
@@ -106,7 +114,10 @@ void TimelineRecorder::Step(Engine& engine) {
   if (!gm) return;
   if (csv_ && !headerWritten_) WriteHeader(*gm);
   const double time = engine.time().time();
-  Notice(Take(*gm), time);
+  playSeconds_ = engine.time().unscaledTime();
+  for (; gatePassesSeen_ < gm->stats.gatePasses; ++gatePassesSeen_)
+    if (firstGatePaymentPlayTimes_.size() < kFirstEvents) firstGatePaymentPlayTimes_.push_back(playSeconds_);
+  Notice(Take(*gm), time, playSeconds_);
   while (time >= static_cast<double>(rows_ + 1) * kMinute) {
     ++rows_;
     WriteRow(*gm, rows_);
@@ -119,7 +130,7 @@ void TimelineRecorder::WriteHeader(const GM& gm) {
   out << "minute,money,income_per_minute";
   for (const GM::CarClass& kind : gm.cars) out << ',' << Column(kind.carName);
   out << ",cars_on_road,traffic_density,addcar_level,sizeup_level,income_level,merge_level,"
-         "bought_addcar,bought_sizeup,bought_income,bought_merge\n";
+         "bought_addcar,bought_sizeup,bought_income,bought_merge,play_seconds\n";
   headerWritten_ = true;
 }
 
@@ -140,7 +151,7 @@ void TimelineRecorder::WriteRow(const GM& gm, int minute) {
   const Snapshot s = last_.value_or(Snapshot{});
   out << ',' << onRoad << ',' << fmt::format("{:.3f}", gm.trafficDensity) << ',' << s.addCar << ',' << s.sizeUp
       << ',' << s.income << ',' << s.merge << ',' << bought.addCar << ',' << bought.sizeUp << ',' << bought.income
-      << ',' << bought.merge << '\n';
+      << ',' << bought.merge << ',' << fmt::format("{:.3f}", playSeconds_) << '\n';
 }
 
 bool TimelineRecorder::Finish(std::string& error) {
@@ -169,6 +180,9 @@ nlohmann::json TimelineRecorder::Milestones() const {
                     {"total", total_.total()}};
   m["highest_car_level"] = last_ ? last_->highestCar : -1;
   m["timeline_rows"] = rows_;
+  m["size_up_play_seconds"] = sizeUpPlayTimes_;
+  m["first_purchases_play_seconds"] = firstPurchasePlayTimes_;
+  m["first_gate_payments_play_seconds"] = firstGatePaymentPlayTimes_;
   return m;
 }
 

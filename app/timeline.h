@@ -48,7 +48,9 @@ class TimelineRecorder {
   bool Finish(std::string& error);
 
   // The milestones for the run's report: "size_up_times", "car_level_times", "gate_times",
-  // "longest_purchase_wait_seconds", "purchases", "highest_car_level" (game seconds).
+  // "longest_purchase_wait_seconds", "purchases", "highest_car_level" (game seconds), and in
+  // played seconds (the real time of the run, which taps and speed boosts do not stretch):
+  // "size_up_play_seconds", "first_purchases_play_seconds", "first_gate_payments_play_seconds".
   [[nodiscard]] nlohmann::json Milestones() const;
 
   [[nodiscard]] int rowsWritten() const { return rows_; }
@@ -65,7 +67,7 @@ class TimelineRecorder {
     double seconds;
   };
   Snapshot Take(const GM& gm) const;
-  void Notice(const Snapshot& now, double time);
+  void Notice(const Snapshot& now, double time, double playTime);
   void WriteHeader(const GM& gm);
   void WriteRow(const GM& gm, int minute);
 
@@ -78,7 +80,12 @@ class TimelineRecorder {
   PurchaseCounts total_;
   int rows_ = 0;
   std::int64_t earnedAtLastRow_ = 0;
+  double playSeconds_ = 0;  // played seconds at the last frame end
   std::vector<double> sizeUpTimes_;
+  std::vector<double> sizeUpPlayTimes_;
+  std::vector<double> firstPurchasePlayTimes_;     // the first kFirstEvents purchases
+  std::vector<double> firstGatePaymentPlayTimes_;  // the first kFirstEvents paid gate passes
+  std::int64_t gatePassesSeen_ = 0;
   std::vector<double> gateTimes_;
   std::vector<CarLevelTime> carLevelTimes_;
   std::optional<double> lastPurchase_;

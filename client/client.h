@@ -29,6 +29,10 @@ struct WindowOptions {
   // The game's sound list in order (files relative to assetsDir); empty = no clips.
   std::filesystem::path assetsDir;
   std::vector<std::string> soundClips;
+  // The music loop (relative to assetsDir), played at the music volume; empty = none.
+  std::string musicFile;
+  // Clips that many cars can ask for at once (the gate coin): how often they may start.
+  std::string crowdedClip;
   // Print at exit the median and 99th percentile of the frame time (engine frame plus issuing the
   // draw, in real milliseconds), of the engine frame alone and of the swap.
   bool frameStats = false;
@@ -36,6 +40,17 @@ struct WindowOptions {
   // OpenGL ES 3.0 instead of desktop OpenGL 3.3 core; without it ES is still used when no desktop
   // context can be had.
   bool gles = false;
+  // The cheapest picture whatever the saved settings say: no shadow pass.
+  bool lowQuality = false;
+  // Car parts drawn flat magenta for measuring them on a screenshot.
+  bool carMask = false;
+  // Start in full screen (F11 toggles it while playing).
+  bool fullscreen = false;
+  // Screenshots of the menus: open the pause menu (or its options page) after three seconds of play.
+  enum class PausePage { None, Menu, Options };
+  PausePage openPause = PausePage::None;
+  // The size came from the command line: the one saved at the last close is not used.
+  bool sizeGiven = false;
 };
 
 // Runs the engine's current scene in a window until it is closed or a limit is reached. The

@@ -5,6 +5,7 @@
 #include "client/imgui_debug_gui.h"
 #include "client/imgui_layer.h"
 #include "client/input_bridge.h"
+#include "client/pause_overlay.h"
 #include "client/scene_renderer.h"
 #include "client/screen_layout.h"
 #include "client/screenshot.h"
@@ -13,14 +14,17 @@
 #include "client/widget_painter.h"
 #include "client/window.h"
 #include "platform/engine.h"
+#include "platform/input/input.h"
 #include "platform/debug_gui.h"
 #include "platform/log.h"
 #include "platform/services/services.h"
 #include "platform/store/key_value_store.h"
+#include "platform/store/player_settings.h"
 
 #include <fmt/format.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -117,8 +121,19 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
   std::string error;
   const bool screenshot = !options.screenshotPath.empty();
   // Screenshots are pictures: they keep smooth edges even where that costs frame rate.
+  // A played window comes back where and as large as it was closed; pictures keep their size.
+  KeyValueStore& store = engine.store();
+  int width = options.width, height = options.height;
+  Window::Place place;
+  if (!screenshot && store.HasKey(settings_keys::kWindowWidth)) {
+    if (!options.sizeGiven) {
+      width = std::clamp(store.GetInt(settings_keys::kWindowWidth, width), 64, 16384);
+      height = std::clamp(store.GetInt(settings_keys::kWindowHeight, height), 64, 16384);
+    }
+    place = {true, store.GetInt(settings_keys::kWindowX, 0), store.GetInt(settings_keys::kWindowY, 0)};
+  }
   std::unique_ptr<Window> window =
-      Window::Open(options.title, options.width, options.height, screenshot, options.gles, error);
+      Window::Open(options.title, width, height, screenshot, error, place, options.fullscreen && !screenshot, options.gles);
   if (!window) {
     std::fprintf(stderr, "lanetown: no window: %s\n", error.c_str());
     return kExitNoDisplay;
@@ -130,27 +145,51 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
     std::fprintf(stderr, "lanetown: cannot draw: %s\n", error.c_str());
     return kExitNoDisplay;
   }
+  PlayerSettings settings = PlayerSettings::Read(engine.store());
+  auto applyPictureSettings = [&] {
+    renderer.SetSettings(
+        {settings.shadows && !options.lowQuality, settings.stopLampCue, !settings.reducedMotion, options.carMask});
+  };
+  applyPictureSettings();
   ImGuiLayer imgui;
   if (!imgui.Start(*window, window->densityScale(), error)) {
     std::fprintf(stderr, "lanetown: cannot draw text: %s\n", error.c_str());
     return kExitNoDisplay;
   }
   WidgetPainter painter(imgui);
+  painter.SetTextScale(static_cast<float>(settings.textSize) / 100.0f);
   InputBridge input(engine);
   // Screenshot runs are scripted: they stay silent on the null services.
   Services& services = engine.services();
   if (!screenshot) {
-    services.audio = std::make_unique<SdlAudio>(options.assetsDir, options.soundClips);
+    auto audio = std::make_unique<SdlAudio>(options.assetsDir, options.soundClips);
+    // Two hundred cars through gates would otherwise roar: at most twenty coins a second, quieter
+    // while they crowd.
+    if (!options.crowdedClip.empty()) audio->SetRule(options.crowdedClip, {0.05, 0.85f, 0.35f, 0.4});
+    audio->SetVolumes(settings.effectsGain(), settings.musicGain());
+    audio->StartMusic(options.assetsDir, options.musicFile);
+    services.audio = std::move(audio);
     services.haptics = std::make_unique<SdlHaptics>();
   }
+  services.audio->SetVolumes(settings.effectsGain(), settings.musicGain());
 
   ManualClock manualClock;
   RealClock realClock;
   Clock& clock = screenshot ? static_cast<Clock&>(manualClock) : static_cast<Clock&>(realClock);
   Lifecycle lifecycle(engine, clock, input);
+  PauseOverlay pause(engine, clock, settings);
+  // Asked for on the command line: opened once the game has had three seconds to lay its roads.
+  auto openAskedMenu = [&, asked = options.openPause]() mutable {
+    if (asked == WindowOptions::PausePage::None || engine.time().frameCount() < 180) return;
+    pause.menu().Open(engine);
+    if (asked == WindowOptions::PausePage::Options) pause.menu().ShowOptions();
+    asked = WindowOptions::PausePage::None;
+  };
+
   FrameStats stats;        // engine frame plus issuing the draw
   FrameStats engineStats;  // the engine frame alone
   FrameStats swapStats;  // the swap: the driver finishing the draw, plus any wait for the display
+  FrameStats totalStats;  // the frame and its swap: what the player waits for
   AdOverlay adOverlay;
   bool cardWasUp = false;
   UpdateScreen(engine, *window, imgui, input);
@@ -172,10 +211,20 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
     if (haveEvent) {
       do {
         if (event.type == SDL_QUIT) running = false;
+        if (event.type == SDL_KEYDOWN && event.key.keysym.scancode == SDL_SCANCODE_F11 && !event.key.repeat) {
+          window->SetFullscreen(!window->fullscreen());
+          continue;
+        }
         // A full-screen ad covers everything, debug windows included: its input events are its own.
         if (services.ads && adOverlay.HandleEvent(event, *window, *services.ads)) continue;
         imgui.ProcessEvent(event);
         if (lifecycle.Handle(event)) continue;
+        if (pause.HandleEvent(event, *window)) continue;
+        if (event.type == SDL_MOUSEWHEEL && !(engine.devMode && ImGui::GetIO().WantCaptureMouse)) {
+          const float notches = event.wheel.preciseY * (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f);
+          engine.input().QueueScroll(notches);
+          continue;
+        }
         // A click on a debug window is the window's, not a tap on the play field.
         const bool pointerEvent = event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP ||
                                   event.type == SDL_MOUSEMOTION || event.type == SDL_MOUSEWHEEL;
@@ -196,8 +245,13 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
     const GameArea area = UpdateScreen(engine, *window, imgui, input);
     const auto frameStart = SteadyClock::now();
     const double frameSeconds = clock.NextFrameSeconds();
-    engine.RunFrame(frameSeconds);
-    playedSeconds += frameSeconds;
+    if (pause.menu().RunFrame(engine, frameSeconds)) playedSeconds += frameSeconds;
+    openAskedMenu();
+    if (pause.menu().quitRequested()) running = false;
+    const PauseOverlay::Changes changes = pause.TakeChanges();
+    if (changes.picture) applyPictureSettings();
+    if (changes.sound) services.audio->SetVolumes(settings.effectsGain(), settings.musicGain());
+    if (changes.text) painter.SetTextScale(static_cast<float>(settings.textSize) / 100.0f);
     engineStats.Add(std::chrono::duration<double, std::milli>(SteadyClock::now() - frameStart).count());
     // Whatever the game held when an ad came up is let go, so nothing stays pressed under it.
     const bool cardUp = services.ads && services.ads->CurrentCard().has_value();
@@ -213,6 +267,8 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
       ImGuiDebugGui debugGui([&imgui](float px) { return imgui.Font(false, px); });
       DrawDebugGui(engine.scene(), debugGui);
     }
+    // The pause menu lies over the game and its banner; an ad card lies over everything.
+    pause.Draw(imgui, drawable.width, drawable.height, screen.dpiScale);
     if (services.ads) adOverlay.Draw(imgui, *services.ads, drawable.width, drawable.height, screen.dpiScale, area.bottom);
     imgui.EndFrame();
     lastFrameMs = std::chrono::duration<double, std::milli>(SteadyClock::now() - frameStart).count();
@@ -229,6 +285,7 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
     const auto swapStart = SteadyClock::now();
     window->Swap();
     swapStats.Add(std::chrono::duration<double, std::milli>(SteadyClock::now() - swapStart).count());
+    totalStats.Add(std::chrono::duration<double, std::milli>(SteadyClock::now() - frameStart).count());
     if (!screenshot && options.seconds >= 0 && playedSeconds >= options.seconds) running = false;
 
     // Vsync normally paces the loop; this holds it to the target rate where the display does not
@@ -244,11 +301,20 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
     }
   }
 
+  if (!screenshot && !window->fullscreen()) {
+    int x = 0, y = 0, w = 0, h = 0;
+    window->GetPlace(x, y, w, h);
+    store.SetInt(settings_keys::kWindowX, x);
+    store.SetInt(settings_keys::kWindowY, y);
+    store.SetInt(settings_keys::kWindowWidth, w);
+    store.SetInt(settings_keys::kWindowHeight, h);
+  }
   engine.store().Flush();
   if (options.frameStats) {
     std::printf("%s\n", stats.Summary("frame_ms").c_str());
     std::printf("%s\n", engineStats.Summary("engine_ms").c_str());
     std::printf("%s\n", swapStats.Summary("swap_ms").c_str());
+    std::printf("%s\n", totalStats.Summary("frame_and_swap_ms").c_str());
   }
   // Let go of the mixer and the controllers while SDL still runs; the window shuts SDL down.
   services.audio = std::make_unique<NullAudio>();

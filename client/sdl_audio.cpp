@@ -26,6 +26,7 @@ int MixerVolume(float volume) {
 }  // namespace
 
 void SdlAudio::ChunkFree::operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
+void SdlAudio::MusicFree::operator()(Mix_Music* music) const { Mix_FreeMusic(music); }
 
 SdlAudio::SdlAudio(const std::filesystem::path& assetsDir, std::vector<std::string> clipFiles) {
   clips_.reserve(clipFiles.size());
@@ -64,7 +65,11 @@ SdlAudio::~SdlAudio() {
   // SDL_Quit may already have shut the audio subsystem down under the mixer; then there is no
   // device left to stop and only the clips' memory is freed.
   const bool stillRunning = subsystem_ && SDL_WasInit(SDL_INIT_AUDIO) != 0;
-  if (open_ && stillRunning) Mix_HaltChannel(-1);
+  if (open_ && stillRunning) {
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+  }
+  music_.reset();
   clips_.clear();
   if (open_) Mix_CloseAudio();
   if (stillRunning) SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -93,8 +98,43 @@ void SdlAudio::PlayOneShot(int clipIndex, float volume) {
   Play(clips_[static_cast<std::size_t>(clipIndex)], volume);
 }
 
+void SdlAudio::SetPaused(bool paused) {
+  paused_ = paused;
+  if (!open_) return;
+  if (paused) {
+    Mix_Pause(-1);
+    Mix_PauseMusic();
+  } else {
+    Mix_Resume(-1);
+    Mix_ResumeMusic();
+  }
+}
+
+void SdlAudio::SetVolumes(float effects, float music) {
+  effects_ = std::clamp(effects, 0.0f, 1.0f);
+  musicLevel_ = std::clamp(music, 0.0f, 1.0f);
+  if (open_) Mix_VolumeMusic(MixerVolume(musicLevel_));
+}
+
+void SdlAudio::StartMusic(const std::filesystem::path& assetsDir, const std::string& file) {
+  if (!open_ || file.empty()) return;
+  const std::filesystem::path path = assetsDir / file;
+  music_.reset(Mix_LoadMUS(path.string().c_str()));
+  if (!music_) {
+    LT_LOG_WARNING("Music {} is silent: {} cannot be read ({})", file, path.string(), Mix_GetError());
+    return;
+  }
+  Mix_VolumeMusic(MixerVolume(musicLevel_));
+  if (Mix_PlayMusic(music_.get(), -1) != 0) LT_LOG_WARNING("Music {} cannot be played ({})", file, Mix_GetError());
+  if (paused_) Mix_PauseMusic();
+}
+
 void SdlAudio::Play(const Clip& clip, float volume) {
   if (!open_ || !clip.chunk) return;  // already logged when the device or the file failed
+  if (paused_ || effects_ <= 0) return;
+  const float admitted = limit_.Admit(clip.name, static_cast<double>(SDL_GetTicks64()) / 1000.0);
+  if (admitted <= 0) return;
+  volume *= admitted * effects_;
   // The channel's volume is set while it is silent, so no sample of the new sound mixes at the
   // previous one's level; that is why the channel is chosen here rather than by Mix_PlayChannel(-1).
   int channel = -1;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/services/feedback.h"
+#include "platform/services/sound_rate_limit.h"
 
 #include <filesystem>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <vector>
 
 struct Mix_Chunk;
+struct _Mix_Music;
 
 namespace lt::client {
 
@@ -31,6 +33,14 @@ class SdlAudio final : public AudioService {
   // channel; when every channel is busy the one that started longest ago gives way.
   void PlayOneShot(std::string_view clipName, float volume) override;
   void PlayOneShot(int clipIndex, float volume) override;
+  void SetPaused(bool paused) override;
+  void SetVolumes(float effects, float music) override;
+
+  // Loops `file` (relative to the assets folder) as music at the music volume; a missing or
+  // unreadable file is logged once and leaves the game without music.
+  void StartMusic(const std::filesystem::path& assetsDir, const std::string& file);
+  // Frequent clips (the gate coin) by name: how often they may start and how they quieten.
+  void SetRule(std::string_view clipName, const SoundRateLimit::Rule& rule) { limit_.SetRule(clipName, rule); }
 
   [[nodiscard]] bool deviceOpen() const { return open_; }
   // Clips that loaded; the others play as silence.
@@ -50,6 +60,14 @@ class SdlAudio final : public AudioService {
   void Play(const Clip& clip, float volume);
 
   std::vector<Clip> clips_;
+  SoundRateLimit limit_;
+  struct MusicFree {
+    void operator()(struct _Mix_Music* music) const;
+  };
+  std::unique_ptr<struct _Mix_Music, MusicFree> music_;
+  float effects_ = 1.0f;
+  float musicLevel_ = 1.0f;
+  bool paused_ = false;
   std::set<std::string, std::less<>> unknownNames_;  // each unknown name is logged once
   std::set<int> unknownIndices_;
   bool subsystem_ = false;  // SDL's audio subsystem was started here

@@ -215,7 +215,8 @@ void WidgetPainter::PaintVectorSprite(ImDrawList& list, const VectorSprite& spri
 void WidgetPainter::PaintText(ImDrawList& list, const Text& text, const Rect& widgetRect, float unitScale,
                               Color color) const {
   if (text.text.empty()) return;
-  const float wanted = text.fontSize * unitScale;
+  // The player's text size and a short pop grow the text; fitting keeps it inside its box.
+  const float wanted = text.fontSize * unitScale * textScale_ * std::max(text.drawScale, 0.0f);
   if (wanted < 1.0f) return;
   const float pixelSize = std::max(wanted, kMinReadablePixels);
   const float minPixelSize = std::clamp(text.minFontSize * unitScale, kMinReadablePixels, pixelSize);
@@ -242,6 +243,15 @@ void WidgetPainter::PaintText(ImDrawList& list, const Text& text, const Rect& wi
     if (column == 1) x += (rect.width() - line.width) * 0.5f;
     if (column == 2) x += rect.width() - line.width;
     // Whole pixels keep the glyphs crisp.
+    if (text.outlineColor.a > 0) {
+      const float o = std::max(1.0f, fitted.pixelSize * 0.06f);
+      const ImU32 outline = ToImColor(Color(text.outlineColor.r, text.outlineColor.g, text.outlineColor.b,
+                                            text.outlineColor.a * color.a));
+      for (const ImVec2 d : {ImVec2(-o, 0), ImVec2(o, 0), ImVec2(0, -o), ImVec2(0, o), ImVec2(-o, -o), ImVec2(o, o),
+                             ImVec2(-o, o), ImVec2(o, -o)})
+        list.AddText(font, fitted.pixelSize, ImVec2(std::round(x + d.x), std::round(y + d.y)), outline,
+                     s + line.begin, s + line.end);
+    }
     list.AddText(font, fitted.pixelSize, ImVec2(std::round(x), std::round(y)), col, s + line.begin, s + line.end);
     y += lineHeight;
   }

@@ -32,6 +32,8 @@ class WidgetPainter {
   explicit WidgetPainter(const ImGuiLayer& imgui) : imgui_(imgui) {}
 
   void Paint(Engine& engine);
+  // The player's text size: every text is drawn this many times its own size.
+  void SetTextScale(float scale) { textScale_ = scale; }
 
   // Corner radius of image rectangles, as a share of the shorter side.
   float cornerShare = 0.18f;
@@ -53,6 +55,7 @@ class WidgetPainter {
   float screenWidth_ = 0;
   float screenHeight_ = 0;
   const SpriteLibrary* sprites_ = nullptr;  // the engine's, this frame
+  float textScale_ = 1.0f;
   std::unordered_map<const Graphic*, Color> tints_;  // button tints by target graphic, this frame
 };
 

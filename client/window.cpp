@@ -48,7 +48,8 @@ bool IsSoftwareRenderer(const std::string& renderer) {
 }  // namespace
 
 std::unique_ptr<Window> Window::Open(const std::string& title, int width, int height,
-                                     bool multisampleOnSoftware, bool gles, std::string& error) {
+                                     bool multisampleOnSoftware, std::string& error, Place place, bool fullscreen,
+                                     bool gles) {
   // Touch and mouse are read separately; SDL must not make one out of the other, or a tap would
   // arrive twice.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -63,8 +64,22 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
     SDL_Quit();
     return nullptr;
   }
-  const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-                       SDL_WINDOW_SHOWN;
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN;
+  if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  int x = static_cast<int>(SDL_WINDOWPOS_CENTERED), y = static_cast<int>(SDL_WINDOWPOS_CENTERED);
+  if (place.known) {
+    // A display unplugged since, or a smaller one: the saved place must still show the title bar.
+    for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
+      SDL_Rect bounds;
+      if (SDL_GetDisplayBounds(d, &bounds) != 0) continue;
+      if (place.x >= bounds.x && place.y >= bounds.y && place.x + 64 <= bounds.x + bounds.w &&
+          place.y + 32 <= bounds.y + bounds.h) {
+        x = place.x;
+        y = place.y;
+        break;
+      }
+    }
+  }
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
   // Returns false with `error` set; on success `window` and `context` are current.
@@ -72,8 +87,7 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
     // Software GL on a virtual display often has no multisampled visual; a plain one still draws.
     for (int samples : sampleCounts) {
       SetContextAttributes(samples, gles);
-      window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                height, flags);
+      window = SDL_CreateWindow(title.c_str(), x, y, width, height, flags);
       if (window) break;
     }
     if (!window) {
@@ -176,5 +190,17 @@ bool Window::SetVsync(bool on) {
 }
 
 void Window::Swap() { SDL_GL_SwapWindow(window_); }
+
+void Window::SetFullscreen(bool on) {
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+    LT_LOG_WARNING("Full screen cannot be {} ({})", on ? "entered" : "left", SDL_GetError());
+}
+
+bool Window::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+
+void Window::GetPlace(int& x, int& y, int& width, int& height) const {
+  SDL_GetWindowPosition(window_, &x, &y);
+  SDL_GetWindowSize(window_, &width, &height);
+}
 
 }  // namespace lt::client

@@ -17,11 +17,18 @@ class Window {
  public:
   // Opens a resizable, high-DPI aware window of width x height window points with an OpenGL 3.3
   // core context made current, or an OpenGL ES 3.0 one when `gles` is set or no desktop context
-  // can be had. Returns null and fills `error` with SDL's reason when there is no display or no
-  // such context. Multisampling is asked for and dropped when the display lacks it, and on a
-  // software rasteriser unless `multisampleOnSoftware` (pictures rather than frame rate).
+  // can be had. Returns null and fills `error` with SDL's reason when there is no
+  // display or no such context. Multisampling is asked for and dropped when the display lacks it,
+  // and on a software rasteriser unless `multisampleOnSoftware` (pictures rather than frame rate).
+  // `place`: where the window stood last time (window points), used only while it still lies on
+  // one of the displays; otherwise the window is centred.
+  struct Place {
+    bool known = false;
+    int x = 0, y = 0;
+  };
   [[nodiscard]] static std::unique_ptr<Window> Open(const std::string& title, int width, int height,
-                                                    bool multisampleOnSoftware, bool gles, std::string& error);
+                                                    bool multisampleOnSoftware, std::string& error,
+                                                    Place place, bool fullscreen, bool gles);
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
@@ -37,6 +44,11 @@ class Window {
   // the drag threshold follow it.
   [[nodiscard]] float densityScale() const;
   [[nodiscard]] bool isGles() const { return gles_; }  // an OpenGL ES context
+  // Full screen at the desktop's resolution, or back to the window it was.
+  void SetFullscreen(bool on);
+  [[nodiscard]] bool fullscreen() const;
+  // The window's place and size in window points while it is a window (not full screen).
+  void GetPlace(int& x, int& y, int& width, int& height) const;
   // True when the swap interval could be set (vsync on) or cleared.
   bool SetVsync(bool on);
   void Swap();

@@ -44,6 +44,11 @@ void AdsM::MergeButton() {
   ProcessAds({"Merge", &AdsM::Merge});
 }
 
+void AdsM::OfflineDoubleButton() {
+  Analytics::Instance()->RewardedTapped("OfflineDouble");
+  ProcessAds({"OfflineDouble", &AdsM::OfflineDouble});
+}
+
 void AdsM::RequestBoost(int slot, const char* tapName, const RewardClass& reward) {
   if (GameObject* button = adDetails.at(static_cast<std::size_t>(slot)).buttonObject.Get())
     if (GameView* view = View()) view->ButtonFeedback(button->transform(), tapName);
@@ -205,6 +210,9 @@ void AdsM::AddLastCar() {
   StartRoutine("WaitFor3CarOffer", WaitFor3CarOffer());
 }
 void AdsM::AddClosest3Car() { StartReward(RewardRoutine::kAddClosest3Car); }
+void AdsM::OfflineDouble() {
+  if (offlineDoubleGrant) offlineDoubleGrant();
+}
 
 void AdsM::StartReward(RewardRoutine routine) {
   if (GamePlay* play = Play()) play->StartRewardRoutine(routine);

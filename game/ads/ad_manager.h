@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <array>
 #include <memory>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -110,6 +111,10 @@ class AdsM : public ext::SingletonComponent<AdsM> {
   void EvolveCarsButton();
   void AddLastCarButton();
   void AddClosest3CarButton();
+  // The welcome-back panel's double: one rewarded advertisement whose reward runs
+  // `offlineDoubleGrant` (set by the panel: collect the offline money twice).
+  void OfflineDoubleButton();
+  std::function<void()> offlineDoubleGrant;
 
   // ---- The reward flow.
   // One rewarded advertisement for `reward`, or the notice when none can be shown or one is pending.
@@ -139,6 +144,7 @@ class AdsM : public ext::SingletonComponent<AdsM> {
   void EvolveCars();
   void AddLastCar();
   void AddClosest3Car();
+  void OfflineDouble();
 
   // ---- Offers and timers (real seconds).
   // Waits `value` real seconds, counted down per physics step whatever the time scale. With

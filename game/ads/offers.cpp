@@ -1,6 +1,7 @@
 // The boost offers of the ad manager: the real-time wait, the play timer, the first offers, the
 // auto-tap and new-car offers, the offer rotation, and the interstitial rhythm with the rating prompt.
 #include "ads/ad_manager.h"
+#include "core/game_manager.h"
 
 #include "analytics/analytics.h"
 #include "platform/engine.h"
@@ -89,6 +90,7 @@ void AdsM::AutoTapPopUp() {
 }
 
 void AdsM::OpenPopUp(int index) {
+  GM::Instance()->PlaySound(sound::kPopUp);
   AdButtonsClass& slot = adDetails.at(static_cast<std::size_t>(index));
   Analytics::Instance()->PopUpShown(slot.name);
   for (AdButtonsClass& s : adDetails) SetShown(s.popUpPanel.Get(), false);

@@ -7,6 +7,7 @@
 #include "extensions/input/input_panel.h"
 #include "platform/engine.h"
 #include "platform/input/input.h"
+#include "platform/log.h"
 #include "platform/render/camera.h"
 #include "platform/store/key_value_store.h"
 #include "platform/ui/canvas.h"
@@ -15,6 +16,8 @@
 
 #include <cassert>
 #include <cmath>
+#include <limits>
+#include <optional>
 
 namespace lt {
 
@@ -67,7 +70,27 @@ void GM::Awake() {
 }
 
 void GM::Start() {
+  // Offline earnings before anything writes the time of this launch.
+  const std::int64_t now = wallClock ? wallClock() : WallClockSeconds();
+  KeyValueStore& store = engine().store();
+  std::optional<std::int64_t> stamp;
+  if (awaySeconds >= 0)
+    stamp = now - awaySeconds;
+  else if (store.HasKey(save_keys::kLastSaveTime))
+    stamp = store.GetInt64(save_keys::kLastSaveTime, 0);
+  offline = ComputeOfflineEarnings(
+      stamp, now, OfflineIncomePerMinute(),
+      Tuning::GetFloat(tuning::kOfflineEfficiency, tuning::kDefaultOfflineEfficiency),
+      Tuning::GetFloat(tuning::kOfflineMaxHours, tuning::kDefaultOfflineMaxHours), tutorialLaunch);
+  if (offline.earned > 0)
+    LT_LOG_INFO("Offline earnings: {} earned in {} s away", offline.earned, offline.awaySeconds);
+  else
+    LT_LOG_INFO("Offline earnings: none ({})", offline.reason);
+  offlineReady = true;
+  SaveTime();
+
   if (!startPlay) return;
+  StartRoutine("SaveTimeRoutine", SaveTimeRoutine());
   if (GamePlay* play = Play()) play->StartRoutines();
   // Exactly one listener: one touch of the play field is one speed-up.
   ext::InputPanel::Instance()->OnPointerDownEvent.AddListener([] {
@@ -87,6 +110,7 @@ void GM::GetSaves() {
   KeyValueStore& store = engine().store();
   GameView* view = View();
   // The tutorial runs only in the launch that first creates its key: any later launch ends it.
+  tutorialLaunch = tutorialOn && !store.HasKey(save_keys::kTutorialProgression);
   if (!tutorialOn || store.HasKey(save_keys::kTutorialProgression))
     store.SetInt(save_keys::kTutorialProgression, save_keys::kTutorialOver);
   if (view) view->SetTutorialProgression(store.GetInt(save_keys::kTutorialProgression, 0));
@@ -120,6 +144,47 @@ void GM::Update() {
     editorSpeedUp = 1;
 }
 
+std::int64_t GM::OfflineIncomePerMinute() const {
+  std::int64_t perCycle = 0;
+  for (int k = 0; k < kCarLevelCount && k < static_cast<int>(cars.size()); ++k) {
+    const CarClass& kind = cars[static_cast<std::size_t>(k)];
+    perCycle = SaturatingAdd(perCycle, SaturatingMul(kind.carLevel, kind.carValue));
+  }
+  const std::int64_t gates =
+      upgrades.size() > static_cast<std::size_t>(kGateIncomeTrack) ? upgrades[kGateIncomeTrack].upgradeLevel + 1 : 1;
+  const std::int64_t carValue = NearestMoney(Tuning::GetFloat(tuning::kCarValue, tuning::kDefaultCarValue));
+  const double cyclesPerMinute = baseSecondCreation > 0 ? 60.0 / static_cast<double>(baseSecondCreation) : 0.0;
+  const double perMinute =
+      static_cast<double>(SaturatingMul(SaturatingMul(perCycle, gates), carValue)) * cyclesPerMinute;
+  return perMinute >= 9223372036854775808.0 ? std::numeric_limits<std::int64_t>::max()
+                                            : static_cast<std::int64_t>(std::nearbyint(perMinute));
+}
+
+void GM::CollectOffline(int factor) {
+  if (!OfflinePending()) return;
+  const std::int64_t amount = SaturatingMul(offline.earned, factor);
+  offlineTaken = true;
+  offlineCollected = amount;
+  gold = SaturatingAdd(gold, amount);
+  LT_LOG_INFO("Offline earnings collected: {}", amount);
+  if (GameView* view = View()) {
+    view->UpdateGold();
+    view->UpdateEconomyUI();
+  }
+}
+
+void GM::SaveTime() {
+  const std::int64_t now = wallClock ? wallClock() : WallClockSeconds();
+  engine().store().SetInt64(save_keys::kLastSaveTime, now);
+}
+
+Routine GM::SaveTimeRoutine() {
+  for (;;) {
+    co_await WaitRealSeconds(1);
+    SaveTime();
+  }
+}
+
 void GM::SolveTraffic() { engine().LoadScene(kGameScene); }
 
 // ---------------------------------------------------------------- money
@@ -144,6 +209,7 @@ void GM::IncreaseMoney(int carIndex, Vec3 position) {
   gold = SaturatingAdd(gold, NearestMoney(static_cast<float>(amount)));
   stats.gatePasses++;
   stats.moneyEarned = SaturatingAdd(stats.moneyEarned, amount);
+  PlaySound(sound::kCoin);
   if (view) {
     view->UpdateGold();
     view->CreateText(amount, position);

@@ -3,12 +3,14 @@
 #pragma once
 
 #include "core/game_types.h"
+#include "core/offline_earnings.h"
 
 #include "extensions/core/singleton_component.h"
 #include "platform/math_types.h"
 #include "platform/object.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -100,6 +102,21 @@ class GM : public ext::SingletonComponent<GM> {
   // Start runs the start of play; tests that drive routines and traffic by hand switch it off.
   bool startPlay = true;
 
+  // Offline earnings. The wall clock (UTC seconds; WallClockSeconds when empty: tests set their
+  // own), and `awaySeconds` (0 or more: start as if the last save were that long ago, whatever
+  // the store holds; headless `--away`).
+  std::function<std::int64_t()> wallClock;
+  std::int64_t awaySeconds = -1;
+  bool tutorialLaunch = false;  // this launch runs the tutorial (set by GetSaves)
+  // What this start-up offers the player (computed at the start of play, then `offlineReady`);
+  // `offlineCollected` is the amount added to the money, doubled or not, once collected.
+  OfflineEarnings offline;
+  bool offlineReady = false;
+  bool offlineTaken = false;
+  std::int64_t offlineCollected = 0;
+  // Offline money waits to be collected.
+  [[nodiscard]] bool OfflinePending() const { return offlineReady && offline.earned > 0 && !offlineTaken; }
+
   // Creation of the scene: frame rate, scene objects, saved state, first interface refresh. The
   // scene data (cars, tracks, sounds) must be set before the object is activated.
   void Awake() override;
@@ -126,6 +143,18 @@ class GM : public ext::SingletonComponent<GM> {
   // Plays sound `index` of the sound list once at its volume (silent with sounds switched off or an
   // index outside the list).
   void PlaySound(int index) const;
+
+  // Income per minute of the network as it stands, for the time away: every owned car of levels
+  // 0..9 once per creation cycle (60 / baseSecondCreation per minute) at each gate shown, times
+  // its value and the remote "car_value"; no boost. Saturates.
+  [[nodiscard]] std::int64_t OfflineIncomePerMinute() const;
+  // Adds the offered offline money times `factor` (1 to collect, 2 through an advertisement) to
+  // the money, saves and shows it; nothing when nothing is offered or it was collected already.
+  void CollectOffline(int factor);
+  // Writes the wall-clock time under "LastSaveTime" (never ahead of the clock).
+  void SaveTime();
+  // SaveTime every real second of play.
+  Routine SaveTimeRoutine();
 
   // Owned cars over all kinds (the sum of carLevel).
   [[nodiscard]] int TotalCarCount() const;

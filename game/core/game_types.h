@@ -58,6 +58,19 @@ inline constexpr std::string_view kMax = "Max";            // upgrade at its max
 inline constexpr std::string_view kNoMerge = "NoMerge";    // merge: no three equal cars
 }  // namespace button_state
 
+// Clips of the game data's sound list (GM.PlaySound), in the order of assets/game.json.
+namespace sound {
+inline constexpr int kTap = 0;         // every button's tap feedback
+inline constexpr int kCoin = 1;        // a gate takes a car's money (quiet; the client limits its rate)
+inline constexpr int kPurchase = 2;    // a purchase bought with money
+inline constexpr int kMerge = 3;       // three cars became one
+inline constexpr int kSizeUp = 4;      // the camera lands on the new section
+inline constexpr int kBoostStart = 5;  // a boost's countdown starts
+inline constexpr int kBoostEnd = 6;    // and ends
+inline constexpr int kRefused = 7;     // a press on a purchase the player cannot make
+inline constexpr int kPopUp = 8;       // an offer pops up
+}  // namespace sound
+
 // Object names of the four purchase buttons (what a headless script clicks).
 inline constexpr const char* kAddCarButtonName = "AddCar";
 inline constexpr const char* kSizeUpButtonName = "SizeUp";

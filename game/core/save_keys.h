@@ -28,6 +28,9 @@ inline constexpr int kLastCarLevelDefault = 1;
 inline constexpr std::string_view kClosestCarOfferPrefix = "ClosestCarOffer";
 // The first interstitial cycle with its rating prompt has run (presence).
 inline constexpr std::string_view kFirstInter = "FirstInter";
+// Wall-clock time of the last save, whole UTC seconds since 1970 (64-bit); written at start-up and
+// every real second of play, never ahead of the clock. Absent in stores from before it.
+inline constexpr std::string_view kLastSaveTime = "LastSaveTime";
 // Switches, 1 on and 0 off; default 1.
 inline constexpr std::string_view kSounds = "Sounds";
 inline constexpr std::string_view kVibrations = "Vibrations";

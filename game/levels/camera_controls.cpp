@@ -3,6 +3,8 @@
 
 #include "core/game_hooks.h"
 #include "extensions/input/input_panel.h"
+#include "platform/engine.h"
+#include "platform/input/input.h"
 #include "platform/log.h"
 #include "platform/render/camera.h"
 #include "platform/ui/pointer_event.h"
@@ -45,6 +47,10 @@ void CameraControls::Start() {
   });
 }
 
+void CameraControls::Update() {
+  if (const float notches = engine().input().mouseScrollDelta(); notches != 0) WheelZoom(notches);
+}
+
 void CameraControls::OnDestroy() {
   ext::InputPanel* panel = panel_.Get();
   if (!panel) return;
@@ -60,12 +66,17 @@ void CameraControls::OnCloned(const CloneMap&) {
 }
 
 void CameraControls::Down(const PointerEventData& pointer) {
+  TrackFinger(pointer);
   if (state != CameraGesture::None) return;
   position = pointer.position;
   state = CameraGesture::Listening;
 }
 
 void CameraControls::Drag(const PointerEventData& pointer) {
+  if (pinching()) {
+    PinchStep(pointer);
+    return;
+  }
   switch (state) {
     case CameraGesture::None:
       return;
@@ -91,7 +102,47 @@ void CameraControls::Drag(const PointerEventData& pointer) {
   }
 }
 
-void CameraControls::Up(const PointerEventData&) { state = CameraGesture::None; }
+void CameraControls::Up(const PointerEventData& pointer) {
+  state = CameraGesture::None;
+  std::erase_if(fingers_, [&](const Finger& f) { return f.id == pointer.pointerId; });
+}
+
+void CameraControls::TrackFinger(const PointerEventData& pointer) {
+  if (pointer.pointerId < 0 || fingers_.size() >= 2) return;
+  fingers_.push_back({pointer.pointerId, pointer.position});
+  if (pinching()) {
+    pinchSpread_ = glm::length(fingers_[0].position - fingers_[1].position);
+    if (GameView* view = View()) view->TriggerCamera();
+  }
+}
+
+void CameraControls::PinchStep(const PointerEventData& pointer) {
+  for (Finger& f : fingers_)
+    if (f.id == pointer.pointerId) f.position = pointer.position;
+  const float spread = glm::length(fingers_[0].position - fingers_[1].position);
+  // Too close to tell a spread from a jitter: wait for the fingers to part.
+  if (spread < 1.0f || pinchSpread_ < 1.0f) {
+    pinchSpread_ = spread;
+    return;
+  }
+  Camera* cam = GetComponent<Camera>();
+  if (!cam) return;
+  // The half-angle's tangent scales with the spread, so the world under the fingers follows them.
+  const float halfTan = std::tan(cam->fieldOfView * kDeg2Rad * 0.5f) * pinchSpread_ / spread;
+  SetFieldOfView(2.0f * std::atan(halfTan) * kRad2Deg);
+  pinchSpread_ = spread;
+}
+
+void CameraControls::WheelZoom(float steps) {
+  if (steps == 0 || !std::isfinite(steps)) return;
+  if (GameView* view = View()) view->TriggerCamera();
+  if (Camera* cam = GetComponent<Camera>()) SetFieldOfView(cam->fieldOfView - steps * wheelDegreesPerStep);
+}
+
+void CameraControls::SetFieldOfView(float degrees) {
+  if (Camera* cam = GetComponent<Camera>())
+    cam->fieldOfView = std::clamp(degrees, cameraFieldOfViewLimits.x, cameraFieldOfViewLimits.y);
+}
 
 void CameraControls::Turn(float dxPixels) {
   Transform* rig = transform().parent();

@@ -7,6 +7,7 @@
 #include "platform/scene.h"
 
 #include <string_view>
+#include <vector>
 
 namespace lt {
 
@@ -32,12 +33,15 @@ class CameraControls : public ComponentOf<CameraControls> {
   float slideSpeed = 1.0f;             // degrees of rig turn per pixel of sideways movement
   float zoomSpeed = 1.0f;              // degrees of field of view per pixel of vertical movement
   float dragActivationPixels = 30.0f;  // movement from the press, along one axis, that decides
+  float wheelDegreesPerStep = 3.0f;    // field of view narrowed by one notch of the wheel away from the player
   CameraGesture state = CameraGesture::None;
   Vec2 position{0.0f, 0.0f};  // screen pixels where the current gesture's pointer went down
 
   // Connects Down, Drag and Up to the input panel's full-record events. Limits given with x above
   // y are reported and used swapped.
   void Start() override;
+  // Zooms by the frame's mouse wheel notches (WheelZoom).
+  void Update() override;
   // Disconnects from the panel, if it still exists.
   void OnDestroy() override;
   // A copy starts unconnected: it connects itself at its own Start.
@@ -50,12 +54,32 @@ class CameraControls : public ComponentOf<CameraControls> {
   void Drag(const PointerEventData& pointer);
   void Up(const PointerEventData& pointer);
 
+  // The mouse wheel: `steps` notches (fractions from smooth wheels and touchpads), positive away
+  // from the player, zoom in by wheelDegreesPerStep each, within the limits. Counts as a decided
+  // gesture for the tutorial's camera step.
+  void WheelZoom(float steps);
+  // Whether two fingers are down and zooming (their drags then neither turn nor zoom alone).
+  [[nodiscard]] bool pinching() const { return fingers_.size() == 2; }
+
 
  private:
   // Yaw of the camera's parent by dx x slideSpeed degrees, about its own vertical axis, no limit.
   void Turn(float dxPixels);
   // Field of view plus dy x zoomSpeed degrees within the limits; finger up widens the view.
   void Zoom(float dyPixels);
+
+  // Two-finger zoom: the field of view follows the fingers' spread (twice the spread, half the
+  // view), within the limits. Only fingers take part; the mouse's buttons are one pointer each.
+  void PinchStep(const PointerEventData& pointer);
+  void TrackFinger(const PointerEventData& pointer);
+  void SetFieldOfView(float degrees);
+
+  struct Finger {
+    int id = 0;
+    Vec2 position{0, 0};
+  };
+  std::vector<Finger> fingers_;  // at most two: the ones that went down first
+  float pinchSpread_ = 0;        // pixels between the two fingers at the last step
 
   Ref<ext::InputPanel> panel_;
   EventListenerId downListener_ = kNoEventListener;

@@ -28,8 +28,9 @@ constexpr float kStopBoxWidth = 1.6f;  // inside a 2-unit lane: never reaches th
 constexpr float kStopBoxDepth = 1.0f;
 constexpr float kGateDepth = 0.6f;
 constexpr float kPieceThickness = 0.1f;
-// The ground reaches well past the network so that a tilted camera sees grass to its horizon.
-constexpr float kGroundMargin = 60.0f;
+// The ground reaches far past the network, so that any window shape and any zoom sees grass up
+// to the haze at the horizon, never the end of the world.
+constexpr float kGroundMargin = 400.0f;
 
 // Road markings (world units): painted boxes standing this high on the road surface.
 constexpr float kMarkHeight = 0.02f;
@@ -52,7 +53,12 @@ constexpr float kLampSpacing = 0.85f;
 // Trees between the roads: one candidate every kTreeSpacing units, kept clear of every piece.
 constexpr float kTreeSpacing = 5.0f;
 constexpr float kTreeClearance = 2.2f;
-constexpr float kTreeBand = 14.0f;  // how far past the network's edge trees still grow
+constexpr float kTreeBand = 24.0f;  // how far past the network's edge trees still grow
+
+std::shared_ptr<Material> StopLamp(std::shared_ptr<Material> m) {
+  m->SetColor(kStopLampProperty, Color::White());
+  return m;
+}
 
 struct Palette {
   std::shared_ptr<Material> asphalt = Material::Create("asphalt", Color(0.30f, 0.32f, 0.37f));
@@ -63,7 +69,7 @@ struct Palette {
   std::shared_ptr<Material> pole = Material::Create("pole", Color(0.30f, 0.31f, 0.34f));
   std::shared_ptr<Material> head = Material::Create("lamp head", Color(0.10f, 0.11f, 0.13f));
   std::shared_ptr<Material> green = Material::Create("lamp green", Color(0.25f, 1.0f, 0.40f), true);
-  std::shared_ptr<Material> red = Material::Create("lamp red", Color(1.0f, 0.22f, 0.18f), true);
+  std::shared_ptr<Material> red = StopLamp(Material::Create("lamp red", Color(1.0f, 0.22f, 0.18f), true));
   std::shared_ptr<Material> greenOff = Material::Create("lamp green off", Color(0.14f, 0.34f, 0.19f));
   std::shared_ptr<Material> redOff = Material::Create("lamp red off", Color(0.40f, 0.12f, 0.11f));
   std::shared_ptr<Material> gatePost = Material::Create("gate post", Color(0.93f, 0.93f, 0.95f));

@@ -78,6 +78,7 @@ bool PM::ExtendCountdown(int index) {
 }
 
 Routine PM::WaitForAddRoutine(int index) {
+  GM::Instance()->PlaySound(sound::kBoostStart);
   AdsM::AdButtonsClass& slot = Slot(index);
   const auto i = static_cast<std::size_t>(index);
   // A countdown stopped from outside (its object destroyed) must not leave the slot marked running.
@@ -117,6 +118,7 @@ Routine PM::WaitForAddRoutine(int index) {
   SetShown(done.adImage, true);
   SetShown(done.rayImage, false);
   SetButtonOn(done, true);
+  GM::Instance()->PlaySound(sound::kBoostEnd);
 }
 
 Routine PM::FeverCarRoutine() {

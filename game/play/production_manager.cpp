@@ -80,8 +80,11 @@ void PM::PurchaseButton(int track, int step, const char* pressName, void (PM::*p
     gm.gold = SaturatingSub(gm.gold, price);
     ui.UpdateGold();
     (this->*purchase)();
+    GM::Instance()->PlaySound(sound::kPurchase);
   } else if (button->Is(button_state::kAdButton)) {
     advertisement();
+  } else {
+    GM::Instance()->PlaySound(sound::kRefused);
   }
 }
 
@@ -208,6 +211,7 @@ Routine PM::MergeCarsRoutine(std::vector<Ref<Car>> cars) {
   car->StartRoutine("MoveRoutine", car->MoveRoutine());
   // The first driving step may already have ended the trip (its road went with a size-up).
   if (survivor) GM::Instance()->cars.at(static_cast<std::size_t>(car->carIndex)).cars.push_back(survivor);
+  GM::Instance()->PlaySound(sound::kMerge);
   Options::MediumImpulse();
   UIM::Instance()->UpdateEconomyUI();
   AdsM::Instance()->GetNewCarPopUp();

@@ -26,11 +26,16 @@
 namespace lt {
 namespace {
 
-constexpr float kWheelRadius = 0.25f;
-constexpr float kWheelWidth = 0.2f;
+// Every car is drawn a quarter larger than its look's body size, so the smallest kind still reads
+// from the camera of the largest section. Only the drawing grows: the collider, the fever car's
+// crash nose and so the spacing of the traffic keep the body sizes of the game data.
+constexpr float kLookScale = 1.25f;
+constexpr float kWheelRadius = 0.25f * kLookScale;
+constexpr float kWheelWidth = 0.2f * kLookScale;
 constexpr float kBodyShare = 0.55f;  // of the look's height; the cabin takes the rest
-constexpr float kEmojiHeight = 2.4f;
-constexpr float kEmojiSize = 0.9f;
+// The face floats over the tallest roof, large enough to read as a face from high above.
+constexpr float kEmojiHeight = 3.0f;
+constexpr float kEmojiSize = 1.6f;
 
 // The wheels' template angles: the cylinder's axis (local y) laid along the car's x axis, so the
 // spin about x turns the wheel about its axle.
@@ -39,12 +44,13 @@ constexpr Vec3 kWheelAngles{0.0f, 0.0f, 90.0f};
 struct Face {
   const char* name;
   Color color;
+  float expression;  // what the client draws on the quad: 1 angry, 2 annoyed, 3 shocked
 };
-// Impatient faces, told apart by colour on the quad.
+// Impatient faces, told apart by colour and by the expression drawn on the quad.
 constexpr Face kFaces[] = {
-    {"Face Angry", Color(0.90f, 0.22f, 0.18f)},
-    {"Face Annoyed", Color(0.98f, 0.62f, 0.12f)},
-    {"Face Shocked", Color(0.98f, 0.86f, 0.20f)},
+    {"Face Angry", Color(0.90f, 0.22f, 0.18f), 1},
+    {"Face Annoyed", Color(0.98f, 0.62f, 0.12f), 2},
+    {"Face Shocked", Color(0.98f, 0.86f, 0.20f), 3},
 };
 
 GameObject* Part(Scene& scene, GameObject* parent, std::string name, MeshKind mesh, std::shared_ptr<Material> material,
@@ -118,11 +124,13 @@ void AddTrim(Scene& scene, GameObject* m, int kind, const CarLook& look, float b
   }
 }
 
-CarModel* BuildModel(Scene& scene, GameObject* root, int kind, const CarLook& look, bool fever) {
+CarModel* BuildModel(Scene& scene, GameObject* root, int kind, const CarLook& data, bool fever) {
   GameObject* m = scene.CreateObject(fmt::format("Model {}", kind), root);
   auto* model = m->AddComponent<CarModel>();
-  model->carSpeed = look.speed;
+  model->carSpeed = data.speed;
   model->feverCar = fever;
+  CarLook look = data;
+  look.bodySize *= kLookScale;
 
   const float w = look.bodySize.x, h = look.bodySize.y, l = look.bodySize.z;
   const float bodyH = h * kBodyShare, cabinH = h - bodyH;
@@ -162,10 +170,10 @@ CarModel* BuildModel(Scene& scene, GameObject* root, int kind, const CarLook& lo
          Vec3(0, kWheelRadius + h * 0.45f, 0), Vec3(w * 1.3f, h * 1.25f, l * 1.15f));
     // The fever car rams through the traffic: a crash volume on its nose knocks out what it meets.
     GameObject* nose = scene.CreateObject("Crash Nose", m);
-    nose->transform().SetLocalPosition(Vec3(0, 0.5f, l * 0.5f + 0.3f));
+    nose->transform().SetLocalPosition(Vec3(0, 0.5f, data.bodySize.z * 0.5f + 0.3f));
     auto* box = nose->AddComponent<BoxCollider>();
     box->isTrigger = true;
-    box->size = Vec3(w + 0.2f, 1.0f, 0.6f);
+    box->size = Vec3(data.bodySize.x + 0.2f, 1.0f, 0.6f);
     nose->AddComponent<CarCollision>();
   }
   return model;
@@ -175,9 +183,11 @@ Emoji* BuildEmoji(Scene& scene, GameObject* parent) {
   GameObject* e = scene.CreateObject("Emoji", parent);
   e->transform().SetLocalPosition(Vec3(0, kEmojiHeight, 0));
   e->AddComponent<Emoji>();
-  for (const Face& face : kFaces)
-    Part(scene, e, face.name, MeshKind::Quad, Material::Create(face.name, face.color, true), vec3::zero,
-         Vec3(kEmojiSize));
+  for (const Face& face : kFaces) {
+    auto material = Material::Create(face.name, face.color, true);
+    material->SetColor(kFaceExpressionProperty, Color(face.expression, 0, 0, 0));
+    Part(scene, e, face.name, MeshKind::Quad, std::move(material), vec3::zero, Vec3(kEmojiSize));
+  }
   e->SetActive(false);
   return e->GetComponent<Emoji>();
 }

@@ -42,6 +42,10 @@ inline constexpr std::string_view kPopUpFreq = "popup_freq";
 inline constexpr std::string_view kInterInit = "inter_init";
 inline constexpr std::string_view kInterFreq = "inter_freq";
 
+// Offline earnings: the share of the network's income earned while away, and the hours it counts.
+inline constexpr std::string_view kOfflineEfficiency = "offline_efficiency";
+inline constexpr std::string_view kOfflineMaxHours = "offline_max_hours";
+
 // Defaults that are fixed numbers rather than scene values.
 inline constexpr float kDefaultSizeUpMult = 1.0f;
 inline constexpr float kDefaultCarValue = 1.0f;
@@ -52,9 +56,11 @@ inline constexpr int kDefaultPopUpLoop = 555;
 inline constexpr int kDefaultPopUpFreq = 90;
 inline constexpr int kDefaultInterInit = 120;
 inline constexpr int kDefaultInterFreq = 90;
+inline constexpr float kDefaultOfflineEfficiency = 0.5f;
+inline constexpr float kDefaultOfflineMaxHours = 4.0f;
 
 // Every key, so a tuning file can be checked for typos and wrong types when it is read.
-inline constexpr std::array<KeyInfo, 23> kAllKeys{{
+inline constexpr std::array<KeyInfo, 25> kAllKeys{{
     {kAddCarBaseValue, ValueType::Float},   {kAddCarIncrement, ValueType::Float},
     {kAddCarExpoRatio, ValueType::Float},   {kIncomeBaseValue, ValueType::Float},
     {kIncomeIncrement, ValueType::Float},   {kIncomeExpoRatio, ValueType::Float},
@@ -66,7 +72,8 @@ inline constexpr std::array<KeyInfo, 23> kAllKeys{{
     {kX2SpeedTime, ValueType::Int},         {kX2MoneyTime, ValueType::Int},
     {kEvolveCarsTime, ValueType::Int},      {kPopUpLoop, ValueType::Int},
     {kPopUpFreq, ValueType::Int},           {kInterInit, ValueType::Int},
-    {kInterFreq, ValueType::Int},
+    {kInterFreq, ValueType::Int},           {kOfflineEfficiency, ValueType::Float},
+    {kOfflineMaxHours, ValueType::Float},
 }};
 
 // The key's entry in kAllKeys, or nullptr for a key the game never reads.

@@ -3,6 +3,8 @@
 #include "ui/boost_interface.h"
 
 #include "ads/ad_manager.h"
+#include "core/economy.h"
+#include "core/game_manager.h"
 #include "platform/log.h"
 #include "platform/scene.h"
 #include "platform/ui/graphic.h"
@@ -10,6 +12,7 @@
 #include "platform/ui/selectable.h"
 #include "traffic/car_icons.h"
 #include "ui/interface_manager.h"
+#include "ui/price_formatting.h"
 #include "ui/widget_building.h"
 
 #include <algorithm>
@@ -209,6 +212,74 @@ void BuildRatePanel(Scene& scene, GameObject& canvas, AdsM& ads, UIM& ui) {
   ui.rateUsPanel = panel;
 }
 
+// Shows the welcome-back panel once the game manager has worked out the offline earnings, and
+// closes it when they are collected.
+class WelcomeBackPanel : public ComponentOf<WelcomeBackPanel> {
+ public:
+  Ref<GameObject> box;
+  Ref<Text> away;
+  Ref<Text> amount;
+  Ref<Text> doubleCaption;
+
+  void Update() override {
+    const GM* gm = GM::Instance();
+    if (!gm || !gm->offlineReady) return;
+    GameObject* panel = box.Get();
+    if (!shown_) {
+      shown_ = true;
+      if (!gm->OfflinePending()) {
+        SetEnabled(false);
+        return;
+      }
+      if (Text* t = away.Get()) t->text = "You were away " + AwayText(gm->offline.awaySeconds);
+      if (Text* t = amount.Get()) t->text = "Your cars earned " + PriceFormatting(gm->offline.earned);
+      if (Text* t = doubleCaption.Get())
+        t->text = "Watch an ad\n" + PriceFormatting(SaturatingMul(gm->offline.earned, 2));
+      if (panel) panel->SetActive(true);
+      return;
+    }
+    if (!gm->OfflinePending()) {
+      if (panel) panel->SetActive(false);
+      SetEnabled(false);
+    }
+  }
+
+ private:
+  bool shown_ = false;
+};
+
+void BuildWelcomeBack(Scene& scene, GameObject& canvas, AdsM& ads) {
+  GameObject* panel = CreateStretched(canvas, kWelcomeBackName);
+  AddImage(*panel, kDim, true);
+  GameObject* box = scene.CreateObject("WelcomeBackBox", panel);
+  PlaceRect(*box, Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(1150, 900));
+  AddImage(*box, kPanel, true);
+  MakeText(*box, "Title", "Welcome back!", Vec2(0.5f, 1), Vec2(0, -110), Vec2(1000, 130), 84);
+  GameObject* away = MakeText(*box, "Away", "", Vec2(0.5f, 1), Vec2(0, -260), Vec2(1050, 100), 52);
+  GameObject* amount = MakeText(*box, "Amount", "", Vec2(0.5f, 1), Vec2(0, -390), Vec2(1050, 120), 64);
+  MakeButton(*box, kWelcomeBackCollectName, "Collect", Vec2(0.5f, 0), Vec2(-270, 150), Vec2(460, 170), kAccept,
+             [] {
+               if (GM* gm = GM::Instance()) gm->CollectOffline(1);
+             });
+  GameObject* twice = MakeButton(*box, kWelcomeBackDoubleName, "", Vec2(0.5f, 0), Vec2(270, 150), Vec2(460, 170),
+                                 kBoostFace, [target = Ref<AdsM>(&ads)] {
+                                   AdsM* m = target.Get();
+                                   if (!m) return;
+                                   m->offlineDoubleGrant = [] {
+                                     if (GM* gm = GM::Instance()) gm->CollectOffline(2);
+                                   };
+                                   m->OfflineDoubleButton();
+                                 });
+  Text* caption = twice->GetComponentInChildren<Text>();
+  if (caption) caption->fontSize = 44;
+  auto* watcher = canvas.AddComponent<WelcomeBackPanel>();
+  watcher->box = Ref<GameObject>(panel);
+  watcher->away = Ref<Text>(away->GetComponent<Text>());
+  watcher->amount = Ref<Text>(amount->GetComponent<Text>());
+  watcher->doubleCaption = Ref<Text>(caption);
+  panel->SetActive(false);
+}
+
 // A text on a panel of its own, so it reads over the roads; the ad manager fades both together.
 void BuildNotice(GameObject& canvas, AdsM& ads) {
   GameObject* notice = MakeImage(canvas, kNoAdsName, Vec2(0.5f, 0.5f), Vec2(0, -250), Vec2(1240, 260), kPanel, "");
@@ -223,6 +294,13 @@ void BuildNotice(GameObject& canvas, AdsM& ads) {
 
 Vec2 BoostColumnPosition(int shownIndex) {
   return Vec2(kColumnX, kColumnTopY - kColumnStep * static_cast<float>(shownIndex));
+}
+
+std::string AwayText(std::int64_t seconds) {
+  if (seconds < 60) return std::to_string(seconds) + " s";
+  const std::int64_t minutes = seconds / 60;
+  if (minutes < 60) return std::to_string(minutes) + " min";
+  return std::to_string(minutes / 60) + " h " + std::to_string(minutes % 60) + " min";
 }
 
 std::string BoostButtonName(const std::string& slotName) { return kBoostButtonPrefix + slotName; }
@@ -262,6 +340,7 @@ void CreateBoostInterface(GameObject& canvasObject, AdsM& ads, UIM& ui) {
   }
   BuildPopUps(scene, canvasObject, ads, slots, names);
   BuildRatePanel(scene, canvasObject, ads, ui);
+  BuildWelcomeBack(scene, canvasObject, ads);
   BuildNotice(canvasObject, ads);
 }
 

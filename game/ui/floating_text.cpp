@@ -7,6 +7,7 @@
 #include "core/destroy_object.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace lt {
 
@@ -26,6 +27,9 @@ void FloatingText::Update() {
   if (Text* text = gameObject().GetComponentInChildren<Text>(true)) {
     const float fade = t <= fadeFrom ? 0 : (t - fadeFrom) / std::max(1 - fadeFrom, 1e-6f);
     text->color.a = startAlpha_ * (1 - fade);
+    // A quick swell and settle: the eye catches the new figure.
+    const float pop = popSeconds > 0 ? std::min(age_ / popSeconds, 1.0f) : 1.0f;
+    text->drawScale = 1.0f + popSize * std::sin(pop * 3.14159265f) * (1.0f - 0.4f * pop);
   }
   if (t < 1) return;
   if (auto* remover = gameObject().GetComponent<DestroyObject>()) {

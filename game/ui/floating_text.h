@@ -15,6 +15,8 @@ class FloatingText : public ComponentOf<FloatingText> {
 
   void Start() override;
   void Update() override;
+  float popSeconds = 0.18f;  // real seconds of the size pop as the text appears
+  float popSize = 0.45f;     // how much larger the text grows at the pop's height
 
  private:
   Vec2 start_{0, 0};

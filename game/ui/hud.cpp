@@ -70,6 +70,7 @@ void CreateHud(GameObject& canvas, UIM& ui) {
   amount->fontSize = 64;
   amount->bold = true;
   amount->color = Color(1.0f, 0.9f, 0.3f, 1);
+  amount->outlineColor = Color(0.20f, 0.09f, 0.02f, 1);  // reads over yellow cars and bright grass
   amount->raycastTarget = false;
   counter->AddComponent<FloatingText>();
   counter->AddComponent<DestroyObject>();

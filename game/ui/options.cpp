@@ -27,12 +27,30 @@ void WriteSwitch(std::string_view key, bool on) {
   Engine::Current().store().SetInt(key, on ? kOn : kOff);
 }
 
+// The switches as the client's settings page sees them: these options while they exist.
+class OptionsSwitches final : public FeedbackSwitches {
+ public:
+  explicit OptionsSwitches(Ref<Options> options) : options_(options) {}
+  bool soundsOn() const override { return options_ && options_->soundsOn; }
+  bool vibrationsOn() const override { return options_ && options_->vibrationsOn; }
+  void SetSoundsOn(bool on) override {
+    if (options_ && options_->soundsOn != on) options_->ChangeSounds();
+  }
+  void SetVibrationsOn(bool on) override {
+    if (options_ && options_->vibrationsOn != on) options_->ChangeVibrations();
+  }
+
+ private:
+  Ref<Options> options_;
+};
+
 }  // namespace
 
 void Options::Start() {
   soundsOn = ReadSwitch(save_keys::kSounds);
   vibrationsOn = ReadSwitch(save_keys::kVibrations);
   ProcessOptions();
+  engine().services().switches = std::make_unique<OptionsSwitches>(Ref<Options>(this));
 }
 
 void Options::OnCloned(const CloneMap& map) {

@@ -23,6 +23,8 @@ void Input::BeginFrame() {
   buttonsDown_.reset();
   buttonsUp_.reset();
   frameEvents_.clear();
+  mouseScrollDelta_ = scrollQueued_;
+  scrollQueued_ = 0;
   // A press and release inside one frame report both Down and Up, so a quick tap is never lost.
   for (const Pending& p : queue_) {
     switch (p.kind) {

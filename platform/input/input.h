@@ -60,6 +60,8 @@ class Input {
   [[nodiscard]] bool GetMouseButtonUp(int button) const;
   // Last position reported by a mouse move or any pointer record, in screen pixels.
   [[nodiscard]] Vec2 mousePosition() const { return mousePosition_; }
+  // The wheel notches queued before this frame.
+  [[nodiscard]] float mouseScrollDelta() const { return mouseScrollDelta_; }
   // Fingers (pointer ids 0 and up) down at the end of this frame's events.
   [[nodiscard]] int touchCount() const { return static_cast<int>(touchesDown_.size()); }
   // This frame's pointer records, in the order they were queued; consecutive moves of one pointer
@@ -70,6 +72,9 @@ class Input {
   void QueueKey(Key key, bool down);
   void QueueMouseButton(int button, bool down);
   void QueueMouseMove(Vec2 screenPos);
+  // Wheel notches, positive away from the player (fractions from smooth wheels); a frame's
+  // notches add up.
+  void QueueScroll(float notches) { scrollQueued_ += notches; }
   void QueuePointerDown(int pointerId, Vec2 screenPos);
   void QueuePointerMove(int pointerId, Vec2 screenPos);
   void QueuePointerUp(int pointerId, Vec2 screenPos);
@@ -95,6 +100,8 @@ class Input {
   std::bitset<kMouseButtonCount> buttons_, buttonsDown_, buttonsUp_;
   std::vector<int> touchesDown_;
   Vec2 mousePosition_{0, 0};
+  float scrollQueued_ = 0;
+  float mouseScrollDelta_ = 0;
 };
 
 }  // namespace lt

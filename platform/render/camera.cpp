@@ -36,14 +36,19 @@ Mat4 Camera::ProjectionMatrix(float aspectRatio) const {
     const float w = h * aspectRatio;
     return glm::orthoLH_NO(-w, w, -h, h, nearClipPlane, farClipPlane);
   }
-  return glm::perspectiveLH_NO(fieldOfView * kDeg2Rad, aspectRatio, nearClipPlane, farClipPlane);
+  return glm::perspectiveLH_NO(VerticalFieldOfView(aspectRatio) * kDeg2Rad, aspectRatio, nearClipPlane, farClipPlane);
+}
+
+float Camera::VerticalFieldOfView(float aspectRatio) const {
+  if (aspectRatio <= 1.0f) return fieldOfView;
+  return 2.0f * std::atan(std::tan(fieldOfView * kDeg2Rad * 0.5f) / aspectRatio) * kRad2Deg;
 }
 
 Vec3 Camera::ViewportToView(Vec3 viewport) const {
   const float nx = viewport.x * 2.0f - 1.0f;
   const float ny = viewport.y * 2.0f - 1.0f;
   if (orthographic) return {nx * orthographicSize * aspect(), ny * orthographicSize, viewport.z};
-  const float halfH = std::tan(fieldOfView * kDeg2Rad * 0.5f);
+  const float halfH = std::tan(VerticalFieldOfView(aspect()) * kDeg2Rad * 0.5f);
   return Vec3(nx * halfH * aspect(), ny * halfH, 1.0f) * viewport.z;
 }
 

@@ -11,7 +11,10 @@ namespace lt {
 // the bottom-left of the engine's screen; viewport coordinates run 0..1 over it. Scale is ignored.
 class Camera : public ComponentOf<Camera> {
  public:
-  float fieldOfView = 60.0f;      // vertical, degrees (perspective)
+  // Degrees (perspective) across the screen's longer side: vertical on a portrait screen,
+  // horizontal on a landscape one, so a wide window shows more world at the same scale instead of
+  // stretching its sides.
+  float fieldOfView = 60.0f;
   float nearClipPlane = 0.3f;     // world units
   float farClipPlane = 1000.0f;   // world units
   bool orthographic = false;
@@ -26,6 +29,9 @@ class Camera : public ComponentOf<Camera> {
   [[nodiscard]] float aspect() const;
   [[nodiscard]] int pixelWidth() const;
   [[nodiscard]] int pixelHeight() const;
+
+  // The vertical view angle in degrees for a screen of this width over height.
+  [[nodiscard]] float VerticalFieldOfView(float aspectRatio) const;
 
   // World to view space (x right, y up, z forward).
   [[nodiscard]] Mat4 ViewMatrix() const;

@@ -10,6 +10,14 @@
 
 namespace lt {
 
+// A colour property whose red channel asks the client to draw a face on a quad instead of a plain
+// square: 1 angry, 2 annoyed, 3 shocked (the material's colour is the face's).
+inline constexpr std::string_view kFaceExpressionProperty = "_FaceExpression";
+
+// A property marking a traffic light's red lamp: the client can add a shape to it (a bar) so that
+// stop reads without telling red from green. Its value is not used.
+inline constexpr std::string_view kStopLampProperty = "_StopLamp";
+
 class Material {
  public:
   Material() = default;

@@ -57,6 +57,10 @@ class Text : public ComponentOf<Text, Graphic> {
   // holds), the client draws the text smaller, down to minFontSize (platform/ui/text_fitting.h).
   bool shrinkToFit = true;
   float minFontSize = 24;  // canvas units
+  // Drawn only: a size factor for short pops (layout and hit tests keep fontSize), and an
+  // outline round every glyph where outlineColor's alpha is above 0 (faded with the text).
+  float drawScale = 1.0f;
+  Color outlineColor{0, 0, 0, 0};
 };
 
 }  // namespace lt

@@ -137,6 +137,33 @@ TEST(AutoplayChoice, AdvertisementOffersArePressedOnlyWhenThePolicySaysSo) {
   EXPECT_EQ(Decide(s, p), "SizeUp");
 }
 
+TEST(AutoplayChoice, AnAdCooldownDeclinesEveryAdvertisementForAWhileAfterOne) {
+  AutoplayPolicy p;
+  p.adButtons = true;
+  p.pressBoosts = true;
+  p.adCooldownSeconds = 180;
+  ScreenView offer = Screen();
+  offer.popUpAccepts = {"PopUpAcceptSpeedUp"};
+  offer.popUpCloses = {"PopUpCloseSpeedUp"};
+  ScreenView buttons = Screen();
+  Seen(buttons, "SizeUp").interactable = true;
+  Seen(buttons, "SizeUp").adIcon = true;
+  buttons.boosts = {"BoostSpeedUp"};
+  AutoplayMemory memory;
+  const auto at = [&](const ScreenView& s, double played) {
+    memory.playSeconds = played;
+    return What(DecideActions(s, p, memory, played * 2));  // game time runs faster: it is not the clock
+  };
+  EXPECT_EQ(at(offer, 10), "PopUpAcceptSpeedUp") << "the first one is watched";
+  EXPECT_EQ(at(offer, 100), "PopUpCloseSpeedUp") << "an offer within the cooldown is closed";
+  EXPECT_EQ(at(buttons, 189), "") << "ad buttons and boosts wait too";
+  EXPECT_EQ(at(buttons, 190), "SizeUp") << "three minutes after the last one";
+  EXPECT_EQ(at(buttons, 200), "");
+  EXPECT_EQ(at(offer, 370), "PopUpAcceptSpeedUp");
+  Affordable(buttons, "AddCar");
+  EXPECT_EQ(at(buttons, 380), "AddCar") << "purchases go on during the cooldown";
+}
+
 TEST(AutoplayChoice, SavingHoldsCheaperPurchasesBackForAWhile) {
   AutoplayPolicy p;
   p.purchaseOrder = {"SizeUp", "AddCar"};

@@ -10,7 +10,7 @@ namespace {
 TEST(AutoplayPolicyFile, ReadsEveryFieldAndLeavesOutTheRestAtDefaults) {
   const AutoplayPolicyResult r = ParseAutoplayPolicy(R"({"tapsPerSecond": 0, "purchaseOrder": ["SizeUp", "Merge"],
       "merge": "wait", "saveSeconds": 20, "saveFactor": 3, "acceptOffers": false, "adButtons": true,
-      "pressBoosts": true, "closeRating": false, "decisionSeconds": 0.25})",
+      "pressBoosts": true, "closeRating": false, "decisionSeconds": 0.25, "adCooldownSeconds": 180})",
                                                      "p.json");
   ASSERT_TRUE(r.ok()) << r.error;
   const AutoplayPolicy& p = *r.policy;
@@ -24,6 +24,7 @@ TEST(AutoplayPolicyFile, ReadsEveryFieldAndLeavesOutTheRestAtDefaults) {
   EXPECT_TRUE(p.pressBoosts);
   EXPECT_FALSE(p.closeRating);
   EXPECT_EQ(p.decisionSeconds, 0.25);
+  EXPECT_EQ(p.adCooldownSeconds, 180);
 
   const AutoplayPolicyResult empty = ParseAutoplayPolicy("{}", "p.json");
   ASSERT_TRUE(empty.ok()) << empty.error;
@@ -44,6 +45,7 @@ TEST(AutoplayPolicyFile, RefusesBadValuesNamingFileFieldAndReason) {
   const Case cases[] = {
       {R"({"tapsPerSecond": -1})", "p.json: tapsPerSecond: expected a number from 0 and at most 30, got -1"},
       {R"({"tapsPerSecond": "fast"})", "p.json: tapsPerSecond: expected a number, got \"fast\""},
+      {R"({"adCooldownSeconds": -3})", "p.json: adCooldownSeconds: expected a number from 0 and at most 86400, got -3"},
       {R"({"decisionSeconds": 0})", "p.json: decisionSeconds: expected a number above 0 and at most 60, got 0"},
       {R"({"purchaseOrder": "Merge"})", "p.json: purchaseOrder: expected an array, got \"Merge\""},
       {R"({"purchaseOrder": ["Merge", "Sell"]})",

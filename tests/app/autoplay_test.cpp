@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -27,6 +28,22 @@ std::vector<std::string> Lines(const std::string& text) {
   std::stringstream s(text);
   for (std::string line; std::getline(s, line);) out.push_back(line);
   return out;
+}
+
+// The place of a column in a CSV header line, and one field of a row.
+std::size_t ColumnIndex(const std::string& header, const std::string& column) {
+  const std::string padded = "," + header + ",";
+  const std::size_t at = padded.find("," + column + ",");
+  EXPECT_NE(at, std::string::npos) << column << " in " << header;
+  return static_cast<std::size_t>(std::count(padded.begin(), padded.begin() + static_cast<long>(at), ','));
+}
+
+std::string Field(const std::string& row, std::size_t index) {
+  std::stringstream s(row);
+  std::string field;
+  for (std::size_t i = 0; i <= index && std::getline(s, field, ','); ++i) {
+  }
+  return field;
 }
 
 std::string Game() { return "ASAN_OPTIONS=detect_leaks=0 " + Quote(GameBinary().string()); }
@@ -69,17 +86,18 @@ TEST(TenAutoplayedMinutes, FollowTheTutorialBuyAndRecordARowPerMinuteThatDraws) 
     const std::string& header = lines.front();
     for (const char* column : {"minute,money,income_per_minute,owned_Hatchback,", ",owned_Fever_Car,cars_on_road,",
                                "traffic_density,addcar_level,sizeup_level,income_level,merge_level,",
-                               "bought_addcar,bought_sizeup,bought_income,bought_merge"})
+                               "bought_addcar,bought_sizeup,bought_income,bought_merge,play_seconds"})
       EXPECT_NE(header.find(column), std::string::npos) << column << " in " << header;
     const auto fields = [](const std::string& line) { return std::count(line.begin(), line.end(), ',') + 1; };
     const int minutes = static_cast<int>(report["game_seconds"].get<double>() / 60);
     ASSERT_EQ(static_cast<int>(lines.size()) - 1, minutes);
+    const std::size_t sizeUpColumn = ColumnIndex(header, "bought_sizeup");
     long sizeUps = 0;
     for (int m = 1; m <= minutes; ++m) {
       const std::string& row = lines[static_cast<std::size_t>(m)];
       EXPECT_EQ(fields(row), fields(header)) << row;
       EXPECT_EQ(row.substr(0, row.find(',')), std::to_string(m));
-      sizeUps += std::stol(row.substr(row.rfind(',', row.rfind(',', row.rfind(',') - 1) - 1) + 1));
+      sizeUps += std::stol(Field(row, sizeUpColumn));
     }
     EXPECT_LE(sizeUps, report["upgrade_levels"][1].get<long>()) << "size-ups after the last whole minute are in no row";
     EXPECT_GT(sizeUps, 0);
@@ -119,7 +137,8 @@ TEST_F(AutoplayInput, TheSameSeedPlaysTheSameGame) {
     std::ifstream in(report);
     reports[i] = nlohmann::json::parse(in, nullptr, false);
     ASSERT_TRUE(reports[i].is_object());
-    reports[i].erase("memory");  // the process's footprint, not the game's
+    reports[i].erase("memory");               // the process's footprint, not the game's
+    reports[i]["store"].erase("LastSaveTime");  // the wall clock, not the game
   }
   EXPECT_GT(reports[0]["autoplay"]["button_presses"].get<int>(), 0);
   EXPECT_EQ(reports[0], reports[1]);

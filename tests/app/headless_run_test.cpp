@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 
@@ -55,10 +56,66 @@ TEST_F(HeadlessRun, FiveMinutesFromAFreshStoreDriveFinishAndEarn) {
 }
 
 TEST_F(HeadlessRun, SameSeedSameReport) {
-  const nlohmann::json a = Run("--seconds 60 --no-tutorial --seed 11", "a");
-  const nlohmann::json b = Run("--seconds 60 --no-tutorial --seed 11", "b");
+  nlohmann::json a = Run("--seconds 60 --no-tutorial --seed 11", "a");
+  nlohmann::json b = Run("--seconds 60 --no-tutorial --seed 11", "b");
   ASSERT_TRUE(a.is_object());
+  // The wall-clock time of the last save is the one thing a seed does not fix.
+  EXPECT_GT(a["store"]["LastSaveTime"].get<std::int64_t>(), 0);
+  a["store"].erase("LastSaveTime");
+  b["store"].erase("LastSaveTime");
   EXPECT_EQ(a, b);
+}
+
+// A saved game played again after an hour away: the welcome-back panel, collected by the
+// auto-player once and, through a granted advertisement, twice; a failed advertisement still
+// leaves the single collection; a short break and the tutorial launch offer nothing.
+TEST_F(HeadlessRun, WelcomeBackPaysTheTimeAwayOnceOrTwiceThroughAnAd) {
+  const fs::path saved = dir_ / "saved";
+  const nlohmann::json first = Run("--seconds 120 --no-tutorial --autoplay --ads none --seed 5 --data-dir " +
+                                       Quote(saved.string()),
+                                   "first");
+  ASSERT_TRUE(first.is_object());
+  EXPECT_EQ(first["offline_earned"], 0) << "a fresh store has no time of a last save";
+  const std::int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
+                               std::chrono::system_clock::now().time_since_epoch()).count();
+  const std::int64_t stamp = first["store"]["LastSaveTime"].get<std::int64_t>();
+  EXPECT_GT(stamp, now - 600);
+  EXPECT_LE(stamp, now) << "never a time ahead of the clock";
+
+  struct Case {
+    const char* name;
+    const char* args;
+    int factor;  // collected = factor x earned; 0: nothing offered
+  };
+  const Case cases[] = {
+      {"granted", "--away 3600 --ads accept", 2},
+      {"failed", "--away 3600 --ads fail", 1},
+      {"declined", "--away 3600 --ads none", 1},
+      {"short", "--away 59 --ads accept", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path data = dir_ / c.name;
+    fs::copy(saved, data, fs::copy_options::recursive);
+    const nlohmann::json r = Run(std::string("--seconds 15 --autoplay --seed 5 ") + c.args + " --data-dir " +
+                                     Quote(data.string()),
+                                 c.name);
+    ASSERT_TRUE(r.is_object());
+    const std::int64_t earned = r["offline_earned"].get<std::int64_t>();
+    if (c.factor == 0) {
+      EXPECT_EQ(earned, 0);
+      EXPECT_EQ(r["offline_collected"], 0);
+      continue;
+    }
+    EXPECT_EQ(r["offline_away_seconds"], 3600);
+    EXPECT_GT(earned, 0);
+    EXPECT_EQ(r["offline_collected"].get<std::int64_t>(), c.factor * earned);
+  }
+
+  // The tutorial launch of a fresh store shows no panel, however long the "time away".
+  const nlohmann::json fresh = Run("--seconds 2 --away 36000", "tutorial");
+  ASSERT_TRUE(fresh.is_object());
+  EXPECT_EQ(fresh["offline_earned"], 0);
 }
 
 TEST_F(HeadlessRun, ABadLevelFileStopsTheGameWithItsName) {

@@ -68,6 +68,30 @@ TEST_F(CameraTest, ScreenAxesAreBottomLeftOriginRightAndUp) {
   EXPECT_NEAR(std::atan2(top.direction.y, top.direction.z) * kRad2Deg, 30.0f, 1e-2f);
 }
 
+// The field of view spans the longer side: a landscape screen keeps the angle across its width
+// (and so the scale of the world), a portrait one across its height.
+TEST_F(CameraTest, FieldOfViewSpansTheLongerSide) {
+  Camera* cam = MakeCamera({0, 0, 0}, {0, 0, 0});
+  cam->fieldOfView = 50;
+  struct Case {
+    int width, height;
+    Vec2 edge;            // a screen point on the longer side's edge, centred on the other axis
+    bool horizontal;      // whether that edge is the left or right one
+  };
+  for (const Case& c : {Case{540, 960, {270, 960}, false}, Case{960, 540, {960, 270}, true},
+                        Case{2560, 1080, {2560, 540}, true}, Case{800, 800, {400, 800}, false}}) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+    engine.screen().width = c.width;
+    engine.screen().height = c.height;
+    const Ray r = cam->ScreenPointToRay(c.edge);
+    const float across = c.horizontal ? r.direction.x : r.direction.y;
+    EXPECT_NEAR(std::atan2(across, r.direction.z) * kRad2Deg, 25.0f, 1e-2f);
+    const Vec3 back = cam->WorldToScreenPoint(r.GetPoint(20.0f));
+    EXPECT_NEAR(back.x, c.edge.x, 0.05f);
+    EXPECT_NEAR(back.y, c.edge.y, 0.05f);
+  }
+}
+
 TEST_F(CameraTest, ScreenPointAndRayRoundTrip) {
   Camera* cam = MakeCamera({5, 20, -10}, {55, -20, 0});
   const Vec2 pixel{100, 800};

@@ -199,5 +199,74 @@ TEST(CameraControlsLimits, LimitsGivenLargestFirstAreReportedAndSwapped) {
   EXPECT_EQ(controls->cameraFieldOfViewLimits, Vec2(40, 70));
 }
 
+// The wheel and the pinch zoom within the same limits as the vertical drag.
+class CameraZoomTest : public CameraControlsTest {
+ protected:
+  PointerEventData Finger(int id, Vec2 at) {
+    PointerEventData d;
+    d.pointerId = id;
+    d.position = d.pressPosition = at;
+    return d;
+  }
+  void FingerDown(int id, Vec2 at) { panel->OnPointerDownFullInfo.Invoke(Finger(id, at)); }
+  void FingerDrag(int id, Vec2 at) {
+    PointerEventData d = Finger(id, at);
+    d.dragging = true;
+    panel->OnDragFullInfo.Invoke(d);
+  }
+  void FingerUp(int id, Vec2 at) { panel->OnPointerUpFullInfo.Invoke(Finger(id, at)); }
+};
+
+TEST_F(CameraZoomTest, WheelNotchesZoomWithinTheLimits) {
+  struct Case {
+    float startFov, steps, expected;
+  };
+  // Three degrees a notch; away from the player narrows the view.
+  for (const Case& c : {Case{50, 1, 47}, Case{50, -2, 56}, Case{41, 1, 40}, Case{42, 5, 40}, Case{68, -1, 70},
+                        Case{70, -30, 70}, Case{50, 0.5f, 48.5f}, Case{50, 0, 50}}) {
+    SCOPED_TRACE(testing::Message() << c.startFov << " by " << c.steps);
+    cam->fieldOfView = c.startFov;
+    controls->WheelZoom(c.steps);
+    EXPECT_FLOAT_EQ(cam->fieldOfView, c.expected);
+  }
+  EXPECT_TRUE(CameraStepDone());
+}
+
+TEST_F(CameraZoomTest, PinchFollowsTheSpreadWithinTheLimitsAndNeitherFingerTurns) {
+  FingerDown(0, {200, 400});
+  FingerDown(1, {300, 400});
+  EXPECT_TRUE(controls->pinching());
+  const float yaw = Yaw();
+  // Spreading to 1.25 times the distance divides the tangent of the half-angle by 1.25.
+  FingerDrag(1, {325, 400});
+  EXPECT_NEAR(cam->fieldOfView, 2.0f * std::atan(std::tan(25.0f * kDeg2Rad) * 0.8f) * kRad2Deg, 1e-3f);
+  EXPECT_GT(cam->fieldOfView, 40.0f);
+  // Far apart: stops at the smallest field of view; far together: at the largest.
+  FingerDrag(0, {-2000, 400});
+  EXPECT_FLOAT_EQ(cam->fieldOfView, 40.0f);
+  FingerDrag(0, {395, 400});
+  FingerDrag(1, {400, 400});
+  EXPECT_FLOAT_EQ(cam->fieldOfView, 70.0f);
+  EXPECT_FLOAT_EQ(Yaw(), yaw);
+  // One finger lifted: the other alone does nothing until it is lifted and pressed again.
+  FingerUp(1, {400, 400});
+  EXPECT_FALSE(controls->pinching());
+  FingerDrag(0, {100, 400});
+  EXPECT_FLOAT_EQ(Yaw(), yaw);
+  EXPECT_FLOAT_EQ(cam->fieldOfView, 70.0f);
+}
+
+TEST_F(CameraZoomTest, MouseButtonsAreNotFingersAndNeverPinch) {
+  FingerDown(-1, {200, 400});
+  FingerDown(-2, {300, 400});
+  EXPECT_FALSE(controls->pinching());
+  FingerUp(-1, {200, 400});
+  FingerUp(-2, {300, 400});
+  FingerDown(0, {200, 400});
+  FingerUp(0, {200, 400});
+  FingerDown(1, {300, 400});
+  EXPECT_FALSE(controls->pinching());  // the first finger was lifted before the second went down
+}
+
 }  // namespace
 }  // namespace lt

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -57,6 +58,25 @@ TEST(LevelFile, TheFirstLevelLoadsWithCrossingsPhasesLanesAndGates) {
     const Vec3 at = road->PointAt(level.lights[i].distance / road->pathLength);
     EXPECT_LT(glm::length(built.lights[i]->transform().position() - at), 1e-3f);
   }
+}
+
+// A new player's first minute hangs on the first gate: cars are created at lane starts picked at
+// random, so the gate must stand on the shared entry stretch of most lanes, not on one lane of many.
+TEST(LevelFile, TheFirstGateStandsWhereMostNewCarsPass) {
+  const LevelDataResult result = LoadLevelData(kLevel1);
+  ASSERT_TRUE(result.ok()) << result.error;
+  Engine engine;
+  const BuiltLevel built = BuildLevel(engine.scene(), *result.data, 0);
+  ASSERT_FALSE(built.gates.empty());
+  const Vec3 gate = built.gates.front()->transform().position();
+  int passing = 0;
+  for (const Ref<Road>& r : built.roads) {
+    float nearest = 1e9f;
+    for (int i = 0; i <= 2000; ++i) nearest = std::min(nearest, glm::length(r->PointAt(static_cast<float>(i) / 2000) - gate));
+    if (nearest < 0.5f) ++passing;
+  }
+  EXPECT_GE(4 * passing, 3 * static_cast<int>(built.roads.size()))
+      << passing << " of " << built.roads.size() << " lanes pass the first gate";
 }
 
 TEST(LevelFile, OnlyTheShownSectionIsActive) {

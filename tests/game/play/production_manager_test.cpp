@@ -4,9 +4,12 @@
 
 #include "platform/physics/collider.h"
 #include "platform/render/presentation.h"
+#include "platform/services/feedback.h"
+#include "platform/services/services.h"
 #include "platform/render/trail_renderer.h"
 #include "traffic/car_model.h"
 #include "tuning/remote_tuning.h"
+#include "ui/options.h"
 
 #include <map>
 
@@ -300,6 +303,49 @@ TEST_F(SpeedAndStats, DensityIsTheBlockedShareAndTheGaugeMovesATenthOfTheWay) {
   EXPECT_FLOAT_EQ(gm().trafficDensity, 0.3f);
   EXPECT_FLOAT_EQ(gauge->fillAmount, fill);
   EXPECT_EQ(count->text, "0");
+}
+
+}  // namespace
+}  // namespace lt
+
+namespace lt {
+namespace {
+
+// Each purchase press sounds its tap, then what came of it: the purchase, or the refusal.
+class PurchaseSounds : public EconomyScene {
+ protected:
+  void SetUp() override {
+    Build();
+    EndTutorial();
+    gm().sounds.clear();
+    for (const char* clip : {"tap", "coin", "purchase", "merge", "size up", "boost start", "boost end", "refused",
+                             "pop up"})
+      gm().sounds.push_back({clip, 1});
+    auto scripted = std::make_unique<ScriptedAudio>();
+    audio = scripted.get();
+    engine.services().audio = std::move(scripted);
+    Options::Instance()->soundsOn = true;
+  }
+  std::vector<std::string> Played() {
+    std::vector<std::string> names;
+    for (const ScriptedAudio::Played& p : audio->played) names.push_back(p.clipName);
+    audio->played.clear();
+    return names;
+  }
+  ScriptedAudio* audio = nullptr;
+};
+
+TEST_F(PurchaseSounds, ABoughtCarSoundsThePurchaseAndAPressWithoutMoneyTheRefusal) {
+  SetGold(100);
+  ASSERT_EQ(button(kAddCarTrack).state, "CanBuy");
+  pm->IncreaseCarCountButton();
+  EXPECT_EQ(Played(), (std::vector<std::string>{"tap", "purchase"}));
+  button(kAddCarTrack).state = "NoMoney";
+  pm->IncreaseCarCountButton();
+  EXPECT_EQ(Played(), (std::vector<std::string>{"tap", "refused"}));
+  // A gate pass pays with the coin.
+  gm().IncreaseMoney(0, Vec3(0));
+  EXPECT_EQ(Played(), (std::vector<std::string>{"coin"}));
 }
 
 }  // namespace
