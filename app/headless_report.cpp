@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <sstream>
 #include <iterator>
 
 namespace lt {
@@ -76,7 +77,9 @@ std::string DataFilesHash(const std::vector<std::filesystem::path>& files) {
       feed("?");
       continue;
     }
-    feed(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    feed(std::move(bytes).str());
     feed(std::string(1, '\0'));
   }
   return fmt::format("{:016x}", h);

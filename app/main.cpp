@@ -1,6 +1,7 @@
 // lanetown's entry point: parses the command line and runs the game windowed or headless.
 #include "app/autoplay.h"
 #include "app/autoplay_policy.h"
+#include "app/command_line.h"
 #include "app/demo_scene.h"
 #include "app/game_scene.h"
 #include "app/headless_report.h"
@@ -11,6 +12,7 @@
 #include "extensions/persistence/persistence_settings.h"
 #include "platform/services/services.h"
 #include "tuning/remote_tuning.h"
+#include "platform/asset_dir.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/random.h"
@@ -25,6 +27,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "lanetown_version.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -32,6 +36,8 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -48,14 +54,39 @@ constexpr int kGameScene = 1;
 // Exit code of a run refused before it starts (bad data, level, script or option value).
 constexpr int kExitBadInput = 2;
 
-// Longest run the command line takes, game seconds: a year. The frame count must fit an int.
-constexpr double kMaxRunSeconds = 365.0 * 24 * 3600;
-
 // Exit code of a second game on a data folder another game is using: it touches nothing there.
 constexpr int kExitDataDirInUse = 3;
 
+// The log file in the data folder, rotated at a size; the last few old files are kept beside it.
+constexpr const char* kLogFileName = "lanetown.log";
+constexpr std::size_t kLogFileBytes = 1024 * 1024;
+constexpr std::size_t kLogFilesKept = 3;
+
+const std::vector<std::string> kLogLevels{"debug", "info", "warning", "error"};
+
 // Name of the auto-player's policy file in the assets folder, used when --policy is not given.
 constexpr const char* kDefaultPolicyFile = "autoplay-policy.json";
+
+// A command-line mistake: the program's name, the reason and where to read more; exit 2.
+int UsageError(const std::string& message) {
+  std::fprintf(stderr, "lanetown: %s\nRun 'lanetown --help' for the options.\n", message.c_str());
+  return kExitBadInput;
+}
+
+// CLI11 validators over the checks of app/command_line.h (an empty reason means the value is fine).
+CLI::Validator Number(const lt::app::NumberRule& rule) {
+  return CLI::Validator([rule](std::string& text) { return lt::app::CheckNumber(text, rule); }, "");
+}
+
+CLI::Validator OneOf(std::vector<std::string> choices) {
+  return CLI::Validator([choices](std::string& text) { return lt::app::CheckOneOf(text, choices); }, "");
+}
+
+std::string VersionText() {
+  std::string text = "lanetown " LANETOWN_VERSION;
+  if (*LANETOWN_COMMIT) text += " (commit " LANETOWN_COMMIT ")";
+  return text;
+}
 
 // `lanetown report TIMELINE.csv --out FILE.svg`: the pacing picture of a recorded run.
 int RunPacingReport(const std::string& csvPath, const std::string& svgPath) {
@@ -77,7 +108,7 @@ int RunPacingReport(const std::string& csvPath, const std::string& svgPath) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"lanetown: an idle traffic game"};
+  CLI::App app{"lanetown: an idle traffic game", "lanetown"};
   bool headless = false;
   double seconds = 10;
   std::string screenshotPath;
@@ -85,13 +116,14 @@ int main(int argc, char** argv) {
   std::string dataDir;
   std::uint64_t seed = 0;
   bool frameStats = false;
+  bool gles = false;
   bool dev = false;
   int width = 540;
   int height = 960;
   std::string reportPath;
   std::string tuningPath;
   std::string scriptPath;
-  std::string assetsDir = LANETOWN_SOURCE_DIR "/assets";
+  std::string assetsOption;
   bool noTutorial = false;
   std::string adsOutcome;
   bool demo = false;
@@ -102,18 +134,22 @@ int main(int argc, char** argv) {
   auto* secondsOption = app.add_option("--seconds", seconds,
                                        "Game seconds to run headless (default 10); real seconds of play "
                                        "before a window closes itself")
-                            ->check(CLI::Range(0.0, kMaxRunSeconds));
+                            ->check(Number({0, 10'000'000, false, "seconds"}));
   auto* screenshotOption = app.add_option("--screenshot", screenshotPath,
                                           "Run --frames frames on the manual clock, write the last as a PNG and exit");
   app.add_option("--frames", frames, "Frames of a screenshot run (default 30)")
-      ->check(CLI::PositiveNumber)
+      ->check(Number({1, 10'000'000, true, "frames"}))
       ->needs(screenshotOption);
-  app.add_option("--data-dir", dataDir, "Folder of the saved store and logs (default: the XDG data folder)");
-  auto* seedOption = app.add_option("--seed", seed, "Seed of the shared random generator");
+  app.add_option("--data-dir", dataDir, "Folder of the saved store, events.jsonl, settings.json and lanetown.log (default for play: "
+                 "the XDG data folder; headless and screenshot runs keep the store in memory and write no files)");
+  auto* seedOption = app.add_option("--seed", seed, "Seed of the shared random generator")
+                         ->check(Number({0, 18446744073709551615.0L, true, ""}));
   app.add_flag("--frame-stats", frameStats, "Print the median and 99th percentile frame time at exit (windowed)");
+  app.add_flag("--gles", gles,
+               "Draw with OpenGL ES 3.0 instead of desktop OpenGL 3.3 (used anyway when no desktop context can be had)");
   std::string showMenu;
   app.add_option("--show-menu", showMenu, "Windowed: open the pause menu (pause) or its options page (options) at start")
-      ->check(CLI::IsMember({"pause", "options"}));
+      ->check(OneOf({"pause", "options"}));
   bool lowQuality = false;
   bool fullscreen = false;
   bool carMask = false;
@@ -122,20 +158,22 @@ int main(int argc, char** argv) {
   app.add_flag("--fullscreen", fullscreen, "Windowed: start in full screen (F11 toggles it)");
   app.add_flag("--dev", dev, "Development mode: shortcuts on, ads always ready");
   auto* widthOption = app.add_option("--width", width, "Window width in points (default 540, or the size at the last close)")
-                          ->check(CLI::Range(64, 16384));
+                          ->check(Number({64, 16384, true, "points"}));
   auto* heightOption = app.add_option("--height", height, "Window height in points (default 960, or the size at the last close)")
-                           ->check(CLI::Range(64, 16384));
+                           ->check(Number({64, 16384, true, "points"}));
   app.add_option("--report", reportPath, "Write a JSON report of the run to this file at the end");
   app.add_option("--tuning", tuningPath, "Remote tuning values from this JSON file");
   app.add_option("--script", scriptPath, "Timed input to play into the run (see docs/headless-input.md)");
-  app.add_option("--assets", assetsDir, "Folder of game.json and levels/ (default: the source tree's assets)");
+  app.add_option("--assets", assetsOption,
+                 "Folder of the game's files (default: $LANETOWN_ASSETS, else <prefix>/share/lanetown beside "
+                 "the program, else the source tree's assets)");
   app.add_flag("--no-tutorial", noTutorial, "Start without the tutorial");
   std::int64_t awaySeconds = -1;
   app.add_option("--away", awaySeconds,
                  "Start as if the last save were SECONDS ago (offline earnings), whatever the store holds")
-      ->check(CLI::NonNegativeNumber);
+      ->check(Number({0, 4'000'000'000'000, true, "seconds"}));
   app.add_option("--ads", adsOutcome, "How every shown advertisement ends in a headless run")
-      ->check(CLI::IsMember({"accept", "skip", "fail", "none"}));
+      ->check(OneOf({"accept", "skip", "fail", "none"}));
   app.add_flag("--demo", demo, "Show the engine demo scene instead of the game");
   app.get_option("--headless")->excludes(screenshotOption);
   auto* autoplayOption = app.add_flag("--autoplay", autoplay,
@@ -150,8 +188,47 @@ int main(int argc, char** argv) {
   CLI::App* reportCommand = app.add_subcommand("report", "Draw the pacing picture (SVG) of a timeline CSV");
   reportCommand->add_option("timeline", pacingCsv, "The timeline CSV of a run (--timeline)")->required();
   reportCommand->add_option("--out", pacingSvg, "The SVG file to write")->required();
-  CLI11_PARSE(app, argc, argv);
-  if (*reportCommand) return RunPacingReport(pacingCsv, pacingSvg);
+  std::string logLevel;
+  auto* logLevelOption =
+      app.add_option("--log-level", logLevel,
+                     "Lowest level of the lines shown and kept in lanetown.log: debug, info (default), warning "
+                     "or error; LANETOWN_LOG_LEVEL sets it too")
+          ->check(OneOf(kLogLevels));
+  app.set_version_flag("--version", VersionText(), "Print the name, version and commit and exit");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    // Help and version end the program normally; every other parse error is a usage error.
+    if (e.get_exit_code() == 0) return app.exit(e);
+    return UsageError(e.what());
+  }
+  // The log level: the command line, else the environment, else info.
+  if (logLevelOption->count() == 0) {
+    if (const char* env = std::getenv("LANETOWN_LOG_LEVEL"); env != nullptr && *env != '\0') {
+      if (const std::string why = lt::app::CheckOneOf(env, kLogLevels); !why.empty())
+        return UsageError("LANETOWN_LOG_LEVEL: " + why);
+      logLevel = env;
+    }
+  }
+  if (!logLevel.empty()) lt::Log::SetLevel(*lt::ParseLogLevel(logLevel));
+
+  if (*reportCommand) {
+    if (const std::string why = lt::app::CheckWritable(pacingSvg); !why.empty()) {
+      std::fprintf(stderr, "lanetown: cannot write the picture %s: %s\n", pacingSvg.c_str(), why.c_str());
+      return 1;
+    }
+    return RunPacingReport(pacingCsv, pacingSvg);
+  }
+
+  // Output files are checked before the run, so a long run never ends in a file that cannot be written.
+  for (const auto& [path, what] : {std::pair{reportPath, "the report"}, std::pair{timelinePath, "the timeline"},
+                                   std::pair{screenshotPath, "screenshot"}}) {
+    if (path.empty()) continue;
+    if (const std::string why = lt::app::CheckWritable(path); !why.empty()) {
+      std::fprintf(stderr, "lanetown: cannot write %s %s: %s\n", what, path.c_str(), why.c_str());
+      return 1;
+    }
+  }
 
   // Before anything saves: a stop signal is then noted and handled at the next frame.
   lt::InstallStopSignals();
@@ -161,17 +238,23 @@ int main(int argc, char** argv) {
   if (seedOption->count() == 0) seed = (headless || screenshot) ? 1 : std::random_device{}();
   lt::Random::Seed(seed);
 
-  // Scripted runs (headless, screenshots) keep to memory unless given a folder, so they never
-  // touch the player's saved game.
-  const bool usesDataDir = !dataDir.empty() || (windowed && !screenshot);
-  std::filesystem::path storeDir;
+  // One data folder holds the store, events.jsonl, the player's settings.json and lanetown.log.
+  // Scripted runs (headless, screenshots) have none unless given one, so they never touch the
+  // player's saved game: their store stays in memory and they write no files.
+  std::filesystem::path dataPath;
+  if (!dataDir.empty())
+    dataPath = dataDir;
+  else if (windowed && !screenshot)
+    dataPath = lt::DefaultDataDir();
   // Held until the process ends, after the engine (and its store) is gone.
   std::unique_ptr<lt::DataDirLock> folderLock;
-  if (usesDataDir) {
-    storeDir = dataDir.empty() ? lt::DefaultDataDir() : std::filesystem::path(dataDir);
-    lt::DataDirLock::Result lock = lt::DataDirLock::Acquire(storeDir);
+  if (!dataPath.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(dataPath, ec);
+    if (ec) LT_LOG_ERROR("Cannot create data folder {}: {}", dataPath.string(), ec.message());
+    lt::DataDirLock::Result lock = lt::DataDirLock::Acquire(dataPath);
     if (lock.outcome == lt::DataDirLock::Outcome::HeldByOther) {
-      const std::string message = lt::DataDirInUseMessage(storeDir, lock.holderPid);
+      const std::string message = lt::DataDirInUseMessage(dataPath, lock.holderPid);
       std::fprintf(stderr, "lanetown: %s\n", message.c_str());
 #ifdef LANETOWN_HAVE_CLIENT
       if (windowed) (void)lt::client::ShowMessageWindow("lanetown", "The game cannot start: " + message + ".");
@@ -186,14 +269,34 @@ int main(int argc, char** argv) {
 
   lt::Engine engine;
   engine.devMode = dev;
-  if (usesDataDir) engine.SetStore(lt::SqliteKeyValueStore::Open(storeDir / kStoreFileName));
-  const std::filesystem::path dataPath = dataDir.empty() ? std::filesystem::path() : std::filesystem::path(dataDir);
-  lt::ext::SetPersistentDataPath(dataDir.empty() ? std::string(".") : dataDir);
+  if (!dataPath.empty()) {
+    std::string error;
+    if (!lt::Log::OpenFile(dataPath / kLogFileName, kLogFileBytes, kLogFilesKept, error))
+      LT_LOG_WARNING("Cannot open the log file {}: {}; logging to the console only", (dataPath / kLogFileName).string(),
+                     error);
+    LT_LOG_INFO("{} started; data folder {}", VersionText(), dataPath.string());
+    engine.SetStore(lt::SqliteKeyValueStore::Open(dataPath / kStoreFileName));
+  }
+  lt::ext::SetPersistentDataPath(dataPath.empty() ? std::string(".") : dataPath.string());
   lt::ext::SetEditorMode(dev);
+
+  // Every reader of the game's files goes through this one folder.
+  const lt::AssetDirChoice assetChoice = lt::FindAssetDir(std::filesystem::path(assetsOption));
+  if (assetChoice.dir.empty()) {
+    std::string looked;
+    for (const std::string& dir : assetChoice.looked) looked += (looked.empty() ? "" : ", ") + dir;
+    std::fprintf(stderr,
+                 "lanetown: cannot start: no folder of the game's files found (looked for game.json in %s); "
+                 "name one with --assets DIR or LANETOWN_ASSETS\n",
+                 looked.c_str());
+    return kExitBadInput;
+  }
+  lt::SetAssetDir(assetChoice.dir);
+  LT_LOG_INFO("Game files from {} ({})", assetChoice.dir.string(), assetChoice.from);
+  const std::filesystem::path assets = assetChoice.dir;
 
   // Outside services: settings from the assets and the data folder; scripted runs without a data
   // folder write no events file.
-  const std::filesystem::path assets(assetsDir);
   std::vector<std::filesystem::path> settingsFiles{assets / "settings.json"};
   if (!dataPath.empty()) settingsFiles.push_back(dataPath / "settings.json");
   lt::LocalServiceOptions serviceOptions;
@@ -221,7 +324,7 @@ int main(int argc, char** argv) {
   std::optional<lt::app::AutoPlayer> autoPlayer;
   std::filesystem::path policyFile;
   if (autoplay) {
-    const std::filesystem::path file = policyPath.empty() ? std::filesystem::path(assetsDir) / kDefaultPolicyFile
+    const std::filesystem::path file = policyPath.empty() ? assets / kDefaultPolicyFile
                                                           : std::filesystem::path(policyPath);
     policyFile = file;
     lt::app::AutoplayPolicy policy;
@@ -281,6 +384,7 @@ int main(int argc, char** argv) {
     options.screenshotPath = screenshotPath;
     options.frames = frames;
     options.frameStats = frameStats;
+    options.gles = gles;
     options.lowQuality = lowQuality;
     options.carMask = carMask;
     options.fullscreen = fullscreen;

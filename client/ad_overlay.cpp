@@ -77,7 +77,7 @@ bool AdOverlay::HandleEvent(const SDL_Event& event, const Window& window, AdServ
     return false;
   }
   const PixelSize pixels = window.drawableSize();
-  const CardLayout layout = LayoutCard(pixels.width, pixels.height, window.pixelScale());
+  const CardLayout layout = LayoutCard(pixels.width, pixels.height, window.densityScale());
   auto press = [&](ImVec2 at) { closePressed_ = layout.close.Contains(at.x, at.y); };
   auto release = [&](ImVec2 at) {
     const bool close = closePressed_ && layout.close.Contains(at.x, at.y);

@@ -37,6 +37,9 @@ struct WindowOptions {
   // draw, in real milliseconds), of the engine frame alone and of the swap.
   bool frameStats = false;
   bool vsync = true;        // ignored by screenshot runs, which never wait for the display
+  // OpenGL ES 3.0 instead of desktop OpenGL 3.3 core; without it ES is still used when no desktop
+  // context can be had.
+  bool gles = false;
   // The cheapest picture whatever the saved settings say: no shadow pass.
   bool lowQuality = false;
   // Car parts drawn flat magenta for measuring them on a screenshot.

@@ -6,9 +6,10 @@
 namespace lt::client {
 namespace {
 
-// One header for both targets: desktop GL 3.3 core here, GLSL ES 3.0 on phones, where the
-// precision line is required and the rest of the shader text is the same.
-constexpr const char* kHeader = "#version 330 core\n";
+// One shader text for both kinds of context; only the version line differs, chosen by the current
+// context: GLSL 3.30 core on desktop OpenGL, GLSL ES 3.00 on OpenGL ES (which needs the precision
+// lines the sources carry; desktop GLSL accepts and ignores them).
+const char* VersionHeader() { return epoxy_is_desktop_gl() ? "#version 330 core\n" : "#version 300 es\n"; }
 
 std::string InfoLog(GLuint object, bool isProgram) {
   GLint length = 0;
@@ -25,7 +26,7 @@ std::string InfoLog(GLuint object, bool isProgram) {
 }
 
 GLuint Compile(GLenum stage, const std::string& body, std::string& error) {
-  const std::string source = std::string(kHeader) + body;
+  const std::string source = VersionHeader() + body;
   const char* text = source.c_str();
   GLuint shader = glCreateShader(stage);
   glShaderSource(shader, 1, &text, nullptr);

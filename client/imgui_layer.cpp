@@ -2,6 +2,7 @@
 #include "client/imgui_layer.h"
 
 #include "client/window.h"
+#include "platform/asset_dir.h"
 #include "platform/log.h"
 
 #include <imgui.h>
@@ -13,8 +14,9 @@
 namespace lt::client {
 namespace {
 
-constexpr const char* kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+// The faces ship with the game's assets (DejaVu, with its licence beside them).
+constexpr const char* kRegularFont = "fonts/DejaVuSans.ttf";
+constexpr const char* kBoldFont = "fonts/DejaVuSans-Bold.ttf";
 
 // Latin with its supplement plus a handful of signs (bullet, ellipsis, euro, arrows, stars, check,
 // cross) the game's labels use; kept tight because every size of every face holds each glyph.
@@ -37,7 +39,7 @@ bool ImGuiLayer::Start(Window& window, float dpiScale, std::string& error) {
     ImGui::DestroyContext();
     return false;
   }
-  if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
+  if (!ImGui_ImplOpenGL3_Init(window.isGles() ? "#version 300 es" : "#version 330 core")) {
     error = "ImGui cannot start its OpenGL 3 back end";
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext();
@@ -60,9 +62,12 @@ void ImGuiLayer::LoadFonts() {
   io.Fonts->Clear();
   regular_.fill(nullptr);
   bold_.fill(nullptr);
-  const bool haveRegular = std::filesystem::exists(kRegularFont);
-  const bool haveBold = std::filesystem::exists(kBoldFont);
-  if (!haveRegular) LT_LOG_WARNING("Font {} is missing; text uses ImGui's built-in font", kRegularFont);
+  const std::string regularFile = AssetFile(kRegularFont).string();
+  const std::string boldFile = AssetFile(kBoldFont).string();
+  const bool haveRegular = std::filesystem::exists(regularFile);
+  const bool haveBold = std::filesystem::exists(boldFile);
+  if (!haveRegular) LT_LOG_WARNING("Font {} is missing; text uses ImGui's built-in font", regularFile);
+  if (haveRegular && !haveBold) LT_LOG_WARNING("Font {} is missing; bold text uses the regular face", boldFile);
   for (size_t i = 0; i < kFontSizes.size(); ++i) {
     const float pixels = kFontSizes[i] * dpiScale_;
     ImFontConfig config;
@@ -70,9 +75,9 @@ void ImGuiLayer::LoadFonts() {
     config.OversampleH = pixels > 40 ? 1 : 2;
     config.OversampleV = 1;
     if (haveRegular)
-      regular_[i] = io.Fonts->AddFontFromFileTTF(kRegularFont, pixels, &config, kGlyphRanges);
+      regular_[i] = io.Fonts->AddFontFromFileTTF(regularFile.c_str(), pixels, &config, kGlyphRanges);
     if (haveBold)
-      bold_[i] = io.Fonts->AddFontFromFileTTF(kBoldFont, pixels, &config, kGlyphRanges);
+      bold_[i] = io.Fonts->AddFontFromFileTTF(boldFile.c_str(), pixels, &config, kGlyphRanges);
   }
   if (!regular_[0]) {
     ImFontConfig config;

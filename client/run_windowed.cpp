@@ -103,7 +103,7 @@ void DrawDevOverlay(const ImGuiLayer& imgui, const SceneRenderer& renderer, doub
 // banner. Returns that area; the fonts follow the pixel density and the canvases the shape.
 GameArea UpdateScreen(Engine& engine, const Window& window, ImGuiLayer& imgui, InputBridge& input) {
   const PixelSize drawable = window.drawableSize();
-  const float dpiScale = window.pixelScale();
+  const float dpiScale = window.densityScale();
   const AdService* ads = engine.services().ads.get();
   const GameArea area = GameAreaFor(drawable.width, drawable.height, dpiScale, ads && ads->IsBannerVisible());
   Screen& screen = engine.screen();
@@ -134,7 +134,7 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
     place = {true, store.GetInt(settings_keys::kWindowX, 0), store.GetInt(settings_keys::kWindowY, 0)};
   }
   std::unique_ptr<Window> window =
-      Window::Open(options.title, width, height, screenshot, error, place, options.fullscreen && !screenshot);
+      Window::Open(options.title, width, height, screenshot, error, place, options.fullscreen && !screenshot, options.gles);
   if (!window) {
     std::fprintf(stderr, "lanetown: no window: %s\n", error.c_str());
     return kExitNoDisplay;
@@ -153,7 +153,7 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
   };
   applyPictureSettings();
   ImGuiLayer imgui;
-  if (!imgui.Start(*window, window->pixelScale(), error)) {
+  if (!imgui.Start(*window, window->densityScale(), error)) {
     std::fprintf(stderr, "lanetown: cannot draw text: %s\n", error.c_str());
     return kExitNoDisplay;
   }

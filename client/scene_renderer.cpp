@@ -682,7 +682,11 @@ void SceneRenderer::Draw(Engine& engine, int width, int height, int bottom) {
   glViewport(0, bottom, width, height);
   // The clear shows only past the haze, and matches it.
   glClearColor(kHorizonHaze.x, kHorizonHaze.y, kHorizonHaze.z, 1.0f);
-  glClearDepth(1.0);
+  // glClearDepth takes a double and is desktop only; glClearDepthf is ES (and desktop 4.1).
+  if (epoxy_is_desktop_gl())
+    glClearDepth(1.0);
+  else
+    glClearDepthf(1.0f);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 

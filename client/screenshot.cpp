@@ -17,17 +17,27 @@ bool WriteScreenshot(const std::string& path, int width, int height, std::string
     error = "cannot write screenshot " + path + ": the framebuffer is empty";
     return false;
   }
-  const size_t row = static_cast<size_t>(width) * 3;
-  std::vector<unsigned char> pixels(row * static_cast<size_t>(height));
+  // RGBA is the one read-back format every context must offer (OpenGL ES promises no other); the
+  // picture keeps RGB.
+  const size_t pixelCount = static_cast<size_t>(width) * static_cast<size_t>(height);
+  std::vector<unsigned char> rgba(pixelCount * 4);
+  // Only the read-back's own error counts: ImGui's desktop-built back end leaves one behind on an
+  // ES context (it asks for the polygon mode, which ES lacks).
+  while (glGetError() != GL_NO_ERROR) {
+  }
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   glReadBuffer(GL_BACK);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
   if (GLenum glError = glGetError(); glError != GL_NO_ERROR) {
     error = "cannot write screenshot " + path + ": glReadPixels failed with GL error " +
             std::to_string(glError);
     return false;
   }
+  const size_t row = static_cast<size_t>(width) * 3;
+  std::vector<unsigned char> pixels(pixelCount * 3);
+  for (size_t i = 0; i < pixelCount; ++i)
+    for (size_t c = 0; c < 3; ++c) pixels[i * 3 + c] = rgba[i * 4 + c];
   // GL's rows start at the bottom; PNG's at the top.
   stbi_flip_vertically_on_write(1);
   errno = 0;

@@ -1,10 +1,13 @@
-// Opening the SDL2 window with an OpenGL 3.3 core context.
+// Opening the SDL2 window with an OpenGL 3.3 core context, or an OpenGL ES 3.0 one.
 #include "client/window.h"
+
+#include "client/window_icon.h"
 
 #include "platform/log.h"
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -12,11 +15,11 @@
 namespace lt::client {
 namespace {
 
-void SetContextAttributes(int samples) {
+void SetContextAttributes(int samples, bool gles) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, gles ? 0 : SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
@@ -45,7 +48,8 @@ bool IsSoftwareRenderer(const std::string& renderer) {
 }  // namespace
 
 std::unique_ptr<Window> Window::Open(const std::string& title, int width, int height,
-                                     bool multisampleOnSoftware, std::string& error, Place place, bool fullscreen) {
+                                     bool multisampleOnSoftware, std::string& error, Place place, bool fullscreen,
+                                     bool gles) {
   // Touch and mouse are read separately; SDL must not make one out of the other, or a tap would
   // arrive twice.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -82,7 +86,7 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
   auto create = [&](std::initializer_list<int> sampleCounts) {
     // Software GL on a virtual display often has no multisampled visual; a plain one still draws.
     for (int samples : sampleCounts) {
-      SetContextAttributes(samples);
+      SetContextAttributes(samples, gles);
       window = SDL_CreateWindow(title.c_str(), x, y, width, height, flags);
       if (window) break;
     }
@@ -92,14 +96,18 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
     }
     context = SDL_GL_CreateContext(window);
     if (!context) {
-      error = std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError();
+      error = std::string(gles ? "cannot create an OpenGL ES 3.0 context: " : "cannot create an OpenGL 3.3 core context: ") +
+              SDL_GetError();
       SDL_DestroyWindow(window);
       window = nullptr;
       return false;
     }
     SDL_GL_MakeCurrent(window, context);
-    if (epoxy_gl_version() < 33) {
-      error = "the OpenGL context is older than 3.3 (version " + std::to_string(epoxy_gl_version()) + ")";
+    // A desktop context must be 3.3 core at least, an ES one 3.0 (epoxy reports ES versions too).
+    const bool esContext = !epoxy_is_desktop_gl();
+    if (esContext != gles || epoxy_gl_version() < (gles ? 30 : 33)) {
+      error = std::string(gles ? "the context is not OpenGL ES 3.0 or newer" : "the context is not OpenGL 3.3 core or newer") +
+              " (version " + std::to_string(epoxy_gl_version()) + (esContext ? " ES)" : ")");
       SDL_GL_DeleteContext(context);
       SDL_DestroyWindow(window);
       window = nullptr;
@@ -108,7 +116,13 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
     }
     return true;
   };
-  if (!create({4, 0})) {
+  if (!create({4, 0}) && !gles) {
+    // Phones, handhelds and small boards often offer OpenGL ES only.
+    LT_LOG_WARNING("No desktop OpenGL: {}; trying OpenGL ES 3.0", error);
+    gles = true;
+    create({4, 0});
+  }
+  if (!window) {
     SDL_Quit();
     return nullptr;
   }
@@ -128,9 +142,11 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
     }
     glGetIntegerv(GL_SAMPLES, &samples);
   }
-  LT_LOG_INFO("OpenGL {} on {}, {} samples per pixel", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+  // ES version strings name themselves ("OpenGL ES 3.2 Mesa ..."); desktop ones start with the number.
+  LT_LOG_INFO("{}{} on {}, {} samples per pixel", gles ? "" : "OpenGL ", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)), samples);
-  return std::unique_ptr<Window>(new Window(window, context));
+  SetWindowIcon(window);
+  return std::unique_ptr<Window>(new Window(window, context, gles));
 }
 
 Window::~Window() {
@@ -155,6 +171,16 @@ float Window::pixelScale() const {
   const PixelSize d = drawableSize();
   const PixelSize w = windowSize();
   return w.width > 0 ? static_cast<float>(d.width) / static_cast<float>(w.width) : 1.0f;
+}
+
+float Window::densityScale() const {
+  // The density a phone's layout is drawn for at scale 1; desktops (about 96 to 160) stay at 1.
+  constexpr float kBaseDpi = 160.0f;
+  const float scale = pixelScale();
+  float dpi = 0;
+  if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window_), nullptr, &dpi, nullptr) != 0 || dpi <= 0) return scale;
+  // SDL's dots are drawable pixels; per window point that is dpi / scale.
+  return scale * std::max(1.0f, dpi / scale / kBaseDpi);
 }
 
 bool Window::SetVsync(bool on) {

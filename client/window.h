@@ -1,4 +1,4 @@
-// The SDL2 window and its OpenGL 3.3 core context.
+// The SDL2 window and its OpenGL 3.3 core or OpenGL ES 3.0 context.
 #pragma once
 
 #include <SDL.h>
@@ -16,7 +16,8 @@ struct PixelSize {
 class Window {
  public:
   // Opens a resizable, high-DPI aware window of width x height window points with an OpenGL 3.3
-  // core context made current. Returns null and fills `error` with SDL's reason when there is no
+  // core context made current, or an OpenGL ES 3.0 one when `gles` is set or no desktop context
+  // can be had. Returns null and fills `error` with SDL's reason when there is no
   // display or no such context. Multisampling is asked for and dropped when the display lacks it,
   // and on a software rasteriser unless `multisampleOnSoftware` (pictures rather than frame rate).
   // `place`: where the window stood last time (window points), used only while it still lies on
@@ -27,7 +28,7 @@ class Window {
   };
   [[nodiscard]] static std::unique_ptr<Window> Open(const std::string& title, int width, int height,
                                                     bool multisampleOnSoftware, std::string& error,
-                                                    Place place, bool fullscreen);
+                                                    Place place, bool fullscreen, bool gles);
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
@@ -38,6 +39,11 @@ class Window {
   [[nodiscard]] PixelSize windowSize() const;    // window points (what SDL events report)
   // Drawable pixels per window point (2 on a typical high-DPI display).
   [[nodiscard]] float pixelScale() const;
+  // Drawable pixels per layout point: pixelScale(), times the display's density over 160 dots per
+  // inch when it is denser than that (a phone whose window points are its pixels). Text sizes and
+  // the drag threshold follow it.
+  [[nodiscard]] float densityScale() const;
+  [[nodiscard]] bool isGles() const { return gles_; }  // an OpenGL ES context
   // Full screen at the desktop's resolution, or back to the window it was.
   void SetFullscreen(bool on);
   [[nodiscard]] bool fullscreen() const;
@@ -48,9 +54,10 @@ class Window {
   void Swap();
 
  private:
-  Window(SDL_Window* window, SDL_GLContext context) : window_(window), context_(context) {}
+  Window(SDL_Window* window, SDL_GLContext context, bool gles) : window_(window), context_(context), gles_(gles) {}
   SDL_Window* window_;
   SDL_GLContext context_;
+  bool gles_;
 };
 
 }  // namespace lt::client

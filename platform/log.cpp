@@ -1,6 +1,7 @@
 // The engine log on spdlog, with sinks for tests and counters for reports.
 #include "platform/log.h"
 
+#include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
@@ -16,15 +17,29 @@ struct LogState {
   std::map<int, LogSinkFn> sinks;
   int nextId = 1;
   std::atomic<bool> console{true};
+  std::atomic<LogLevel> lowest{LogLevel::Info};
   std::atomic<int> errors{0};
   std::atomic<int> warnings{0};
   std::shared_ptr<spdlog::logger> logger;
+  std::mutex fileMutex;
+  std::shared_ptr<spdlog::logger> file;  // null until OpenFile
 
   LogState() {
     logger = spdlog::stderr_color_mt("lanetown");
     logger->set_pattern("[%l] %v");
+    logger->set_level(spdlog::level::trace);
   }
 };
+
+spdlog::level::level_enum SpdlogLevel(LogLevel level) {
+  switch (level) {
+    case LogLevel::Debug: return spdlog::level::debug;
+    case LogLevel::Info: return spdlog::level::info;
+    case LogLevel::Warning: return spdlog::level::warn;
+    case LogLevel::Error: return spdlog::level::err;
+  }
+  return spdlog::level::err;
+}
 
 LogState& State() {
   static LogState state;
@@ -37,12 +52,10 @@ void Log::Write(LogLevel level, std::string_view text) {
   LogState& s = State();
   if (level == LogLevel::Error) s.errors++;
   if (level == LogLevel::Warning) s.warnings++;
-  if (s.console) {
-    switch (level) {
-      case LogLevel::Info: s.logger->info("{}", text); break;
-      case LogLevel::Warning: s.logger->warn("{}", text); break;
-      case LogLevel::Error: s.logger->error("{}", text); break;
-    }
+  if (level >= s.lowest.load()) {
+    if (s.console) s.logger->log(SpdlogLevel(level), "{}", text);
+    std::lock_guard fileLock(s.fileMutex);
+    if (s.file) s.file->log(SpdlogLevel(level), "{}", text);
   }
   std::lock_guard lock(s.mutex);
   if (s.sinks.empty()) return;
@@ -65,6 +78,40 @@ void Log::RemoveSink(int id) {
 }
 
 void Log::SetConsole(bool on) { State().console = on; }
+void Log::SetLevel(LogLevel lowest) { State().lowest = lowest; }
+
+bool Log::OpenFile(const std::filesystem::path& file, std::size_t maxBytes, std::size_t keep,
+                   std::string& error) {
+  LogState& s = State();
+  try {
+    auto sink = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(file.string(), maxBytes, keep);
+    auto logger = std::make_shared<spdlog::logger>("lanetown-file", std::move(sink));
+    logger->set_pattern("%Y-%m-%d %H:%M:%S.%e [%l] %v");
+    logger->set_level(spdlog::level::trace);
+    // Each line reaches the disk at once: the log is read after a crash, and the game logs little.
+    logger->flush_on(spdlog::level::trace);
+    std::lock_guard lock(s.fileMutex);
+    s.file = std::move(logger);
+    return true;
+  } catch (const spdlog::spdlog_ex& e) {
+    error = e.what();
+    return false;
+  }
+}
+
+void Log::CloseFile() {
+  LogState& s = State();
+  std::lock_guard lock(s.fileMutex);
+  s.file.reset();
+}
+
+std::optional<LogLevel> ParseLogLevel(std::string_view name) {
+  if (name == "debug") return LogLevel::Debug;
+  if (name == "info") return LogLevel::Info;
+  if (name == "warning") return LogLevel::Warning;
+  if (name == "error") return LogLevel::Error;
+  return std::nullopt;
+}
 int Log::ErrorCount() { return State().errors; }
 int Log::WarningCount() { return State().warnings; }
 void Log::ResetCounts() {

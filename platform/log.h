@@ -3,14 +3,21 @@
 
 #include <fmt/format.h>
 
+#include <cstddef>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace lt {
 
-enum class LogLevel { Info, Warning, Error };
+// In rising order: a level shows its own lines and those above it.
+enum class LogLevel { Debug, Info, Warning, Error };
+
+// "debug", "info", "warning" or "error"; anything else is nullopt.
+[[nodiscard]] std::optional<LogLevel> ParseLogLevel(std::string_view name);
 
 struct LogLine {
   LogLevel level;
@@ -23,6 +30,7 @@ using LogSinkFn = std::function<void(const LogLine&)>;
 class Log {
  public:
   static void Write(LogLevel level, std::string_view text);  // thread-safe
+  static void Debug(std::string_view text) { Write(LogLevel::Debug, text); }
   static void Info(std::string_view text) { Write(LogLevel::Info, text); }
   static void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
   static void Error(std::string_view text) { Write(LogLevel::Error, text); }
@@ -33,6 +41,15 @@ class Log {
 
   // Console output on or off (tests and benchmarks keep it quiet); errors still count.
   static void SetConsole(bool on);
+  // The lowest level written to the console and the log file (default Info). Sinks see every
+  // line, and the counts count every line, whatever the level.
+  static void SetLevel(LogLevel lowest);
+  // From now on every shown line also goes to `file`, which starts again as `file`.1 (then .2, ...
+  // up to `keep` old files, the oldest dropped) when it would grow past `maxBytes`. False, with the
+  // reason in `error`, when the file cannot be opened; the console goes on as before.
+  static bool OpenFile(const std::filesystem::path& file, std::size_t maxBytes, std::size_t keep,
+                       std::string& error);
+  static void CloseFile();
   static int ErrorCount();    // error lines since start (or the last ResetCounts)
   static int WarningCount();
   static void ResetCounts();
@@ -60,6 +77,7 @@ class LogCapture {
 
 }  // namespace lt
 
+#define LT_LOG_DEBUG(...) ::lt::Log::Debug(::fmt::format(__VA_ARGS__))
 #define LT_LOG_INFO(...) ::lt::Log::Info(::fmt::format(__VA_ARGS__))
 #define LT_LOG_WARNING(...) ::lt::Log::Warning(::fmt::format(__VA_ARGS__))
 #define LT_LOG_ERROR(...) ::lt::Log::Error(::fmt::format(__VA_ARGS__))

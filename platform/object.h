@@ -8,6 +8,9 @@
 
 namespace lt {
 
+// Logs "Ref used after its target was destroyed" as an error and aborts.
+[[noreturn]] void RefUsedAfterDestroy();
+
 // Shared by an object and every handle to it; `alive` drops to false at Destroy.
 struct Liveness {
   bool alive = true;
@@ -59,9 +62,12 @@ class Ref {
   // The target, or nullptr when unset or destroyed.
   [[nodiscard]] T* Get() const { return (life_ && life_->alive) ? ptr_ : nullptr; }
   explicit operator bool() const { return Get() != nullptr; }
+  // Stops the program (with a log line) when the target is gone, in every build: reading through
+  // an empty handle is a bug, and past this point the compiler may count on a live target.
   T* operator->() const {
     T* p = Get();
-    assert(p && "Ref used after its target was destroyed; test it first");
+    if (p == nullptr) [[unlikely]]
+      RefUsedAfterDestroy();
     return p;
   }
   T& operator*() const { return *operator->(); }

@@ -1,8 +1,8 @@
 // Reading the "GUIDebugSettings" asset with field-by-field checks.
 #include "extensions/debug/gui_debug_settings.h"
 
+#include "platform/asset_dir.h"
 #include "platform/json_text.h"
-
 #include "platform/log.h"
 
 #include <fmt/format.h>
@@ -96,7 +96,7 @@ GUIDebugSettings ReadSettings(const json& root) {
 }  // namespace
 
 std::filesystem::path AssetPath(std::string_view assetName) {
-  return std::filesystem::path(LANETOWN_SOURCE_DIR "/assets") / (std::string(assetName) + ".json");
+  return AssetFile(std::string(assetName) + ".json");
 }
 
 GUIDebugSettingsResult ParseGUIDebugSettings(std::string_view text, std::string_view fileLabel) {

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/asset_dir.h"
 #include "platform/log.h"
 #include "platform/random.h"
 
@@ -15,7 +16,7 @@ struct FactoryState {
   std::vector<std::string> maleNames;
   std::vector<std::string> femaleNames;
   bool isInitialized = false;
-  std::filesystem::path resourceFolder{LANETOWN_SOURCE_DIR "/assets/extensions"};
+  std::filesystem::path resourceFolder;  // empty: the asset folder's extensions/
 };
 
 FactoryState& State() {
@@ -50,7 +51,7 @@ void FillFromFile(const std::string& path, std::vector<std::string>& names, cons
 }
 
 std::optional<std::string> LoadResource(const std::string& name) {
-  const std::filesystem::path base = State().resourceFolder / name;
+  const std::filesystem::path base = PersonFactory::ResourceFolder() / name;
   if (auto text = ReadText(base)) return text;
   std::filesystem::path withExtension = base;
   withExtension += ".txt";
@@ -171,6 +172,9 @@ void PersonFactory::Reset() {
 }
 
 void PersonFactory::SetResourceFolder(const std::filesystem::path& folder) { State().resourceFolder = folder; }
-const std::filesystem::path& PersonFactory::ResourceFolder() { return State().resourceFolder; }
+std::filesystem::path PersonFactory::ResourceFolder() {
+  const std::filesystem::path& folder = State().resourceFolder;
+  return folder.empty() ? AssetFile("extensions") : folder;
+}
 
 }  // namespace lt::ext

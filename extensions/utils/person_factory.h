@@ -52,9 +52,9 @@ class PersonFactory {
 
   // Where built-in text resources live: resource "names/female" is the file
   // "<folder>/names/female.txt" (or "<folder>/names/female" when that exists). Defaults to the
-  // project's assets/extensions folder.
+  // extensions/ folder of the game's assets (AssetDir()); an empty folder goes back to that.
   static void SetResourceFolder(const std::filesystem::path& folder);
-  [[nodiscard]] static const std::filesystem::path& ResourceFolder();
+  [[nodiscard]] static std::filesystem::path ResourceFolder();
 
   // The name lists shipped with the game, for InitializeWithResources.
   static constexpr const char* kFemaleNamesResource = "names/female";

@@ -1,6 +1,8 @@
 // Number texts built from the shortest round-trip digits of a float, with culture separators.
 #include "ui/price_formatting.h"
 
+#include <fmt/format.h>
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -149,7 +151,7 @@ std::string AmountNotation(std::int64_t value, const NumberCulture& culture) {
 }
 
 std::string PriceFormatting(std::int64_t value, const NumberCulture& culture) {
-  return "$" + AmountNotation(value, culture);
+  return fmt::format("${}", AmountNotation(value, culture));
 }
 
 }  // namespace lt

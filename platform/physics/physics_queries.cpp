@@ -81,10 +81,10 @@ Collider* PhysicsWorld::Impl::FirstAlong(std::span<const Vec3> centers, float ra
   }
   for (const Vec3& c : centers) {
     if (!std::isfinite(c.x + c.y + c.z)) continue;
-    int hits = 0;
+    int touching = 0;
     for (const uint32_t slot : rowSlots) {
       if (!touches(slot, c)) continue;
-      if (hits++ == maxHits) break;  // the rest would not have fitted in the caller's buffer
+      if (touching++ == maxHits) break;  // the rest would not have fitted in the caller's buffer
       if (accept(context, *ids[slot].collider)) return ids[slot].collider;
     }
   }

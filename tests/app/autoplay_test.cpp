@@ -4,6 +4,7 @@
 
 #include <sys/resource.h>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -130,7 +131,7 @@ class AutoplayInput : public ::testing::Test {
 TEST_F(AutoplayInput, TheSameSeedPlaysTheSameGame) {
   nlohmann::json reports[2];
   for (int i = 0; i < 2; ++i) {
-    const fs::path report = dir_ / ("r" + std::to_string(i) + ".json");
+    const fs::path report = dir_ / fmt::format("r{}.json", i);
     const RunResult r = RunCommand(Game() + " --headless --autoplay --seconds 90 --seed 5 --report " + Quote(report.string()));
     ASSERT_EQ(r.exitCode, 0) << r.output;
     std::ifstream in(report);

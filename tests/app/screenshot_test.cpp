@@ -272,6 +272,30 @@ TEST_F(GameScreenshotTest, LandscapeWindowKeepsTheButtonsBelowThePlayField) {
   EXPECT_GT(TextIn(image_, 0, h / 6, 0, image_.width).edges, 60) << "no HUD text at the top";
 }
 
+// One scripted frame drawn on desktop OpenGL 3.3 and on OpenGL ES 3.0 (Mesa offers both under
+// Xvfb): the same shaders with another version line, so the pictures agree to a rounding step.
+TEST_F(GameScreenshotTest, DesktopAndEsContextsDrawTheSameFrame) {
+  const std::string script = "0.5 click AddCar\n1 tap 270 600\n1.5 click AddCar\n";
+  Take(180, script, "");
+  if (IsSkipped() || HasFatalFailure()) return;
+  const Image desktop = std::move(image_);
+  Take(180, script, "", "--gles");
+  if (IsSkipped() || HasFatalFailure()) return;
+  ASSERT_EQ(image_.width, desktop.width);
+  ASSERT_EQ(image_.height, desktop.height);
+  const size_t channels = static_cast<size_t>(desktop.width) * static_cast<size_t>(desktop.height) * 3;
+  size_t far = 0;
+  int largest = 0;
+  for (size_t i = 0; i < channels; ++i) {
+    const int d = std::abs(int{desktop.pixels.get()[i]} - int{image_.pixels.get()[i]});
+    largest = std::max(largest, d);
+    far += d > 4 ? 1 : 0;
+  }
+  EXPECT_LT(static_cast<double>(far) / static_cast<double>(channels), 0.001)
+      << "channels more than 4 apart: " << far << " of " << channels << ", largest difference " << largest;
+  EXPECT_GT(TextIn(image_, 0, image_.height / 6, 0, image_.width).edges, 60) << "the ES frame has its HUD text";
+}
+
 TEST_F(GameBinaryTest, ScreenshotThatCannotBeWrittenFailsNamingTheFile) {
   if (!OnPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
   const fs::path png = TempDir() / "no-such-folder" / "shot.png";

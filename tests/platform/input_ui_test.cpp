@@ -7,6 +7,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/ui_system.h"
+#include "tests/support/must.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,8 @@
 
 namespace lt {
 namespace {
+
+using testing_support::Must;
 
 // ---------------------------------------------------------------- Event
 
@@ -300,7 +303,7 @@ TEST_F(UiTest, TopmostWidgetTakesThePointerAndEmptySpaceReachesTheSurface) {
   EXPECT_EQ(trace.at(1), "down surface");
   canvas->sortingOrder = 0;
   // Switched-off hit targets let the pointer through to what is behind.
-  buttonObject->GetComponent<Image>()->raycastTarget = false;
+  Must(buttonObject->GetComponent<Image>()).raycastTarget = false;
   trace.clear();
   Tap(centre);
   EXPECT_EQ(trace.at(1), "down surface");

@@ -4,6 +4,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
+#include "tests/support/must.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,8 @@
 
 namespace lt {
 namespace {
+
+using testing_support::Must;
 
 // Writes every trigger message it gets as "receiver enter|exit other".
 class Recorder : public ComponentOf<Recorder> {
@@ -389,7 +392,7 @@ TEST_F(PhysicsTest, ReleasedBodiesFallLandAndStack) {
   GameObject* car = DroppedBox("car", Vec3(0, 5, 0), Vec3(2, 1.5f, 4.5f));
   Step(180);
   EXPECT_NEAR(car->transform().position().y, 0.75f, 0.05f);
-  EXPECT_LT(glm::length(car->GetComponent<Rigidbody>()->velocity), 0.05f);
+  EXPECT_LT(glm::length(Must(car->GetComponent<Rigidbody>()).velocity), 0.05f);
   EXPECT_TRUE(physics().CheckSphere(Vec3(0, 0.1f, 0), 0.05f)) << "its collider followed it down";
 
   // A second box dropped on it rests on top, unless their layers ignore each other.
@@ -411,7 +414,7 @@ TEST_F(PhysicsTest, ReleasedBodiesFallLandAndStack) {
   // The game's car: the body on the root, its collider on a child, turned and released mid-air.
   GameObject* crashed = Car("crashed", Vec3(20, 6, 0));
   crashed->transform().SetEulerAngles(Vec3(0, 30, 0));
-  crashed->GetComponent<Rigidbody>()->SetKinematic(false);
+  Must(crashed->GetComponent<Rigidbody>()).SetKinematic(false);
   Step(240);
   EXPECT_NEAR(crashed->transform().position().y, -2 + 0.75f, 0.05f);
   EXPECT_NEAR(crashed->children()[0]->transform().position().y, -2 + 0.75f, 0.05f) << "the child rode along";

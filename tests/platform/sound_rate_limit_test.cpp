@@ -14,7 +14,7 @@ TEST(SoundRateLimit, GapCrowdAndRecovery) {
   EXPECT_FLOAT_EQ(limit.Admit("coin", 10.03), 0.0f);  // inside the gap: refused, not remembered
   EXPECT_FLOAT_EQ(limit.Admit("coin", 10.06), 0.8f);  // 0.06 after the last start that played
   EXPECT_FLOAT_EQ(limit.Admit("coin", 10.12), 0.64f);
-  for (int i = 0; i < 20; ++i) limit.Admit("coin", 10.2 + 0.06 * i);
+  for (int i = 0; i < 20; ++i) static_cast<void>(limit.Admit("coin", 10.2 + 0.06 * i));
   EXPECT_FLOAT_EQ(limit.Admit("coin", 11.5), 0.4f);  // never below the quietest level
   EXPECT_FLOAT_EQ(limit.Admit("coin", 12.1), 1.0f);  // after a pause of the crowd time
   EXPECT_FLOAT_EQ(limit.Admit("tap", 12.1), 1.0f);

@@ -1,4 +1,5 @@
 // Tests for the key-value stores: the memory twin, persistence, crash safety and bad files.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <sstream>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -59,7 +61,9 @@ class StoreDir : public ::testing::Test {
   }
   static std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return std::move(bytes).str();
   }
   // The files in the folder whose names start with `prefix`.
   std::vector<fs::path> FilesStartingWith(const std::string& prefix) const {
@@ -251,7 +255,7 @@ TEST_F(SqliteStore, ProcessKilledWhileSettingLeavesAPrefixOfTheSets) {
     store->Flush();
     if (write(ready[1], "r", 1) != 1) _exit(3);
     // Bounded so a slow writer cannot let the queue eat the machine before the kill.
-    for (int i = 1; i < 20'000'000; ++i) store->SetInt("k" + std::to_string(i % kKeys), i);
+    for (int i = 1; i < 20'000'000; ++i) store->SetInt(fmt::format("k{}", i % kKeys), i);
     pause();
     _exit(0);
   }
@@ -297,7 +301,9 @@ std::string GoodStoreBytes(const fs::path& dir) {
     for (int i = 0; i < 3000; ++i) store->SetInt("key-number-" + std::to_string(i), i);
   }
   std::ifstream in(source, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return std::move(bytes).str();
 }
 
 class CorruptStore : public StoreDir, public ::testing::WithParamInterface<BadFile> {};

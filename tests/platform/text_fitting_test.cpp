@@ -61,8 +61,9 @@ TEST(TextFitting, ShrinksUntilNoWordIsCutAndTheLinesFitDownToTheMinimum) {
     EXPECT_NEAR(f.pixelSize, c.size, 0.25f);
     EXPECT_EQ(f.fits, c.fits);
     EXPECT_EQ(static_cast<int>(f.lines.size()), c.lines);
-    if (f.fits)
+    if (f.fits) {
       for (const TextLine& l : f.lines) EXPECT_LE(l.width, c.box.x);
+    }
   }
 }
 

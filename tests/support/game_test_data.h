@@ -6,6 +6,8 @@
 #include "core/game_data.h"
 #include "core/game_types.h"
 
+#include <fmt/format.h>
+
 #include <cstddef>
 #include <string>
 
@@ -15,7 +17,7 @@ inline GameData MakeGameTestData() {
   GameData data;
   for (int i = 0; i < kMinimumKindCount; ++i) {
     CarKindData kind;
-    kind.name = "K" + std::to_string(i);
+    kind.name = fmt::format("K{}", i);
     kind.carValue = 10 * (i + 1);
     kind.specialCar = i >= kFirstSpecialKind;
     data.cars.push_back(kind);

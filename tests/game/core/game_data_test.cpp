@@ -118,11 +118,15 @@ TEST(GameData, BadFilesAreRefusedWithFileFieldAndReason) {
   for (const BadCase& c : cases) {
     json doc = Shipped();
     const json::json_pointer ptr(c.pointer);
-    if (c.erase)
-      doc[ptr.parent_pointer()].is_array() ? doc[ptr.parent_pointer()].erase(std::stoul(ptr.back()))
-                                           : static_cast<void>(doc[ptr.parent_pointer()].erase(ptr.back()));
-    else
+    if (c.erase) {
+      json& parent = doc[ptr.parent_pointer()];
+      if (parent.is_array())
+        parent.erase(std::stoul(ptr.back()));
+      else
+        parent.erase(ptr.back());
+    } else {
       doc[ptr] = c.value;
+    }
     GameDataResult result = ParseGameData(doc.dump(), "assets/game.json");
     EXPECT_FALSE(result.ok()) << c.pointer;
     EXPECT_EQ(result.error, std::string("assets/game.json: ") + c.expected) << c.pointer;

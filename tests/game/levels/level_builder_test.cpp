@@ -8,6 +8,7 @@
 #include "platform/scene.h"
 #include "platform/time.h"
 #include "traffic/traffic_light.h"
+#include "tests/support/must.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,8 @@
 
 namespace lt {
 namespace {
+
+using testing_support::Must;
 
 // A street along z (centre x = 0) with its two lanes, a crossing square at its north end and a
 // side street leaving it eastwards; one light on the northbound lane.
@@ -101,8 +104,8 @@ TEST_F(LevelLook, EachLampShowsLitOrDarkWithTheLight) {
     EXPECT_NE(light.lights[0]->activeSelf(), greenOff->activeSelf());
     EXPECT_NE(light.lights[1]->activeSelf(), redOff->activeSelf());
   }
-  EXPECT_TRUE(light.lights[0]->GetComponent<MeshRenderer>()->material()->emissive());
-  EXPECT_FALSE(greenOff->GetComponent<MeshRenderer>()->material()->emissive());
+  EXPECT_TRUE(Must(Must(light.lights[0]->GetComponent<MeshRenderer>()).material()).emissive());
+  EXPECT_FALSE(Must(Must(greenOff->GetComponent<MeshRenderer>()).material()).emissive());
 }
 
 TEST_F(LevelLook, TreesStayOffEveryPiece) {

@@ -98,7 +98,9 @@ TEST_F(Boosts, SecondRewardDuringARunningBoostExtendsIt) {
     EXPECT_EQ(Value(c.slot), c.running);
     EXPECT_TRUE(pm->CountdownRunning(c.slot));
     EXPECT_NEAR(pm->CountdownRemaining(c.slot), 15 - 1.0 / 60, 1e-3);  // its first frame already counted
-    if (c.slot == kFeverSlot) EXPECT_EQ(OnRoad(kFeverKind), feverCars + 1);  // its fever car at once
+    if (c.slot == kFeverSlot) {
+      EXPECT_EQ(OnRoad(kFeverKind), feverCars + 1);  // its fever car at once
+    }
     Frames(1);
     EXPECT_EQ(timerText_->text, "15.0");
     Frames(400);  // past the first reward's own end

@@ -7,6 +7,7 @@
 #include "platform/render/presentation.h"
 #include "platform/render/trail_renderer.h"
 #include "platform/tween/tween_manager.h"
+#include "tests/support/must.h"
 #include "tests/support/traffic_fixture.h"
 #include "traffic/car_model.h"
 #include "traffic/emoji.h"
@@ -19,6 +20,7 @@
 namespace lt {
 namespace {
 
+using testing_support::Must;
 using testing_traffic::TrafficScene;
 
 class CarDriving : public TrafficScene {
@@ -307,8 +309,8 @@ TEST_F(CarDriving, WheelsAndTrailsChangeOnlyOnDrawnFramesForCarsInView) {
   Car* seen = PlaceCar(0, road, 0.1f);
   Road* aside = MakeRoad("Aside", {{400, 0, 0}, {400, 0, 100}});
   Car* unseen = PlaceCar(0, aside, 0.1f);
-  GameObject* seenWheel = seen->activeModel()->wheels[2].Get();
-  GameObject* unseenWheel = unseen->activeModel()->wheels[2].Get();
+  GameObject* seenWheel = &Must(seen->activeModel()->wheels[2].Get());
+  GameObject* unseenWheel = &Must(unseen->activeModel()->wheels[2].Get());
   const Quat seenBefore = seenWheel->transform().localRotation();
   const Quat unseenBefore = unseenWheel->transform().localRotation();
   TrailRenderer* seenTrail = seen->activeModel()->trailRenderers().at(0).Get();

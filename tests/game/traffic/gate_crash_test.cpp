@@ -7,12 +7,15 @@
 #include "platform/physics/rigidbody.h"
 #include "tests/support/traffic_fixture.h"
 #include "traffic/traffic_layers.h"
+#include "tests/support/must.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace lt {
 namespace {
+
+using testing_support::Must;
 
 using testing_traffic::TrafficScene;
 
@@ -127,13 +130,13 @@ TEST_F(Volumes, ACrashedCarLeavesItsListStopsDrivingAndIsGoneAfterAFewSeconds) {
   MakeCrashVolume(Vec3(0, 0, 15));
   Car* car = PlaceCar(1, road, 0);
   Ref<Car> ref(car);
-  Rigidbody* body = car->GetComponent<Rigidbody>();
+  Rigidbody* body = &Must(car->GetComponent<Rigidbody>());
   ASSERT_TRUE(body->isKinematic);
   for (int i = 0; i < 120 && body->isKinematic; ++i) Frames(1);
   ASSERT_FALSE(body->isKinematic);
   EXPECT_TRUE(body->useGravity);
   EXPECT_EQ(car->gameObject().layer, CrashLayer());
-  EXPECT_EQ(car->gameObject().GetComponentInChildren<Collider>()->gameObject().layer, CarLayer());
+  EXPECT_EQ(Must(car->gameObject().GetComponentInChildren<Collider>()).gameObject().layer, CarLayer());
   EXPECT_FALSE(car->IsRoutineRunning("MoveRoutine"));
   // Out of the list at once: not traffic, not jammed, not a merge candidate.
   EXPECT_EQ(OnRoad(1), 0);
@@ -149,11 +152,11 @@ TEST_F(Volumes, ACarEnteringACrashVolumeTwiceIsLaunchedOnce) {
   CarCollision* crash = MakeCrashVolume(Vec3(50, 0, 50));  // away from the road
   Car* car = PlaceCar(1, road, 0.5f);
   Park(car);
-  Collider* collider = car->gameObject().GetComponentInChildren<Collider>();
-  crash->OnTriggerEnter(*collider);
-  crash->OnTriggerEnter(*collider);
+  Collider& collider = Must(car->gameObject().GetComponentInChildren<Collider>());
+  crash->OnTriggerEnter(collider);
+  crash->OnTriggerEnter(collider);
   Frames(1);
-  Rigidbody* body = car->GetComponent<Rigidbody>();
+  Rigidbody* body = &Must(car->GetComponent<Rigidbody>());
   // 100 N on 1 kg over one 1/60 s step: about 1.7 m/s forward, not twice that.
   const float forward = glm::dot(body->velocity, car->transform().forward());
   EXPECT_GT(forward, 1.0f);
@@ -165,9 +168,9 @@ TEST_F(Volumes, TheFeverCarRamsThroughTheCarAhead) {
   Car* slow = PlaceCar(0, road, 0.1f);
   Park(slow);
   Car* fever = PlaceCar(kFeverKind, road, 0);
-  for (int i = 0; i < 180 && slow->GetComponent<Rigidbody>()->isKinematic; ++i) Frames(1);
-  EXPECT_FALSE(slow->GetComponent<Rigidbody>()->isKinematic);
-  EXPECT_TRUE(fever->GetComponent<Rigidbody>()->isKinematic);
+  for (int i = 0; i < 180 && Must(slow->GetComponent<Rigidbody>()).isKinematic; ++i) Frames(1);
+  EXPECT_FALSE(Must(slow->GetComponent<Rigidbody>()).isKinematic);
+  EXPECT_TRUE(Must(fever->GetComponent<Rigidbody>()).isKinematic);
   EXPECT_EQ(fever->currentSpeed, fever->speed);
   EXPECT_EQ(OnRoad(0), 0);
   EXPECT_EQ(OnRoad(kFeverKind), 1);

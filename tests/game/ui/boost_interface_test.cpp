@@ -9,6 +9,7 @@
 #include "platform/ui/selectable.h"
 #include "platform/ui/ui_system.h"
 #include "ui/boost_interface.h"
+#include "tests/support/must.h"
 
 #include <gmock/gmock.h>
 
@@ -17,6 +18,8 @@
 
 namespace lt {
 namespace {
+
+using testing_support::Must;
 
 // Per slot: the reward its advertisement grants and the slot's effect value while it runs.
 struct SlotCase {
@@ -107,7 +110,7 @@ TEST_F(BoostInterface, EveryBoostButtonGrantsItsBoostOnItsOwnWidgets) {
     EXPECT_TRUE(s.rayImage->activeSelf());
     EXPECT_FALSE(s.text->activeSelf());
     EXPECT_FALSE(s.adImage->activeSelf());
-    EXPECT_FALSE(s.timer->GetComponent<Text>()->text.empty());
+    EXPECT_FALSE(Must(s.timer->GetComponent<Text>()).text.empty());
   }
   EXPECT_EQ(adService().rewardedShown.size(), kSlots.size());
 }
@@ -180,7 +183,7 @@ TEST_F(BoostInterface, TheShownBoostButtonsStandTogetherFromTheTopOfTheColumn) {
   Slot(kSpeedSlot).buttonObject->SetActive(true);
   Slot(kNewCarSlot).buttonObject->SetActive(true);
   Frames(1);
-  auto at = [&](int slot) { return Slot(slot).buttonObject->GetComponent<RectTransform>()->anchoredPosition; };
+  auto at = [&](int slot) { return Must(Slot(slot).buttonObject->GetComponent<RectTransform>()).anchoredPosition; };
   EXPECT_EQ(at(kSpeedSlot), BoostColumnPosition(0));
   EXPECT_EQ(at(kNewCarSlot), BoostColumnPosition(1));
   // An earlier slot offered later goes above them, in slot order.

@@ -6,9 +6,12 @@
 #include "platform/ui/graphic.h"
 #include "core/destroy_object.h"
 #include "ui/floating_text.h"
+#include "tests/support/must.h"
 
 namespace lt {
 namespace {
+
+using testing_support::Must;
 
 class Hud : public testing_core::CoreScene {
  protected:
@@ -113,11 +116,11 @@ TEST_F(Hud, FloatingIncomeTextAppearsUnderTheCanvasWhereTheMoneyWasEarned) {
   gm().IncreaseMoney(3, Vec3(1, 2, 0));  // K3 earns 40
   ASSERT_EQ(canvas->gameObject().children().size(), 2u);
   GameObject* copy = canvas->gameObject().children()[0];  // beneath the other widgets
-  EXPECT_EQ(copy->GetComponentInChildren<Text>()->text, "$40");
+  EXPECT_EQ(Must(copy->GetComponentInChildren<Text>()).text, "$40");
   const Vec3 screen = cam->WorldToScreenPoint(Vec3(1, 2, 0));
   const float scale = canvas->scaleFactor();
   const Vec2 placed(screen.x / scale, screen.y / scale);
-  EXPECT_EQ(copy->GetComponent<RectTransform>()->anchoredPosition, placed);
+  EXPECT_EQ(Must(copy->GetComponent<RectTransform>()).anchoredPosition, placed);
 
   // It rises and fades in real time, then removes itself: gate passes do not pile up objects.
   Ref<GameObject> alive(copy);

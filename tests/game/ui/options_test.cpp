@@ -11,6 +11,7 @@
 #include "platform/ui/selectable.h"
 #include "traffic/car_icons.h"
 #include "ui/garage_panel.h"
+#include "tests/support/must.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,8 @@
 
 namespace lt {
 namespace {
+
+using testing_support::Must;
 
 // An engine on a store that outlives it, with the options and their four switch objects.
 class OptionsScene : public ::testing::Test {
@@ -213,7 +216,7 @@ TEST_F(Garage, CornerButtonsOpenOnePanelAtATime) {
   GameObject* root = &built.options->gameObject();  // the corner buttons' object
   auto click = [&](const char* name) {
     for (GameObject* child : root->children())
-      if (child->name == name) child->GetComponent<Button>()->onClick.Invoke();
+      if (child->name == name) Must(child->GetComponent<Button>()).onClick.Invoke();
   };
   GameObject& garagePanel = panel().gameObject();
   click("OptionsButton");
