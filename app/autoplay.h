@@ -29,8 +29,8 @@ struct SeenButton {
 
 // A tutorial pointer on the screen.
 struct SeenHand {
-  Vec2 center{0, 0};   // screen pixels, origin bottom-left
-  std::string hint;    // the words beside it ("Tap to speed up")
+  Vec2 center{0, 0};  // screen pixels, origin bottom-left
+  std::string hint;   // the words beside it ("Tap to speed up")
 };
 
 // Everything the auto-player decides from.
@@ -57,10 +57,10 @@ struct ScreenView {
 
 // The player's memory between two looks at the screen (game seconds).
 struct AutoplayMemory {
-  std::string savingFor;    // the button money is held back for, empty when none
-  double savingSince = 0;   // game time the saving began
-  double playSeconds = 0;   // played (real) seconds at this look, set by the caller
-  std::optional<double> lastAdAt;  // played seconds when an advertisement was last accepted
+  std::string savingFor;              // the button money is held back for, empty when none
+  double savingSince = 0;             // game time the saving began
+  double playSeconds = 0;             // played (real) seconds at this look, set by the caller
+  std::optional<double> lastAdAt;     // played seconds when an advertisement was last accepted
   std::optional<double> welcomeAdAt;  // played seconds when the welcome-back double was asked for
 };
 

@@ -5,8 +5,6 @@
 #include "analytics/controller_reporter.h"
 
 #include "core/game_manager.h"
-#include "play/game_setup.h"
-#include "play/production_manager.h"
 #include "extensions/input/input_panel.h"
 #include "levels/camera_controls.h"
 #include "levels/level_manager.h"
@@ -19,12 +17,14 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_system.h"
+#include "play/game_setup.h"
+#include "play/production_manager.h"
 #include "traffic/car.h"
 #include "traffic/car_icons.h"
 #include "traffic/car_template.h"
 #include "traffic/traffic_controller.h"
-#include "ui/garage_panel.h"
 #include "ui/boost_interface.h"
+#include "ui/garage_panel.h"
 #include "ui/hud.h"
 #include "ui/interface_manager.h"
 #include "ui/purchase_buttons.h"
@@ -110,7 +110,8 @@ void BuildGameScene(Engine& engine, const GameAssets& assets, const GameSceneOpt
   // canvas, so it draws on top; it takes no taps.
   if (engine.store().LosesChanges()) {
     // Between the garage and options buttons, clear of the HUD and the roads.
-    GameObject* notice = CreateWidget(*canvasObject, "Unsaved Notice", Vec2(0.5f, 1), Vec2(0, -470), Vec2(700, 90));
+    GameObject* notice =
+        CreateWidget(*canvasObject, "Unsaved Notice", Vec2(0.5f, 1), Vec2(0, -470), Vec2(700, 90));
     AddImage(*notice, Color(0.55f, 0.08f, 0.08f, 0.85f), false);
     CreateLabel(*notice, "Text", "Progress cannot be saved", Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(680, 80), 40);
   }

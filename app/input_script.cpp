@@ -59,7 +59,8 @@ int Frames(std::string_view word) {
   int value = 0;
   const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
   if (ec != std::errc() || end != word.data() + word.size() || value <= 0 || value > kMaxScriptFrames)
-    throw Refusal(fmt::format("\"{}\" is not a whole number of frames from 1 to {}", jsontext::Cut(word), kMaxScriptFrames));
+    throw Refusal(fmt::format("\"{}\" is not a whole number of frames from 1 to {}", jsontext::Cut(word),
+                              kMaxScriptFrames));
   return value;
 }
 
@@ -67,8 +68,8 @@ Vec2 Point(std::string_view x, std::string_view y, int width, int height) {
   const double px = Number(x, "x in pixels");
   const double py = Number(y, "y in pixels");
   if (px < 0 || py < 0 || px > width || py > height)
-    throw Refusal(fmt::format("point ({}, {}) lies outside the {} x {} screen", jsontext::Cut(x), jsontext::Cut(y),
-                              width, height));
+    throw Refusal(fmt::format("point ({}, {}) lies outside the {} x {} screen", jsontext::Cut(x),
+                              jsontext::Cut(y), width, height));
   return Vec2(static_cast<float>(px), static_cast<float>(py));
 }
 
@@ -81,8 +82,8 @@ Key ScriptKey(std::string_view word) {
 void Arguments(const std::vector<std::string_view>& words, std::size_t count, std::string_view usage) {
   const std::size_t given = words.size() - 2;
   if (given != count)
-    throw Refusal(fmt::format("{} takes {} argument{} ({}), got {}", jsontext::Cut(words[1]), count, count == 1 ? "" : "s",
-                              usage, given));
+    throw Refusal(fmt::format("{} takes {} argument{} ({}), got {}", jsontext::Cut(words[1]), count,
+                              count == 1 ? "" : "s", usage, given));
 }
 
 ScriptAction ParseLine(const std::vector<std::string_view>& words, int width, int height) {
@@ -90,7 +91,8 @@ ScriptAction ParseLine(const std::vector<std::string_view>& words, int width, in
   ScriptAction a;
   a.at = Number(words[0], "game seconds");
   if (a.at < 0 || a.at > kMaxScriptSeconds)
-    throw Refusal(fmt::format("game seconds must be from 0 to {}, got {}", kMaxScriptSeconds, jsontext::Cut(words[0])));
+    throw Refusal(
+        fmt::format("game seconds must be from 0 to {}, got {}", kMaxScriptSeconds, jsontext::Cut(words[0])));
   const std::string action = Lower(words[1]);
   if (action == "click") {
     a.kind = ScriptAction::Kind::Click;
@@ -116,8 +118,8 @@ ScriptAction ParseLine(const std::vector<std::string_view>& words, int width, in
     a.key = ScriptKey(words[2]);
     a.frames = Frames(words[3]);
   } else {
-    throw Refusal(
-        fmt::format("unknown action \"{}\" (expected click, tap, drag, key or hold)", jsontext::Cut(words[1])));
+    throw Refusal(fmt::format("unknown action \"{}\" (expected click, tap, drag, key or hold)",
+                              jsontext::Cut(words[1])));
   }
   return a;
 }
@@ -175,7 +177,8 @@ InputScriptResult ParseInputScript(std::string_view text, int screenWidth, int s
     try {
       ScriptAction a = ParseLine(words, screenWidth, screenHeight);
       if (a.at < last)
-        throw Refusal(fmt::format("time goes backwards: {} s after an action at {} s", jsontext::Cut(words[0]), last));
+        throw Refusal(
+            fmt::format("time goes backwards: {} s after an action at {} s", jsontext::Cut(words[0]), last));
       last = a.at;
       a.line = lineNumber;
       script.actions.push_back(std::move(a));

@@ -8,18 +8,18 @@
 #include "app/input_script.h"
 #include "app/pacing_report.h"
 #include "app/timeline.h"
-#include "levels/level_manager.h"
 #include "extensions/persistence/persistence_settings.h"
-#include "platform/services/services.h"
-#include "tuning/remote_tuning.h"
+#include "levels/level_manager.h"
 #include "platform/asset_dir.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/random.h"
+#include "platform/services/services.h"
 #include "platform/stop_signals.h"
 #include "platform/store/data_dir.h"
 #include "platform/store/data_dir_lock.h"
 #include "platform/store/key_value_store.h"
+#include "tuning/remote_tuning.h"
 
 #ifdef LANETOWN_HAVE_CLIENT
 #include "client/client.h"
@@ -31,9 +31,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <optional>
-#include <filesystem>
 #include <random>
 #include <string>
 #include <utility>
@@ -135,31 +135,41 @@ int main(int argc, char** argv) {
                                        "Game seconds to run headless (default 10); real seconds of play "
                                        "before a window closes itself")
                             ->check(Number({0, 10'000'000, false, "seconds"}));
-  auto* screenshotOption = app.add_option("--screenshot", screenshotPath,
-                                          "Run --frames frames on the manual clock, write the last as a PNG and exit");
+  auto* screenshotOption =
+      app.add_option("--screenshot", screenshotPath,
+                     "Run --frames frames on the manual clock, write the last as a PNG and exit");
   app.add_option("--frames", frames, "Frames of a screenshot run (default 30)")
       ->check(Number({1, 10'000'000, true, "frames"}))
       ->needs(screenshotOption);
-  app.add_option("--data-dir", dataDir, "Folder of the saved store, events.jsonl, settings.json and lanetown.log (default for play: "
-                 "the XDG data folder; headless and screenshot runs keep the store in memory and write no files)");
+  app.add_option(
+      "--data-dir", dataDir,
+      "Folder of the saved store, events.jsonl, settings.json and lanetown.log (default for play: "
+      "the XDG data folder; headless and screenshot runs keep the store in memory and write no files)");
   auto* seedOption = app.add_option("--seed", seed, "Seed of the shared random generator")
                          ->check(Number({0, 18446744073709551615.0L, true, ""}));
-  app.add_flag("--frame-stats", frameStats, "Print the median and 99th percentile frame time at exit (windowed)");
+  app.add_flag("--frame-stats", frameStats,
+               "Print the median and 99th percentile frame time at exit (windowed)");
   app.add_flag("--gles", gles,
-               "Draw with OpenGL ES 3.0 instead of desktop OpenGL 3.3 (used anyway when no desktop context can be had)");
+               "Draw with OpenGL ES 3.0 instead of desktop OpenGL 3.3 (used anyway when no desktop context "
+               "can be had)");
   std::string showMenu;
-  app.add_option("--show-menu", showMenu, "Windowed: open the pause menu (pause) or its options page (options) at start")
+  app.add_option("--show-menu", showMenu,
+                 "Windowed: open the pause menu (pause) or its options page (options) at start")
       ->check(OneOf({"pause", "options"}));
   bool lowQuality = false;
   bool fullscreen = false;
   bool carMask = false;
-  app.add_flag("--car-mask", carMask, "Windowed: draw every car part flat magenta (for scripts/measure_cars.py)");
-  app.add_flag("--low-quality", lowQuality, "Windowed: the cheapest picture (no shadows), whatever the options say");
+  app.add_flag("--car-mask", carMask,
+               "Windowed: draw every car part flat magenta (for scripts/measure_cars.py)");
+  app.add_flag("--low-quality", lowQuality,
+               "Windowed: the cheapest picture (no shadows), whatever the options say");
   app.add_flag("--fullscreen", fullscreen, "Windowed: start in full screen (F11 toggles it)");
   app.add_flag("--dev", dev, "Development mode: shortcuts on, ads always ready");
-  auto* widthOption = app.add_option("--width", width, "Window width in points (default 540, or the size at the last close)")
-                          ->check(Number({64, 16384, true, "points"}));
-  auto* heightOption = app.add_option("--height", height, "Window height in points (default 960, or the size at the last close)")
+  auto* widthOption =
+      app.add_option("--width", width, "Window width in points (default 540, or the size at the last close)")
+          ->check(Number({64, 16384, true, "points"}));
+  auto* heightOption = app.add_option("--height", height,
+                                      "Window height in points (default 960, or the size at the last close)")
                            ->check(Number({64, 16384, true, "points"}));
   app.add_option("--report", reportPath, "Write a JSON report of the run to this file at the end");
   app.add_option("--tuning", tuningPath, "Remote tuning values from this JSON file");
@@ -176,10 +186,12 @@ int main(int argc, char** argv) {
       ->check(OneOf({"accept", "skip", "fail", "none"}));
   app.add_flag("--demo", demo, "Show the engine demo scene instead of the game");
   app.get_option("--headless")->excludes(screenshotOption);
-  auto* autoplayOption = app.add_flag("--autoplay", autoplay,
-                                      "Headless: a player presses the buttons and taps the field (see docs/autoplay.md)")
-                             ->needs(app.get_option("--headless"));
-  app.add_option("--policy", policyPath, "How the auto-player plays (default: autoplay-policy.json in the assets)")
+  auto* autoplayOption =
+      app.add_flag("--autoplay", autoplay,
+                   "Headless: a player presses the buttons and taps the field (see docs/autoplay.md)")
+          ->needs(app.get_option("--headless"));
+  app.add_option("--policy", policyPath,
+                 "How the auto-player plays (default: autoplay-policy.json in the assets)")
       ->needs(autoplayOption);
   app.add_option("--timeline", timelinePath, "Headless: write a CSV row of pacing figures every game minute")
       ->needs(app.get_option("--headless"));
@@ -190,9 +202,10 @@ int main(int argc, char** argv) {
   reportCommand->add_option("--out", pacingSvg, "The SVG file to write")->required();
   std::string logLevel;
   auto* logLevelOption =
-      app.add_option("--log-level", logLevel,
-                     "Lowest level of the lines shown and kept in lanetown.log: debug, info (default), warning "
-                     "or error; LANETOWN_LOG_LEVEL sets it too")
+      app.add_option(
+             "--log-level", logLevel,
+             "Lowest level of the lines shown and kept in lanetown.log: debug, info (default), warning "
+             "or error; LANETOWN_LOG_LEVEL sets it too")
           ->check(OneOf(kLogLevels));
   app.set_version_flag("--version", VersionText(), "Print the name, version and commit and exit");
   try {
@@ -221,8 +234,9 @@ int main(int argc, char** argv) {
   }
 
   // Output files are checked before the run, so a long run never ends in a file that cannot be written.
-  for (const auto& [path, what] : {std::pair{reportPath, "the report"}, std::pair{timelinePath, "the timeline"},
-                                   std::pair{screenshotPath, "screenshot"}}) {
+  for (const auto& [path, what] :
+       {std::pair{reportPath, "the report"}, std::pair{timelinePath, "the timeline"},
+        std::pair{screenshotPath, "screenshot"}}) {
     if (path.empty()) continue;
     if (const std::string why = lt::app::CheckWritable(path); !why.empty()) {
       std::fprintf(stderr, "lanetown: cannot write %s %s: %s\n", what, path.c_str(), why.c_str());
@@ -257,7 +271,8 @@ int main(int argc, char** argv) {
       const std::string message = lt::DataDirInUseMessage(dataPath, lock.holderPid);
       std::fprintf(stderr, "lanetown: %s\n", message.c_str());
 #ifdef LANETOWN_HAVE_CLIENT
-      if (windowed) (void)lt::client::ShowMessageWindow("lanetown", "The game cannot start: " + message + ".");
+      if (windowed)
+        (void)lt::client::ShowMessageWindow("lanetown", "The game cannot start: " + message + ".");
 #endif
       return kExitDataDirInUse;
     }
@@ -272,8 +287,8 @@ int main(int argc, char** argv) {
   if (!dataPath.empty()) {
     std::string error;
     if (!lt::Log::OpenFile(dataPath / kLogFileName, kLogFileBytes, kLogFilesKept, error))
-      LT_LOG_WARNING("Cannot open the log file {}: {}; logging to the console only", (dataPath / kLogFileName).string(),
-                     error);
+      LT_LOG_WARNING("Cannot open the log file {}: {}; logging to the console only",
+                     (dataPath / kLogFileName).string(), error);
     LT_LOG_INFO("{} started; data folder {}", VersionText(), dataPath.string());
     engine.SetStore(lt::SqliteKeyValueStore::Open(dataPath / kStoreFileName));
   }
@@ -313,7 +328,8 @@ int main(int argc, char** argv) {
 
   std::optional<lt::app::ScriptPlayer> player;
   if (!scriptPath.empty()) {
-    lt::app::InputScriptResult script = lt::app::LoadInputScript(scriptPath, engine.screen().width, engine.screen().height);
+    lt::app::InputScriptResult script =
+        lt::app::LoadInputScript(scriptPath, engine.screen().width, engine.screen().height);
     if (!script.ok()) {
       std::fprintf(stderr, "lanetown: %s\n", script.error.c_str());
       return kExitBadInput;
@@ -324,8 +340,8 @@ int main(int argc, char** argv) {
   std::optional<lt::app::AutoPlayer> autoPlayer;
   std::filesystem::path policyFile;
   if (autoplay) {
-    const std::filesystem::path file = policyPath.empty() ? assets / kDefaultPolicyFile
-                                                          : std::filesystem::path(policyPath);
+    const std::filesystem::path file =
+        policyPath.empty() ? assets / kDefaultPolicyFile : std::filesystem::path(policyPath);
     policyFile = file;
     lt::app::AutoplayPolicy policy;
     if (!policyPath.empty() || std::filesystem::exists(file)) {
@@ -409,7 +425,8 @@ int main(int argc, char** argv) {
 
   lt::ManualClock clock;
   const int frameCount = static_cast<int>(seconds * 60.0 + 0.5);
-  for (int frame = 0; frame < frameCount && lt::StopSignal() == 0; ++frame) engine.RunFrame(clock.NextFrameSeconds());
+  for (int frame = 0; frame < frameCount && lt::StopSignal() == 0; ++frame)
+    engine.RunFrame(clock.NextFrameSeconds());
   if (const int signal = lt::StopSignal()) {
     // Stopped from outside: save what the frames so far changed, then end as the signal would.
     engine.store().Flush();

@@ -32,10 +32,18 @@ void* operator new(std::size_t size, std::align_val_t align) {
 // `new` expression meeting free once these inline into it.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+  std::free(p);
+}
 #pragma GCC diagnostic pop
 
 namespace {
@@ -105,7 +113,8 @@ struct Town {
     for (Car& c : list) {
       c.along += kStep;
       if (c.along > extent) c.along -= extent;
-      c.object->transform().SetPosition(c.onX ? lt::Vec3(c.along, 0.75f, c.lane) : lt::Vec3(c.lane, 0.75f, c.along));
+      c.object->transform().SetPosition(c.onX ? lt::Vec3(c.along, 0.75f, c.lane)
+                                              : lt::Vec3(c.lane, 0.75f, c.along));
     }
   }
 
@@ -153,9 +162,10 @@ void BM_DrivingLookAhead(benchmark::State& state) {
   }
   benchmark::DoNotOptimize(found);
   const double queries = 6.0 * static_cast<double>(town.list.size());
-  state.counters["per_query"] =
-      benchmark::Counter(queries, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-  state.counters["hits_per_query"] = static_cast<double>(found) / (queries * static_cast<double>(state.iterations()));
+  state.counters["per_query"] = benchmark::Counter(
+      queries, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["hits_per_query"] =
+      static_cast<double>(found) / (queries * static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_DrivingLookAhead)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
@@ -194,9 +204,9 @@ void BM_MoveAndResync(benchmark::State& state) {
     town.Drive();
     benchmark::DoNotOptimize(physics.CheckSphere(lt::Vec3(-1000, 0, -1000), 0.1f));
   }
-  state.counters["per_move"] = benchmark::Counter(static_cast<double>(town.list.size()),
-                                                  benchmark::Counter::kIsIterationInvariantRate |
-                                                      benchmark::Counter::kInvert);
+  state.counters["per_move"] =
+      benchmark::Counter(static_cast<double>(town.list.size()),
+                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_MoveAndResync)->Arg(1000)->Arg(10000);
 

@@ -9,7 +9,9 @@ namespace {
 // One shader text for both kinds of context; only the version line differs, chosen by the current
 // context: GLSL 3.30 core on desktop OpenGL, GLSL ES 3.00 on OpenGL ES (which needs the precision
 // lines the sources carry; desktop GLSL accepts and ignores them).
-const char* VersionHeader() { return epoxy_is_desktop_gl() ? "#version 330 core\n" : "#version 300 es\n"; }
+const char* VersionHeader() {
+  return epoxy_is_desktop_gl() ? "#version 330 core\n" : "#version 300 es\n";
+}
 
 std::string InfoLog(GLuint object, bool isProgram) {
   GLint length = 0;
@@ -56,8 +58,8 @@ GlProgram& GlProgram::operator=(GlProgram&& other) noexcept {
   return *this;
 }
 
-bool GlProgram::Build(const char* name, const std::string& vertexSource,
-                      const std::string& fragmentSource, std::string& error) {
+bool GlProgram::Build(const char* name, const std::string& vertexSource, const std::string& fragmentSource,
+                      std::string& error) {
   std::string log;
   GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource, log);
   if (!vs) {

@@ -67,7 +67,8 @@ void ImGuiLayer::LoadFonts() {
   const bool haveRegular = std::filesystem::exists(regularFile);
   const bool haveBold = std::filesystem::exists(boldFile);
   if (!haveRegular) LT_LOG_WARNING("Font {} is missing; text uses ImGui's built-in font", regularFile);
-  if (haveRegular && !haveBold) LT_LOG_WARNING("Font {} is missing; bold text uses the regular face", boldFile);
+  if (haveRegular && !haveBold)
+    LT_LOG_WARNING("Font {} is missing; bold text uses the regular face", boldFile);
   for (size_t i = 0; i < kFontSizes.size(); ++i) {
     const float pixels = kFontSizes[i] * dpiScale_;
     ImFontConfig config;
@@ -76,8 +77,7 @@ void ImGuiLayer::LoadFonts() {
     config.OversampleV = 1;
     if (haveRegular)
       regular_[i] = io.Fonts->AddFontFromFileTTF(regularFile.c_str(), pixels, &config, kGlyphRanges);
-    if (haveBold)
-      bold_[i] = io.Fonts->AddFontFromFileTTF(boldFile.c_str(), pixels, &config, kGlyphRanges);
+    if (haveBold) bold_[i] = io.Fonts->AddFontFromFileTTF(boldFile.c_str(), pixels, &config, kGlyphRanges);
   }
   if (!regular_[0]) {
     ImFontConfig config;
@@ -97,7 +97,9 @@ void ImGuiLayer::LoadFonts() {
   }
 }
 
-void ImGuiLayer::ProcessEvent(const SDL_Event& event) { ImGui_ImplSDL2_ProcessEvent(&event); }
+void ImGuiLayer::ProcessEvent(const SDL_Event& event) {
+  ImGui_ImplSDL2_ProcessEvent(&event);
+}
 
 void ImGuiLayer::SetDpiScale(float dpiScale) {
   if (dpiScale == dpiScale_ || dpiScale <= 0) return;
@@ -131,6 +133,8 @@ ImFont* ImGuiLayer::Font(bool bold, float pixelSize) const {
   return faces.back();
 }
 
-ImDrawList* ImGuiLayer::Overlay() const { return ImGui::GetForegroundDrawList(); }
+ImDrawList* ImGuiLayer::Overlay() const {
+  return ImGui::GetForegroundDrawList();
+}
 
 }  // namespace lt::client

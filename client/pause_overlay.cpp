@@ -6,9 +6,9 @@
 #include "client/window.h"
 #include "platform/engine.h"
 #include "platform/scene.h"
-#include "platform/store/key_value_store.h"
 #include "platform/services/feedback.h"
 #include "platform/services/services.h"
+#include "platform/store/key_value_store.h"
 
 #include <fmt/format.h>
 #include <imgui.h>
@@ -35,8 +35,10 @@ float Unit(int width, int height, float dpiScale) {
 ImVec2 MousePixels(int x, int y, const Window& window) {
   const PixelSize points = window.windowSize();
   const PixelSize pixels = window.drawableSize();
-  const float sx = points.width > 0 ? static_cast<float>(pixels.width) / static_cast<float>(points.width) : 1.0f;
-  const float sy = points.height > 0 ? static_cast<float>(pixels.height) / static_cast<float>(points.height) : 1.0f;
+  const float sx =
+      points.width > 0 ? static_cast<float>(pixels.width) / static_cast<float>(points.width) : 1.0f;
+  const float sy =
+      points.height > 0 ? static_cast<float>(pixels.height) / static_cast<float>(points.height) : 1.0f;
   return {static_cast<float>(x) * sx, static_cast<float>(y) * sy};
 }
 
@@ -45,13 +47,17 @@ ImVec2 FingerPixels(float x, float y, const Window& window) {
   return {x * static_cast<float>(pixels.width), y * static_cast<float>(pixels.height)};
 }
 
-void Centred(ImDrawList& list, ImFont* font, float size, ImVec2 centre, ImU32 color, const std::string& text) {
+void Centred(ImDrawList& list, ImFont* font, float size, ImVec2 centre, ImU32 color,
+             const std::string& text) {
   const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0.0f, text.c_str());
-  list.AddText(font, size, ImVec2(std::round(centre.x - extent.x * 0.5f), std::round(centre.y - extent.y * 0.5f)),
-               color, text.c_str());
+  list.AddText(font, size,
+               ImVec2(std::round(centre.x - extent.x * 0.5f), std::round(centre.y - extent.y * 0.5f)), color,
+               text.c_str());
 }
 
-FeedbackSwitches* Switches(Engine& engine) { return engine.services().switches.get(); }
+FeedbackSwitches* Switches(Engine& engine) {
+  return engine.services().switches.get();
+}
 
 }  // namespace
 
@@ -98,8 +104,9 @@ std::vector<PauseOverlay::Item> PauseOverlay::Layout(int width, int height, floa
     const float third = (right - controlX) / 3.0f;
     const Control sizes[] = {Control::Text100, Control::Text125, Control::Text150};
     for (int i = 0; i < 3; ++i)
-      items.push_back({sizes[i], {controlX + third * static_cast<float>(i) + 2 * u, y + rowH * 0.15f,
-                                  controlX + third * static_cast<float>(i + 1) - 2 * u, y + rowH * 0.85f}});
+      items.push_back({sizes[i],
+                       {controlX + third * static_cast<float>(i) + 2 * u, y + rowH * 0.15f,
+                        controlX + third * static_cast<float>(i + 1) - 2 * u, y + rowH * 0.85f}});
     y += rowH;
   }
   row(Control::ReducedMotion);
@@ -145,28 +152,47 @@ bool PauseOverlay::HandleEvent(const SDL_Event& event, const Window& window) {
     case SDL_MOUSEBUTTONUP:
       if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) return open;
       return up();
-    case SDL_FINGERDOWN: return down(FingerPixels(event.tfinger.x, event.tfinger.y, window));
-    case SDL_FINGERMOTION: return move(FingerPixels(event.tfinger.x, event.tfinger.y, window));
-    case SDL_FINGERUP: return up();
+    case SDL_FINGERDOWN:
+      return down(FingerPixels(event.tfinger.x, event.tfinger.y, window));
+    case SDL_FINGERMOTION:
+      return move(FingerPixels(event.tfinger.x, event.tfinger.y, window));
+    case SDL_FINGERUP:
+      return up();
     case SDL_MOUSEWHEEL:
     case SDL_KEYDOWN:
     case SDL_KEYUP:
     case SDL_TEXTINPUT:
-    case SDL_MULTIGESTURE: return open;
-    default: return false;
+    case SDL_MULTIGESTURE:
+      return open;
+    default:
+      return false;
   }
 }
 
 void PauseOverlay::Press(Control control, float x, const PixelRect& rect) {
   switch (control) {
-    case Control::PauseButton: menu_.Open(engine_); break;
-    case Control::Resume: menu_.Resume(engine_, clock_); break;
-    case Control::Options: menu_.ShowOptions(); break;
-    case Control::Quit: menu_.Quit(); break;
-    case Control::Back: menu_.Back(engine_, clock_); break;
+    case Control::PauseButton:
+      menu_.Open(engine_);
+      break;
+    case Control::Resume:
+      menu_.Resume(engine_, clock_);
+      break;
+    case Control::Options:
+      menu_.ShowOptions();
+      break;
+    case Control::Quit:
+      menu_.Quit();
+      break;
+    case Control::Back:
+      menu_.Back(engine_, clock_);
+      break;
     case Control::Effects:
-    case Control::Music: Slide(control, x, rect); break;
-    default: Toggle(control); break;
+    case Control::Music:
+      Slide(control, x, rect);
+      break;
+    default:
+      Toggle(control);
+      break;
   }
 }
 
@@ -199,19 +225,28 @@ void PauseOverlay::Toggle(Control control) {
     case Control::Vibrations:
       if (FeedbackSwitches* sw = Switches(engine_)) sw->SetVibrationsOn(!sw->vibrationsOn());
       break;
-    case Control::Text100: settings_.SetTextSize(store, 100), changes_.text = true; break;
-    case Control::Text125: settings_.SetTextSize(store, 125), changes_.text = true; break;
-    case Control::Text150: settings_.SetTextSize(store, 150), changes_.text = true; break;
+    case Control::Text100:
+      settings_.SetTextSize(store, 100), changes_.text = true;
+      break;
+    case Control::Text125:
+      settings_.SetTextSize(store, 125), changes_.text = true;
+      break;
+    case Control::Text150:
+      settings_.SetTextSize(store, 150), changes_.text = true;
+      break;
     case Control::ReducedMotion:
       settings_.SetReducedMotion(store, !settings_.reducedMotion);
       changes_.picture = true;
       break;
-    case Control::Shadows: settings_.SetShadows(store, !settings_.shadows), changes_.picture = true; break;
+    case Control::Shadows:
+      settings_.SetShadows(store, !settings_.shadows), changes_.picture = true;
+      break;
     case Control::StopLampCue:
       settings_.SetStopLampCue(store, !settings_.stopLampCue);
       changes_.picture = true;
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -224,7 +259,8 @@ void PauseOverlay::Draw(const ImGuiLayer& imgui, int width, int height, float dp
   const float u = Unit(width, height, dpiScale);
   const std::vector<Item> items = Layout(width, height, dpiScale);
   auto box = [&](const PixelRect& r, ImU32 color) {
-    list.AddRectFilled(ImVec2(r.x0, r.y0), ImVec2(r.x1, r.y1), color, std::min(r.y1 - r.y0, r.x1 - r.x0) * 0.25f);
+    list.AddRectFilled(ImVec2(r.x0, r.y0), ImVec2(r.x1, r.y1), color,
+                       std::min(r.y1 - r.y0, r.x1 - r.x0) * 0.25f);
   };
   if (!menu_.open()) {
     const PixelRect& r = items.front().rect;
@@ -251,12 +287,14 @@ void PauseOverlay::Draw(const ImGuiLayer& imgui, int width, int height, float dp
   auto button = [&](const PixelRect& r, const char* label, ImU32 color) {
     box(r, color);
     const float size = (r.y1 - r.y0) * 0.46f;
-    Centred(list, imgui.Font(true, size), size, ImVec2((r.x0 + r.x1) * 0.5f, (r.y0 + r.y1) * 0.5f), kText, label);
+    Centred(list, imgui.Font(true, size), size, ImVec2((r.x0 + r.x1) * 0.5f, (r.y0 + r.y1) * 0.5f), kText,
+            label);
   };
   auto label = [&](const PixelRect& r, const char* text) {
     const float size = (r.y1 - r.y0) * 0.5f;
-    list.AddText(imgui.Font(false, size), size, ImVec2(std::round(x0 + 22 * u), std::round((r.y0 + r.y1) * 0.5f - size * 0.6f)),
-                 kTextDim, text);
+    list.AddText(imgui.Font(false, size), size,
+                 ImVec2(std::round(x0 + 22 * u), std::round((r.y0 + r.y1) * 0.5f - size * 0.6f)), kTextDim,
+                 text);
   };
   auto toggle = [&](const PixelRect& r, const char* text, bool on) {
     label(r, text);
@@ -271,8 +309,8 @@ void PauseOverlay::Draw(const ImGuiLayer& imgui, int width, int height, float dp
     list.AddCircleFilled(ImVec2(x, cy), (r.y1 - r.y0) * 0.36f, kText);
     const std::string value = fmt::format("{}%", percent);
     const float size = (r.y1 - r.y0) * 0.34f;
-    list.AddText(imgui.Font(true, size), size, ImVec2(std::round(r.x0 - size * 2.6f), std::round(cy - size * 0.6f)),
-                 kText, value.c_str());
+    list.AddText(imgui.Font(true, size), size,
+                 ImVec2(std::round(r.x0 - size * 2.6f), std::round(cy - size * 0.6f)), kText, value.c_str());
   };
   // The game's own panel may have switched sound since: show what it says.
   if (const FeedbackSwitches* sw = Switches(engine_)) settings_.soundsOn = sw->soundsOn();
@@ -280,28 +318,53 @@ void PauseOverlay::Draw(const ImGuiLayer& imgui, int width, int height, float dp
   for (const Item& item : items) {
     const PixelRect& r = item.rect;
     switch (item.control) {
-      case Control::Resume: button(r, "Resume", kButton); break;
-      case Control::Options: button(r, "Options", kButton); break;
-      case Control::Quit: button(r, "Quit", kButtonDim); break;
-      case Control::Back: button(r, "Back", kButton); break;
-      case Control::Sounds: toggle(r, "Sound", settings_.soundsOn); break;
-      case Control::Effects: slider(r, "Effects volume", settings_.heardEffectsVolume(), settings_.soundsOn); break;
-      case Control::Music: slider(r, "Music volume", settings_.musicVolume, true); break;
-      case Control::Vibrations: toggle(r, "Vibration", switches ? switches->vibrationsOn() : false); break;
+      case Control::Resume:
+        button(r, "Resume", kButton);
+        break;
+      case Control::Options:
+        button(r, "Options", kButton);
+        break;
+      case Control::Quit:
+        button(r, "Quit", kButtonDim);
+        break;
+      case Control::Back:
+        button(r, "Back", kButton);
+        break;
+      case Control::Sounds:
+        toggle(r, "Sound", settings_.soundsOn);
+        break;
+      case Control::Effects:
+        slider(r, "Effects volume", settings_.heardEffectsVolume(), settings_.soundsOn);
+        break;
+      case Control::Music:
+        slider(r, "Music volume", settings_.musicVolume, true);
+        break;
+      case Control::Vibrations:
+        toggle(r, "Vibration", switches ? switches->vibrationsOn() : false);
+        break;
       case Control::Text100:
         label(r, "Text size");
         [[fallthrough]];
       case Control::Text125:
       case Control::Text150: {
-        const int size = item.control == Control::Text100 ? 100 : item.control == Control::Text125 ? 125 : 150;
+        const int size = item.control == Control::Text100   ? 100
+                         : item.control == Control::Text125 ? 125
+                                                            : 150;
         const std::string text = fmt::format("{}%", size);
         button(r, text.c_str(), settings_.textSize == size ? kOn : kButtonDim);
         break;
       }
-      case Control::ReducedMotion: toggle(r, "Reduced motion", settings_.reducedMotion); break;
-      case Control::Shadows: toggle(r, "Shadows", settings_.shadows); break;
-      case Control::StopLampCue: toggle(r, "Light shape cue", settings_.stopLampCue); break;
-      default: break;
+      case Control::ReducedMotion:
+        toggle(r, "Reduced motion", settings_.reducedMotion);
+        break;
+      case Control::Shadows:
+        toggle(r, "Shadows", settings_.shadows);
+        break;
+      case Control::StopLampCue:
+        toggle(r, "Light shape cue", settings_.stopLampCue);
+        break;
+      default:
+        break;
     }
   }
 }

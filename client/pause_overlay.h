@@ -49,8 +49,22 @@ class PauseOverlay {
 
  private:
   enum class Control {
-    None, PauseButton, Resume, Options, Quit, Back, Sounds, Effects, Music, Vibrations, Text100, Text125,
-    Text150, ReducedMotion, Shadows, StopLampCue
+    None,
+    PauseButton,
+    Resume,
+    Options,
+    Quit,
+    Back,
+    Sounds,
+    Effects,
+    Music,
+    Vibrations,
+    Text100,
+    Text125,
+    Text150,
+    ReducedMotion,
+    Shadows,
+    StopLampCue
   };
   struct Item {
     Control control;

@@ -15,8 +15,8 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -286,7 +286,8 @@ bool SceneRenderer::Start(std::string& error) {
   // shadow lookup at all (a software rasteriser would interpolate and sample them for nothing).
   if (!meshProgram_.Build("mesh shader", kMeshVertex, kMeshFragment, error)) return false;
   const std::string shadowed = "#define SHADOWS 1\n";
-  if (!shadowedProgram_.Build("shadowed mesh shader", shadowed + kMeshVertex, shadowed + kMeshFragment, error))
+  if (!shadowedProgram_.Build("shadowed mesh shader", shadowed + kMeshVertex, shadowed + kMeshFragment,
+                              error))
     return false;
   if (!trailProgram_.Build("trail shader", kTrailVertex, kTrailFragment, error)) return false;
   if (!shadowProgram_.Build("shadow shader", kShadowVertex, kShadowFragment, error)) return false;
@@ -419,7 +420,8 @@ void SceneRenderer::Collect(Engine& engine, const Vec3& eye) {
     // Road pieces and their paint lie flat on the ground: their shadow would fall on themselves.
     // Wheels, lamps and trim are small beside the body or head they hang on, whose shadow covers
     // theirs. Both come after the casters, and the sun's pass stops short of them.
-    const bool flat = (model[3].y < 0.2f && size.y < 0.2f) || std::max({size.x, size.y, size.z}) < kSmallestCaster;
+    const bool flat =
+        (model[3].y < 0.2f && size.y < 0.2f) || std::max({size.x, size.y, size.z}) < kSmallestCaster;
     // What only the sun sees is drawn only if it throws a shadow.
     if (!seen && flat) return;
     (flat ? batch->flat : batch->instances).push_back(inst);
@@ -496,7 +498,8 @@ void SceneRenderer::CollectTrails(Engine& engine, const Vec3& eye) {
       const float half = trail->WidthAt(age) * 0.5f;
       left = p - side * half;
       right = p + side * half;
-      const float t = trail->time > 0 ? Clamp01(static_cast<float>(age / static_cast<double>(trail->time))) : 0.0f;
+      const float t =
+          trail->time > 0 ? Clamp01(static_cast<float>(age / static_cast<double>(trail->time))) : 0.0f;
       color = LerpColor(trail->color, trail->endColor, t);
     };
     Vec3 l0, r0, l1, r1;
@@ -526,7 +529,8 @@ void SceneRenderer::Upload(Batch& batch) {
 void SceneRenderer::DrawBatch(const MeshSlot& slot, const Batch& batch, int count) {
   if (count <= 0) return;
   glBindVertexArray(batch.vao);
-  glDrawElementsInstanced(GL_TRIANGLES, slot.indexCount, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(count));
+  glDrawElementsInstanced(GL_TRIANGLES, slot.indexCount, GL_UNSIGNED_SHORT, nullptr,
+                          static_cast<GLsizei>(count));
   counts_.instances += count;
   counts_.drawCalls++;
 }
@@ -585,7 +589,8 @@ Vec3 SceneRenderer::LandingShake(const Camera& camera, double now) {
   const float fade = 1.0f - static_cast<float>(age / kShakeSeconds);
   const float a = kShakeAmplitude * fade * fade;
   const float t = static_cast<float>(age);
-  return camera.transform().right() * (a * std::sin(t * 71.0f)) + camera.transform().up() * (a * std::cos(t * 53.0f));
+  return camera.transform().right() * (a * std::sin(t * 71.0f)) +
+         camera.transform().up() * (a * std::cos(t * 53.0f));
 }
 
 void SceneRenderer::DrawShadows(const Mat4& lightViewProjection, size_t map) {
@@ -602,7 +607,8 @@ void SceneRenderer::DrawShadows(const Mat4& lightViewProjection, size_t map) {
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.0f, 1.0f);
   glUseProgram(shadowProgram_.id());
-  glUniformMatrix4fv(shadowProgram_.Uniform("uLightViewProjection"), 1, GL_FALSE, glm::value_ptr(lightViewProjection));
+  glUniformMatrix4fv(shadowProgram_.Uniform("uLightViewProjection"), 1, GL_FALSE,
+                     glm::value_ptr(lightViewProjection));
   for (size_t k = 0; k < slots_.size(); ++k) {
     // Flat planes and the face sprites throw no shadow worth drawing.
     if (!IsClosed(static_cast<MeshKind>(k))) continue;
@@ -633,10 +639,12 @@ void SceneRenderer::Draw(Engine& engine, int width, int height, int bottom) {
   const float aspect = static_cast<float>(width) / static_cast<float>(height);
   // The camera's matrices already map its left-handed view space into GL's clip space; a landing
   // shake moves only the picture, never the camera.
-  const Mat4 viewProjection = camera->ProjectionMatrix(aspect) * camera->ViewMatrix() *
-                              glm::translate(Mat4(1.0f), -LandingShake(*camera, engine.time().unscaledTime()));
+  const Mat4 viewProjection =
+      camera->ProjectionMatrix(aspect) * camera->ViewMatrix() *
+      glm::translate(Mat4(1.0f), -LandingShake(*camera, engine.time().unscaledTime()));
   const Vec3 eyePosition = camera->transform().position();
-  const Vec4 eye = camera->orthographic ? Vec4(-camera->transform().forward(), 0.0f) : Vec4(eyePosition, 1.0f);
+  const Vec4 eye =
+      camera->orthographic ? Vec4(-camera->transform().forward(), 0.0f) : Vec4(eyePosition, 1.0f);
 
   Vec3 lightDir = kDefaultLightDirection;
   Vec3 lightColor = kDefaultLightColor;
@@ -747,7 +755,8 @@ void SceneRenderer::Draw(Engine& engine, int width, int height, int bottom) {
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  for (MeshSlot& slot : slots_) DrawBatch(slot, slot.transparent, static_cast<int>(slot.transparent.instances.size()));
+  for (MeshSlot& slot : slots_)
+    DrawBatch(slot, slot.transparent, static_cast<int>(slot.transparent.instances.size()));
 
   if (!trailVertices_.empty()) {
     glUseProgram(trailProgram_.id());

@@ -30,8 +30,8 @@ bool WriteScreenshot(const std::string& path, int width, int height, std::string
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
   glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
   if (GLenum glError = glGetError(); glError != GL_NO_ERROR) {
-    error = "cannot write screenshot " + path + ": glReadPixels failed with GL error " +
-            std::to_string(glError);
+    error =
+        "cannot write screenshot " + path + ": glReadPixels failed with GL error " + std::to_string(glError);
     return false;
   }
   const size_t row = static_cast<size_t>(width) * 3;

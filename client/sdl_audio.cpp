@@ -25,8 +25,12 @@ int MixerVolume(float volume) {
 
 }  // namespace
 
-void SdlAudio::ChunkFree::operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
-void SdlAudio::MusicFree::operator()(Mix_Music* music) const { Mix_FreeMusic(music); }
+void SdlAudio::ChunkFree::operator()(Mix_Chunk* chunk) const {
+  Mix_FreeChunk(chunk);
+}
+void SdlAudio::MusicFree::operator()(Mix_Music* music) const {
+  Mix_FreeMusic(music);
+}
 
 SdlAudio::SdlAudio(const std::filesystem::path& assetsDir, std::vector<std::string> clipFiles) {
   clips_.reserve(clipFiles.size());
@@ -57,7 +61,8 @@ SdlAudio::SdlAudio(const std::filesystem::path& assetsDir, std::vector<std::stri
       clip.chunk.reset(Mix_LoadWAV_RW(source, 0));
       SDL_RWclose(source);
     }
-    if (!clip.chunk) LT_LOG_WARNING("Sound {} is silent: {} cannot be read ({})", clip.name, file.string(), Mix_GetError());
+    if (!clip.chunk)
+      LT_LOG_WARNING("Sound {} is silent: {} cannot be read ({})", clip.name, file.string(), Mix_GetError());
   }
 }
 
@@ -76,11 +81,13 @@ SdlAudio::~SdlAudio() {
 }
 
 int SdlAudio::loadedClips() const {
-  return static_cast<int>(std::count_if(clips_.begin(), clips_.end(), [](const Clip& c) { return c.chunk != nullptr; }));
+  return static_cast<int>(
+      std::count_if(clips_.begin(), clips_.end(), [](const Clip& c) { return c.chunk != nullptr; }));
 }
 
 void SdlAudio::PlayOneShot(std::string_view clipName, float volume) {
-  const auto it = std::find_if(clips_.begin(), clips_.end(), [&](const Clip& c) { return c.name == clipName; });
+  const auto it =
+      std::find_if(clips_.begin(), clips_.end(), [&](const Clip& c) { return c.name == clipName; });
   if (it == clips_.end()) {
     if (unknownNames_.emplace(clipName).second)
       LT_LOG_WARNING("Sound {} is not in the game's sound list; it stays silent", clipName);
@@ -92,7 +99,8 @@ void SdlAudio::PlayOneShot(std::string_view clipName, float volume) {
 void SdlAudio::PlayOneShot(int clipIndex, float volume) {
   if (clipIndex < 0 || clipIndex >= static_cast<int>(clips_.size())) {
     if (unknownIndices_.insert(clipIndex).second)
-      LT_LOG_WARNING("Sound index {} is outside the game's sound list of {}; it stays silent", clipIndex, clips_.size());
+      LT_LOG_WARNING("Sound index {} is outside the game's sound list of {}; it stays silent", clipIndex,
+                     clips_.size());
     return;
   }
   Play(clips_[static_cast<std::size_t>(clipIndex)], volume);
@@ -125,7 +133,8 @@ void SdlAudio::StartMusic(const std::filesystem::path& assetsDir, const std::str
     return;
   }
   Mix_VolumeMusic(MixerVolume(musicLevel_));
-  if (Mix_PlayMusic(music_.get(), -1) != 0) LT_LOG_WARNING("Music {} cannot be played ({})", file, Mix_GetError());
+  if (Mix_PlayMusic(music_.get(), -1) != 0)
+    LT_LOG_WARNING("Music {} cannot be played ({})", file, Mix_GetError());
   if (paused_) Mix_PauseMusic();
 }
 

@@ -40,7 +40,9 @@ class SdlAudio final : public AudioService {
   // unreadable file is logged once and leaves the game without music.
   void StartMusic(const std::filesystem::path& assetsDir, const std::string& file);
   // Frequent clips (the gate coin) by name: how often they may start and how they quieten.
-  void SetRule(std::string_view clipName, const SoundRateLimit::Rule& rule) { limit_.SetRule(clipName, rule); }
+  void SetRule(std::string_view clipName, const SoundRateLimit::Rule& rule) {
+    limit_.SetRule(clipName, rule);
+  }
 
   [[nodiscard]] bool deviceOpen() const { return open_; }
   // Clips that loaded; the others play as silence.

@@ -25,12 +25,14 @@ ImU32 ToImColor(Color c) {
   return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, std::clamp(c.a, 0.0f, 1.0f)));
 }
 
-Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+Color Multiply(Color a, Color b) {
+  return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
 
 // A pie slice of `fraction` of a full turn around `center`, clipped by the caller; split into
 // pieces under a quarter turn so each one is a convex fan.
-void FillPie(ImDrawList& list, ImVec2 center, float radius, float startAngle, float fraction,
-             bool clockwise, ImU32 color) {
+void FillPie(ImDrawList& list, ImVec2 center, float radius, float startAngle, float fraction, bool clockwise,
+             ImU32 color) {
   const float sweep = fraction * 2.0f * kPi * (clockwise ? 1.0f : -1.0f);
   const int pieces = std::max(1, static_cast<int>(std::ceil(std::fabs(sweep) / (kPi * 0.5f))));
   for (int i = 0; i < pieces; ++i) {
@@ -134,8 +136,8 @@ void WidgetPainter::PaintImage(ImDrawList& list, const Image& image, const Rect&
   list.PopClipRect();
 }
 
-bool WidgetPainter::PaintSprite(ImDrawList& list, const std::string& sprite, const ImVec2& topLeft, const ImVec2& bottomRight,
-                                Color color) const {
+bool WidgetPainter::PaintSprite(ImDrawList& list, const std::string& sprite, const ImVec2& topLeft,
+                                const ImVec2& bottomRight, Color color) const {
   const float w = bottomRight.x - topLeft.x;
   const float h = bottomRight.y - topLeft.y;
   const float side = std::min(w, h);
@@ -152,11 +154,11 @@ bool WidgetPainter::PaintSprite(ImDrawList& list, const std::string& sprite, con
     list.AddRectFilled(ImVec2(c.x - half, c.y - half), ImVec2(c.x + half, c.y + half),
                        ToImColor(Color(0.10f, 0.12f, 0.18f, color.a)), side * 0.24f);
     const float inset = std::max(1.5f, side * 0.07f);
-    list.AddRectFilled(ImVec2(c.x - half + inset, c.y - half + inset), ImVec2(c.x + half - inset, c.y + half - inset), col,
-                       side * 0.2f);
+    list.AddRectFilled(ImVec2(c.x - half + inset, c.y - half + inset),
+                       ImVec2(c.x + half - inset, c.y + half - inset), col, side * 0.2f);
     const float t = side * 0.22f;
-    list.AddTriangleFilled(ImVec2(c.x - t * 0.8f, c.y - t), ImVec2(c.x - t * 0.8f, c.y + t), ImVec2(c.x + t * 1.1f, c.y),
-                           ToImColor(Color(0.27f, 0.75f, 0.32f, color.a)));
+    list.AddTriangleFilled(ImVec2(c.x - t * 0.8f, c.y - t), ImVec2(c.x - t * 0.8f, c.y + t),
+                           ImVec2(c.x + t * 1.1f, c.y), ToImColor(Color(0.27f, 0.75f, 0.32f, color.a)));
     return true;
   }
   if (sprite == "hand") {
@@ -180,7 +182,8 @@ void WidgetPainter::PaintVectorSprite(ImDrawList& list, const VectorSprite& spri
                                       const ImVec2& bottomRight, Color color) const {
   if (sprite.size.x <= 0 || sprite.size.y <= 0) return;
   // The sprite's box scaled into the rectangle keeping its aspect, centred; its y runs up.
-  const float scale = std::min((bottomRight.x - topLeft.x) / sprite.size.x, (bottomRight.y - topLeft.y) / sprite.size.y);
+  const float scale =
+      std::min((bottomRight.x - topLeft.x) / sprite.size.x, (bottomRight.y - topLeft.y) / sprite.size.y);
   const ImVec2 origin((topLeft.x + bottomRight.x - sprite.size.x * scale) * 0.5f,
                       (topLeft.y + bottomRight.y + sprite.size.y * scale) * 0.5f);
   auto at = [&](Vec2 p) { return ImVec2(origin.x + p.x * scale, origin.y - p.y * scale); };
@@ -226,8 +229,8 @@ void WidgetPainter::PaintText(ImDrawList& list, const Text& text, const Rect& wi
     ImFont* f = imgui_.Font(bold, size);
     return f->CalcTextSizeA(size, FLT_MAX, 0.0f, run.data(), run.data() + run.size()).x;
   };
-  const FittedText fitted =
-      FitText(text.text, Vec2(rect.width(), rect.height()), pixelSize, minPixelSize, text.shrinkToFit, measure);
+  const FittedText fitted = FitText(text.text, Vec2(rect.width(), rect.height()), pixelSize, minPixelSize,
+                                    text.shrinkToFit, measure);
   ImFont* font = imgui_.Font(text.bold, fitted.pixelSize);
 
   const int column = static_cast<int>(text.alignment) % 3;  // 0 left, 1 centre, 2 right
@@ -235,7 +238,9 @@ void WidgetPainter::PaintText(ImDrawList& list, const Text& text, const Rect& wi
   const float lineHeight = fitted.pixelSize;
   const float blockHeight = lineHeight * static_cast<float>(fitted.lines.size());
   const float top = screenHeight_ - rect.max.y;
-  float y = row == 0 ? top : row == 1 ? top + (rect.height() - blockHeight) * 0.5f : top + rect.height() - blockHeight;
+  float y = row == 0   ? top
+            : row == 1 ? top + (rect.height() - blockHeight) * 0.5f
+                       : top + rect.height() - blockHeight;
   const ImU32 col = ToImColor(color);
   const char* s = text.text.c_str();
   for (const TextLine& line : fitted.lines) {
@@ -247,12 +252,13 @@ void WidgetPainter::PaintText(ImDrawList& list, const Text& text, const Rect& wi
       const float o = std::max(1.0f, fitted.pixelSize * 0.06f);
       const ImU32 outline = ToImColor(Color(text.outlineColor.r, text.outlineColor.g, text.outlineColor.b,
                                             text.outlineColor.a * color.a));
-      for (const ImVec2 d : {ImVec2(-o, 0), ImVec2(o, 0), ImVec2(0, -o), ImVec2(0, o), ImVec2(-o, -o), ImVec2(o, o),
-                             ImVec2(-o, o), ImVec2(o, -o)})
+      for (const ImVec2 d : {ImVec2(-o, 0), ImVec2(o, 0), ImVec2(0, -o), ImVec2(0, o), ImVec2(-o, -o),
+                             ImVec2(o, o), ImVec2(-o, o), ImVec2(o, -o)})
         list.AddText(font, fitted.pixelSize, ImVec2(std::round(x + d.x), std::round(y + d.y)), outline,
                      s + line.begin, s + line.end);
     }
-    list.AddText(font, fitted.pixelSize, ImVec2(std::round(x), std::round(y)), col, s + line.begin, s + line.end);
+    list.AddText(font, fitted.pixelSize, ImVec2(std::round(x), std::round(y)), col, s + line.begin,
+                 s + line.end);
     y += lineHeight;
   }
 }
@@ -271,10 +277,12 @@ void WidgetPainter::PaintBareSlider(ImDrawList& list, const Slider& slider, cons
   const ImU32 track = IM_COL32(255, 255, 255, 90);
   const ImU32 knob = slider.IsInteractable() ? IM_COL32(255, 255, 255, 255) : IM_COL32(200, 200, 200, 160);
   if (vertical) {
-    list.AddRectFilled(ImVec2(c.x - thickness * 0.5f, a.y), ImVec2(c.x + thickness * 0.5f, b.y), track, thickness * 0.5f);
+    list.AddRectFilled(ImVec2(c.x - thickness * 0.5f, a.y), ImVec2(c.x + thickness * 0.5f, b.y), track,
+                       thickness * 0.5f);
     list.AddCircleFilled(ImVec2(c.x, b.y - t * rect.height()), thickness * 1.2f, knob);
   } else {
-    list.AddRectFilled(ImVec2(a.x, c.y - thickness * 0.5f), ImVec2(b.x, c.y + thickness * 0.5f), track, thickness * 0.5f);
+    list.AddRectFilled(ImVec2(a.x, c.y - thickness * 0.5f), ImVec2(b.x, c.y + thickness * 0.5f), track,
+                       thickness * 0.5f);
     list.AddCircleFilled(ImVec2(a.x + t * rect.width(), c.y), thickness * 1.2f, knob);
   }
 }

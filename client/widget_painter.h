@@ -42,8 +42,8 @@ class WidgetPainter {
   void PaintImage(ImDrawList& list, const Image& image, const Rect& rect, Color color) const;
   // A named picture: one the game registered in the sprite library, else "ad" or "hand", drawn as
   // vector shapes in the image's colour. Returns false for a name nobody knows.
-  bool PaintSprite(ImDrawList& list, const std::string& sprite, const ImVec2& topLeft, const ImVec2& bottomRight,
-                   Color color) const;
+  bool PaintSprite(ImDrawList& list, const std::string& sprite, const ImVec2& topLeft,
+                   const ImVec2& bottomRight, Color color) const;
   void PaintVectorSprite(ImDrawList& list, const VectorSprite& sprite, const ImVec2& topLeft,
                          const ImVec2& bottomRight, Color color) const;
   // Shrunk to fit its rectangle (the Text's shrinkToFit), never below kMinReadablePixels, and moved

@@ -18,7 +18,8 @@ namespace {
 void SetContextAttributes(int samples, bool gles) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                      gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, gles ? 0 : SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
@@ -48,8 +49,8 @@ bool IsSoftwareRenderer(const std::string& renderer) {
 }  // namespace
 
 std::unique_ptr<Window> Window::Open(const std::string& title, int width, int height,
-                                     bool multisampleOnSoftware, std::string& error, Place place, bool fullscreen,
-                                     bool gles) {
+                                     bool multisampleOnSoftware, std::string& error, Place place,
+                                     bool fullscreen, bool gles) {
   // Touch and mouse are read separately; SDL must not make one out of the other, or a tap would
   // arrive twice.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -96,7 +97,8 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
     }
     context = SDL_GL_CreateContext(window);
     if (!context) {
-      error = std::string(gles ? "cannot create an OpenGL ES 3.0 context: " : "cannot create an OpenGL 3.3 core context: ") +
+      error = std::string(gles ? "cannot create an OpenGL ES 3.0 context: "
+                               : "cannot create an OpenGL 3.3 core context: ") +
               SDL_GetError();
       SDL_DestroyWindow(window);
       window = nullptr;
@@ -106,7 +108,8 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
     // A desktop context must be 3.3 core at least, an ES one 3.0 (epoxy reports ES versions too).
     const bool esContext = !epoxy_is_desktop_gl();
     if (esContext != gles || epoxy_gl_version() < (gles ? 30 : 33)) {
-      error = std::string(gles ? "the context is not OpenGL ES 3.0 or newer" : "the context is not OpenGL 3.3 core or newer") +
+      error = std::string(gles ? "the context is not OpenGL ES 3.0 or newer"
+                               : "the context is not OpenGL 3.3 core or newer") +
               " (version " + std::to_string(epoxy_gl_version()) + (esContext ? " ES)" : ")");
       SDL_GL_DeleteContext(context);
       SDL_DestroyWindow(window);
@@ -143,7 +146,8 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
     glGetIntegerv(GL_SAMPLES, &samples);
   }
   // ES version strings name themselves ("OpenGL ES 3.2 Mesa ..."); desktop ones start with the number.
-  LT_LOG_INFO("{}{} on {}, {} samples per pixel", gles ? "" : "OpenGL ", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+  LT_LOG_INFO("{}{} on {}, {} samples per pixel", gles ? "" : "OpenGL ",
+              reinterpret_cast<const char*>(glGetString(GL_VERSION)),
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)), samples);
   SetWindowIcon(window);
   return std::unique_ptr<Window>(new Window(window, context, gles));
@@ -178,7 +182,8 @@ float Window::densityScale() const {
   constexpr float kBaseDpi = 160.0f;
   const float scale = pixelScale();
   float dpi = 0;
-  if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window_), nullptr, &dpi, nullptr) != 0 || dpi <= 0) return scale;
+  if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window_), nullptr, &dpi, nullptr) != 0 || dpi <= 0)
+    return scale;
   // SDL's dots are drawable pixels; per window point that is dpi / scale.
   return scale * std::max(1.0f, dpi / scale / kBaseDpi);
 }
@@ -189,14 +194,18 @@ bool Window::SetVsync(bool on) {
   return SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
 }
 
-void Window::Swap() { SDL_GL_SwapWindow(window_); }
+void Window::Swap() {
+  SDL_GL_SwapWindow(window_);
+}
 
 void Window::SetFullscreen(bool on) {
   if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
     LT_LOG_WARNING("Full screen cannot be {} ({})", on ? "entered" : "left", SDL_GetError());
 }
 
-bool Window::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+bool Window::fullscreen() const {
+  return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
 
 void Window::GetPlace(int& x, int& y, int& width, int& height) const {
   SDL_GetWindowPosition(window_, &x, &y);

@@ -54,7 +54,8 @@ class Window {
   void Swap();
 
  private:
-  Window(SDL_Window* window, SDL_GLContext context, bool gles) : window_(window), context_(context), gles_(gles) {}
+  Window(SDL_Window* window, SDL_GLContext context, bool gles)
+      : window_(window), context_(context), gles_(gles) {}
   SDL_Window* window_;
   SDL_GLContext context_;
   bool gles_;

@@ -4,9 +4,9 @@
 #include "fuzz/fuzz_support.h"
 #include "platform/store/key_value_store.h"
 
-#include <nlohmann/json.hpp>
 #include <sqlite3.h>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include <cstring>
 #include <filesystem>
@@ -34,7 +34,8 @@ void WriteRows(const std::filesystem::path& file, std::string_view in) {
     return;
   }
   // A loose table, as a hand-made or damaged file may have: any type in either column.
-  sqlite3_exec(db, "PRAGMA journal_mode = WAL; CREATE TABLE kv(key, value); BEGIN", nullptr, nullptr, nullptr);
+  sqlite3_exec(db, "PRAGMA journal_mode = WAL; CREATE TABLE kv(key, value); BEGIN", nullptr, nullptr,
+               nullptr);
   sqlite3_stmt* insert = nullptr;
   sqlite3_prepare_v2(db, "INSERT INTO kv(key, value) VALUES(?1, ?2)", -1, &insert, nullptr);
   for (int rows = 0; !in.empty() && rows < 64; ++rows) {
@@ -50,11 +51,21 @@ void WriteRows(const std::filesystem::path& file, std::string_view in) {
     std::memcpy(&whole, raw.data(), raw.size());
     std::memcpy(&real, raw.data(), raw.size());
     switch (kinds % 5) {
-      case 0: sqlite3_bind_int64(insert, 2, whole); break;
-      case 1: sqlite3_bind_double(insert, 2, real); break;
-      case 2: sqlite3_bind_text(insert, 2, raw.data(), static_cast<int>(raw.size()), SQLITE_TRANSIENT); break;
-      case 3: sqlite3_bind_blob(insert, 2, raw.data(), static_cast<int>(raw.size()), SQLITE_TRANSIENT); break;
-      default: sqlite3_bind_null(insert, 2); break;
+      case 0:
+        sqlite3_bind_int64(insert, 2, whole);
+        break;
+      case 1:
+        sqlite3_bind_double(insert, 2, real);
+        break;
+      case 2:
+        sqlite3_bind_text(insert, 2, raw.data(), static_cast<int>(raw.size()), SQLITE_TRANSIENT);
+        break;
+      case 3:
+        sqlite3_bind_blob(insert, 2, raw.data(), static_cast<int>(raw.size()), SQLITE_TRANSIENT);
+        break;
+      default:
+        sqlite3_bind_null(insert, 2);
+        break;
     }
     sqlite3_step(insert);
     sqlite3_reset(insert);
@@ -69,8 +80,9 @@ void WriteRows(const std::filesystem::path& file, std::string_view in) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   lt::fuzz::Quiet();
   // Memory-backed when the system has it: every input writes a fresh store file.
-  static const std::filesystem::path base =
-      std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
+  static const std::filesystem::path base = std::filesystem::is_directory("/dev/shm")
+                                                ? std::filesystem::path("/dev/shm")
+                                                : std::filesystem::temp_directory_path();
   static const std::filesystem::path dir = base / ("lanetown-fuzz-store-" + std::to_string(::getpid()));
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);

@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (v != -7 && (v < info.min || v > info.max)) __builtin_trap();  // out of range must give the default
     } else {
       const float v = tuning.GetFloat(info.key, -7.0f);
-      if (v != -7.0f && !(v >= static_cast<float>(info.min) && v <= static_cast<float>(info.max))) __builtin_trap();
+      if (v != -7.0f && !(v >= static_cast<float>(info.min) && v <= static_cast<float>(info.max)))
+        __builtin_trap();
     }
   }
   return 0;

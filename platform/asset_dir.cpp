@@ -87,6 +87,8 @@ std::filesystem::path AssetDir() {
   return *s.dir;
 }
 
-std::filesystem::path AssetFile(std::string_view relative) { return AssetDir() / relative; }
+std::filesystem::path AssetFile(std::string_view relative) {
+  return AssetDir() / relative;
+}
 
 }  // namespace lt

@@ -11,16 +11,16 @@ namespace lt {
 
 // What a search for the asset folder looks at; FindAssetDir(commandLine) fills it from the process.
 struct AssetDirCandidates {
-  std::filesystem::path commandLine;  // --assets, empty when not given
-  std::filesystem::path environment;  // $LANETOWN_ASSETS, empty when unset or empty
-  std::filesystem::path executable;   // the running program's own path (/proc/self/exe)
+  std::filesystem::path commandLine;        // --assets, empty when not given
+  std::filesystem::path environment;        // $LANETOWN_ASSETS, empty when unset or empty
+  std::filesystem::path executable;         // the running program's own path (/proc/self/exe)
   std::filesystem::path installedRelative;  // from the program's folder to the installed assets
-  std::filesystem::path sourceTree;   // the assets of the checkout the program was built from
+  std::filesystem::path sourceTree;         // the assets of the checkout the program was built from
 };
 
 struct AssetDirChoice {
-  std::filesystem::path dir;     // empty when no candidate holds the game's data
-  std::string from;              // which rule chose it, in words ("--assets", "LANETOWN_ASSETS", ...)
+  std::filesystem::path dir;        // empty when no candidate holds the game's data
+  std::string from;                 // which rule chose it, in words ("--assets", "LANETOWN_ASSETS", ...)
   std::vector<std::string> looked;  // the folders looked at, in order, for the error when none fits
 };
 

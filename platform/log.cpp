@@ -33,10 +33,14 @@ struct LogState {
 
 spdlog::level::level_enum SpdlogLevel(LogLevel level) {
   switch (level) {
-    case LogLevel::Debug: return spdlog::level::debug;
-    case LogLevel::Info: return spdlog::level::info;
-    case LogLevel::Warning: return spdlog::level::warn;
-    case LogLevel::Error: return spdlog::level::err;
+    case LogLevel::Debug:
+      return spdlog::level::debug;
+    case LogLevel::Info:
+      return spdlog::level::info;
+    case LogLevel::Warning:
+      return spdlog::level::warn;
+    case LogLevel::Error:
+      return spdlog::level::err;
   }
   return spdlog::level::err;
 }
@@ -77,8 +81,12 @@ void Log::RemoveSink(int id) {
   s.sinks.erase(id);
 }
 
-void Log::SetConsole(bool on) { State().console = on; }
-void Log::SetLevel(LogLevel lowest) { State().lowest = lowest; }
+void Log::SetConsole(bool on) {
+  State().console = on;
+}
+void Log::SetLevel(LogLevel lowest) {
+  State().lowest = lowest;
+}
 
 bool Log::OpenFile(const std::filesystem::path& file, std::size_t maxBytes, std::size_t keep,
                    std::string& error) {
@@ -112,8 +120,12 @@ std::optional<LogLevel> ParseLogLevel(std::string_view name) {
   if (name == "error") return LogLevel::Error;
   return std::nullopt;
 }
-int Log::ErrorCount() { return State().errors; }
-int Log::WarningCount() { return State().warnings; }
+int Log::ErrorCount() {
+  return State().errors;
+}
+int Log::WarningCount() {
+  return State().warnings;
+}
 void Log::ResetCounts() {
   State().errors = 0;
   State().warnings = 0;

@@ -50,7 +50,7 @@ class Log {
   static bool OpenFile(const std::filesystem::path& file, std::size_t maxBytes, std::size_t keep,
                        std::string& error);
   static void CloseFile();
-  static int ErrorCount();    // error lines since start (or the last ResetCounts)
+  static int ErrorCount();  // error lines since start (or the last ResetCounts)
   static int WarningCount();
   static void ResetCounts();
 };

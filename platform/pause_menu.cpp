@@ -34,9 +34,15 @@ bool PauseMenu::Resume(Engine& engine, Clock& clock) {
 
 void PauseMenu::Back(Engine& engine, Clock& clock) {
   switch (page_) {
-    case Page::Closed: Open(engine); break;
-    case Page::Options: page_ = Page::Menu; break;
-    case Page::Menu: Resume(engine, clock); break;
+    case Page::Closed:
+      Open(engine);
+      break;
+    case Page::Options:
+      page_ = Page::Menu;
+      break;
+    case Page::Menu:
+      Resume(engine, clock);
+      break;
   }
 }
 

@@ -34,7 +34,9 @@ Routine::~Routine() {
   if (handle_) handle_.destroy();
 }
 
-bool RoutineHandle::IsRunning() const { return state_ && !state_->finished; }
+bool RoutineHandle::IsRunning() const {
+  return state_ && !state_->finished;
+}
 
 bool RoutineHandle::await_suspend(std::coroutine_handle<Routine::promise_type> h) const {
   RoutineState* self = h.promise().state;
@@ -52,7 +54,9 @@ void Wait::await_suspend(std::coroutine_handle<Routine::promise_type> h) {
   self->scheduler->BeginWait(*self, std::move(request));
 }
 
-RoutineScheduler::~RoutineScheduler() { StopEverything(); }
+RoutineScheduler::~RoutineScheduler() {
+  StopEverything();
+}
 
 void RoutineScheduler::BeginWait(RoutineState& s, WaitRequest req) {
   s.wait = std::move(req);
@@ -70,9 +74,10 @@ bool RoutineScheduler::PassFinished(RoutineState& s) {
   if (++s.passesThisStep <= kMaxPassesPerStep) return true;
   ++unsuspendedLoops_;
   if (!s.loopReported)
-    LT_LOG_ERROR("Routine \"{}\" awaited {} finished routines in one step without suspending; from now on it "
-                 "waits a frame after every {}",
-                 s.name, kMaxPassesPerStep, kMaxPassesPerStep);
+    LT_LOG_ERROR(
+        "Routine \"{}\" awaited {} finished routines in one step without suspending; from now on it "
+        "waits a frame after every {}",
+        s.name, kMaxPassesPerStep, kMaxPassesPerStep);
   s.loopReported = true;
   s.passesThisStep = 0;
   BeginWait(s, WaitRequest{WaitKind::NextFrame, 0, {}});
@@ -228,12 +233,21 @@ void RoutineScheduler::ResumeFrame() {
     bool ready = false;
     if (s.waitFrame < frame) {
       switch (s.wait.kind) {
-        case WaitKind::NextFrame: ready = true; break;
-        case WaitKind::GameSeconds: ready = time_.time() >= s.target; break;
-        case WaitKind::RealSeconds: ready = time_.unscaledTime() >= s.target; break;
-        case WaitKind::Until: ready = !s.wait.condition || s.wait.condition(); break;
+        case WaitKind::NextFrame:
+          ready = true;
+          break;
+        case WaitKind::GameSeconds:
+          ready = time_.time() >= s.target;
+          break;
+        case WaitKind::RealSeconds:
+          ready = time_.unscaledTime() >= s.target;
+          break;
+        case WaitKind::Until:
+          ready = !s.wait.condition || s.wait.condition();
+          break;
         case WaitKind::NextFixedStep:
-        case WaitKind::None: break;
+        case WaitKind::None:
+          break;
       }
     }
     if (ready)

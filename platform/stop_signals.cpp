@@ -32,7 +32,9 @@ void InstallStopSignals() {
   (void)installed;
 }
 
-int StopSignal() { return g_stopSignal.load(); }
+int StopSignal() {
+  return g_stopSignal.load();
+}
 
 void ExitForSignal(int signal) {
   struct sigaction action {};

@@ -28,7 +28,9 @@ struct Refusal : std::runtime_error {
   throw Refusal(fmt::format("{}: {}", field, reason));
 }
 
-std::string Shown(const json& value) { return jsontext::Excerpt(value); }
+std::string Shown(const json& value) {
+  return jsontext::Excerpt(value);
+}
 
 void RejectUnknown(const json& object, const std::string& path,
                    std::initializer_list<std::string_view> known) {
@@ -112,7 +114,8 @@ GUIDebugSettingsResult ParseGUIDebugSettings(std::string_view text, std::string_
   } catch (const Refusal& refusal) {
     result.error = fmt::format("{}: {}", fileLabel, refusal.what());
   } catch (const std::exception& e) {
-    result.error = fmt::format("{}: cannot be read: {}", fileLabel, jsontext::Cut(e.what(), jsontext::kReasonChars));
+    result.error =
+        fmt::format("{}: cannot be read: {}", fileLabel, jsontext::Cut(e.what(), jsontext::kReasonChars));
   }
   return result;
 }

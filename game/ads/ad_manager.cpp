@@ -56,13 +56,25 @@ void AdsM::RequestBoost(int slot, const char* tapName, const RewardClass& reward
   ProcessAds(reward);
 }
 
-void AdsM::FeverCarButton() { RequestBoost(kFeverSlot, "FeverCar", {"FeverCar", &AdsM::FeverCar}); }
+void AdsM::FeverCarButton() {
+  RequestBoost(kFeverSlot, "FeverCar", {"FeverCar", &AdsM::FeverCar});
+}
 // The tap is reported under the button's name, the reward under its own.
-void AdsM::AutoTapButton() { RequestBoost(kAutoTapSlot, "AutoTapButton", {"AutoTap", &AdsM::AutoTap}); }
-void AdsM::SpeedUpButton() { RequestBoost(kSpeedSlot, "SpeedUp", {"SpeedUp", &AdsM::SpeedUp}); }
-void AdsM::AddIncomeButton() { RequestBoost(kIncomeSlot, "AddIncome", {"AddIncome", &AdsM::AddIncome}); }
-void AdsM::EvolveCarsButton() { RequestBoost(kEvolveSlot, "EvolveCars", {"EvolveCars", &AdsM::EvolveCars}); }
-void AdsM::AddLastCarButton() { RequestBoost(kNewCarSlot, "AddLastCar", {"AddLastCar", &AdsM::AddLastCar}); }
+void AdsM::AutoTapButton() {
+  RequestBoost(kAutoTapSlot, "AutoTapButton", {"AutoTap", &AdsM::AutoTap});
+}
+void AdsM::SpeedUpButton() {
+  RequestBoost(kSpeedSlot, "SpeedUp", {"SpeedUp", &AdsM::SpeedUp});
+}
+void AdsM::AddIncomeButton() {
+  RequestBoost(kIncomeSlot, "AddIncome", {"AddIncome", &AdsM::AddIncome});
+}
+void AdsM::EvolveCarsButton() {
+  RequestBoost(kEvolveSlot, "EvolveCars", {"EvolveCars", &AdsM::EvolveCars});
+}
+void AdsM::AddLastCarButton() {
+  RequestBoost(kNewCarSlot, "AddLastCar", {"AddLastCar", &AdsM::AddLastCar});
+}
 // The three-car offer has no slot of its own; it pulses the new-car slot's button.
 void AdsM::AddClosest3CarButton() {
   RequestBoost(kNewCarSlot, "AddClosest3Car", {"AddClosest3Car", &AdsM::AddClosest3Car});
@@ -159,10 +171,12 @@ void AdsM::NoAds() {
     if (Graphic* g = f.graphic.Get()) SetAlpha(*g, f.alpha);
   }
   const Ref<GameObject> target(notice);
-  tweens.Float(1, 0, kNoticeFadeSeconds, [fading](float a) {
-         for (const Fading& f : *fading)
-           if (Graphic* g = f.graphic.Get()) SetAlpha(*g, f.alpha * a);
-       })
+  tweens
+      .Float(1, 0, kNoticeFadeSeconds,
+             [fading](float a) {
+               for (const Fading& f : *fading)
+                 if (Graphic* g = f.graphic.Get()) SetAlpha(*g, f.alpha * a);
+             })
       .SetDelay(kNoticeHoldSeconds)
       .SetTarget(fading->front().graphic.Get())
       .OnComplete([target] {
@@ -183,12 +197,15 @@ void AdsM::PrepareAds() {
 }
 
 void AdsM::ShowSlotButton(int slot, bool shown) {
-  if (GameObject* button = adDetails.at(static_cast<std::size_t>(slot)).buttonObject.Get()) button->SetActive(shown);
+  if (GameObject* button = adDetails.at(static_cast<std::size_t>(slot)).buttonObject.Get())
+    button->SetActive(shown);
 }
 
 // ---------------------------------------------------------------- rewards
 
-void AdsM::Add3Car() { StartReward(RewardRoutine::kAdd3Car); }
+void AdsM::Add3Car() {
+  StartReward(RewardRoutine::kAdd3Car);
+}
 void AdsM::IncreaseSize() {
   if (GamePlay* play = Play()) play->IncreaseSize();
 }
@@ -200,16 +217,28 @@ void AdsM::Merge() {
   // Settled by the next refresh of the buttons.
   if (GameView* view = View()) view->SetMergeButtonCanBuy();
 }
-void AdsM::FeverCar() { StartReward(RewardRoutine::kFeverCar); }
-void AdsM::AutoTap() { StartReward(RewardRoutine::kAutoTap); }
-void AdsM::SpeedUp() { StartReward(RewardRoutine::kSpeedUp); }
-void AdsM::AddIncome() { StartReward(RewardRoutine::kAddIncome); }
-void AdsM::EvolveCars() { StartReward(RewardRoutine::kEvolveCars); }
+void AdsM::FeverCar() {
+  StartReward(RewardRoutine::kFeverCar);
+}
+void AdsM::AutoTap() {
+  StartReward(RewardRoutine::kAutoTap);
+}
+void AdsM::SpeedUp() {
+  StartReward(RewardRoutine::kSpeedUp);
+}
+void AdsM::AddIncome() {
+  StartReward(RewardRoutine::kAddIncome);
+}
+void AdsM::EvolveCars() {
+  StartReward(RewardRoutine::kEvolveCars);
+}
 void AdsM::AddLastCar() {
   if (GamePlay* play = Play()) play->AddLastCar();
   StartRoutine("WaitFor3CarOffer", WaitFor3CarOffer());
 }
-void AdsM::AddClosest3Car() { StartReward(RewardRoutine::kAddClosest3Car); }
+void AdsM::AddClosest3Car() {
+  StartReward(RewardRoutine::kAddClosest3Car);
+}
 void AdsM::OfflineDouble() {
   if (offlineDoubleGrant) offlineDoubleGrant();
 }

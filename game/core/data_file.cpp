@@ -24,7 +24,9 @@ nlohmann::json ParseDocument(std::string_view text, std::string_view file) {
   return std::move(*doc);
 }
 
-std::string Shown(const nlohmann::json& value) { return jsontext::Excerpt(value); }
+std::string Shown(const nlohmann::json& value) {
+  return jsontext::Excerpt(value);
+}
 
 std::string Unexpected(std::string_view file, const std::exception& e) {
   return fmt::format("{}: cannot be read: {}", file, jsontext::Cut(e.what(), jsontext::kReasonChars));
@@ -34,14 +36,17 @@ std::string Field(std::string_view parent, std::string_view key) {
   return parent.empty() ? std::string(key) : fmt::format("{}.{}", parent, key);
 }
 
-std::string Element(std::string_view parent, std::size_t index) { return fmt::format("{}[{}]", parent, index); }
+std::string Element(std::string_view parent, std::size_t index) {
+  return fmt::format("{}[{}]", parent, index);
+}
 
 void RecordChecker::Fail(std::string_view field, std::string_view reason) const {
   throw Refusal(fmt::format("{}: {}: {}", file_, field, reason));
 }
 
 const nlohmann::json& RecordChecker::Object(const nlohmann::json& value, std::string_view field) const {
-  if (!value.is_object()) Fail(field.empty() ? "(top level)" : field, "expected an object, got " + Shown(value));
+  if (!value.is_object())
+    Fail(field.empty() ? "(top level)" : field, "expected an object, got " + Shown(value));
   return value;
 }
 

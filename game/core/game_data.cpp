@@ -23,12 +23,12 @@
 namespace lt {
 namespace {
 
-using nlohmann::json;
 using datafile::Element;
 using datafile::Field;
 using datafile::ParseReason;
 using datafile::Refusal;
 using datafile::Shown;
+using nlohmann::json;
 
 constexpr std::size_t kCarKindCount = 17;
 constexpr std::size_t kTrackCount = 3;
@@ -42,7 +42,8 @@ class Checker : public datafile::RecordChecker {
                std::string_view expected) const {
     if (!value.is_number()) Fail(field, fmt::format("expected {}, got {}", expected, Shown(value)));
     const double v = value.get<double>();
-    const bool inRange = std::isfinite(v) && std::fabs(v) <= static_cast<double>(FLT_MAX) && (minOpen ? v > min : v >= min) && v <= max;
+    const bool inRange = std::isfinite(v) && std::fabs(v) <= static_cast<double>(FLT_MAX) &&
+                         (minOpen ? v > min : v >= min) && v <= max;
     if (!inRange) Fail(field, fmt::format("expected {}, got {}", expected, Shown(value)));
     return static_cast<float>(v);
   }
@@ -62,7 +63,8 @@ class Checker : public datafile::RecordChecker {
   int Integer(const json& value, std::string_view field, int min, int max, std::string_view expected) const {
     bool fits = false;
     if (value.is_number_unsigned()) {
-      fits = value.get<std::uint64_t>() <= static_cast<std::uint64_t>(max) && value.get<std::int64_t>() >= min;
+      fits =
+          value.get<std::uint64_t>() <= static_cast<std::uint64_t>(max) && value.get<std::int64_t>() >= min;
     } else if (value.is_number_integer()) {
       const std::int64_t v = value.get<std::int64_t>();
       fits = v >= min && v <= max;
@@ -109,9 +111,9 @@ class Checker : public datafile::RecordChecker {
 class KeyRegistry {
  public:
   explicit KeyRegistry(const Checker& check) : check_(check) {
-    for (std::string_view key : {save_keys::kGold, save_keys::kTutorialProgression, save_keys::kTimer,
-                                 save_keys::kLastCarLevel, save_keys::kFirstInter, save_keys::kSounds,
-                                 save_keys::kVibrations})
+    for (std::string_view key :
+         {save_keys::kGold, save_keys::kTutorialProgression, save_keys::kTimer, save_keys::kLastCarLevel,
+          save_keys::kFirstInter, save_keys::kSounds, save_keys::kVibrations})
       owners_.emplace(std::string(key), "the game itself");
   }
 
@@ -138,8 +140,8 @@ GmTuning ReadGm(const Checker& c, const json& v) {
   gm.startMoveStrength = c.Strength(v["startMoveStrength"], Field(f, "startMoveStrength"));
   gm.rayDistance = c.Positive(v["rayDistance"], Field(f, "rayDistance"), kMaxLookSize);
   gm.tapSpeedUpTimer = c.NonNegative(v["tapSpeedUpTimer"], Field(f, "tapSpeedUpTimer"), kMaxSeconds);
-  gm.tapSpeedUpMultiplier = c.Number(v["tapSpeedUpMultiplier"], Field(f, "tapSpeedUpMultiplier"), 1, kMaxFactor,
-                                     false, fmt::format("a number from 1 to {}", kMaxFactor));
+  gm.tapSpeedUpMultiplier = c.Number(v["tapSpeedUpMultiplier"], Field(f, "tapSpeedUpMultiplier"), 1,
+                                     kMaxFactor, false, fmt::format("a number from 1 to {}", kMaxFactor));
   gm.ignoreCarWaiter = c.NonNegative(v["ignoreCarWaiter"], Field(f, "ignoreCarWaiter"), kMaxSeconds);
   gm.baseSecondCreation = c.Positive(v["baseSecondCreation"], Field(f, "baseSecondCreation"), kMaxSeconds);
   gm.baseSecondCreationSpeedUp =
@@ -186,8 +188,8 @@ std::vector<CarKindData> ReadCars(const Checker& c, const json& v, KeyRegistry& 
 std::vector<TrackData> ReadTracks(const Checker& c, const json& v, KeyRegistry& keys) {
   c.Array(v, "upgrades");
   if (v.size() != kTrackCount)
-    c.Fail("upgrades", fmt::format("expected {} tracks (add a car, size up, gate income), got {}", kTrackCount,
-                                   v.size()));
+    c.Fail("upgrades", fmt::format("expected {} tracks (add a car, size up, gate income), got {}",
+                                   kTrackCount, v.size()));
   std::vector<TrackData> tracks;
   for (std::size_t i = 0; i < v.size(); ++i) {
     const std::string f = Element("upgrades", i);
@@ -251,8 +253,9 @@ std::vector<SoundData> ReadSounds(const Checker& c, const json& v) {
 std::vector<BoostSlotData> ReadBoostSlots(const Checker& c, const json& v, KeyRegistry& keys) {
   c.Array(v, "boostSlots");
   if (v.size() != static_cast<std::size_t>(kBoostSlotCount))
-    c.Fail("boostSlots", fmt::format("expected {} slots (fever, auto-tap, speed, income, evolve, new car), got {}",
-                                     kBoostSlotCount, v.size()));
+    c.Fail("boostSlots",
+           fmt::format("expected {} slots (fever, auto-tap, speed, income, evolve, new car), got {}",
+                       kBoostSlotCount, v.size()));
   std::vector<BoostSlotData> slots;
   for (std::size_t i = 0; i < v.size(); ++i) {
     const std::string f = Element("boostSlots", i);
@@ -282,8 +285,8 @@ GameDataResult ParseGameData(std::string_view text, std::string_view fileLabel) 
   const Checker c(fileLabel);
   try {
     json doc = datafile::ParseDocument(text, fileLabel);
-    if (!doc.is_object()) throw Refusal(fmt::format("{}: expected an object at the top level, got {}", fileLabel,
-                                                    Shown(doc)));
+    if (!doc.is_object())
+      throw Refusal(fmt::format("{}: expected an object at the top level, got {}", fileLabel, Shown(doc)));
     c.Record(doc, "", {"gm", "cars", "upgrades", "merge", "sounds", "boostSlots"});
     KeyRegistry keys(c);
     GameData data;
@@ -340,10 +343,10 @@ void ApplyGameData(const GameData& data, GM& gm) {
     up.expoRatio = track.expoRatio;
     up.upgradeValues = track.upgradeValues;
   }
-  gm.merge = GM::MergeClass{data.merge.name, 0, data.merge.baseValue, data.merge.increment, data.merge.expoRatio};
+  gm.merge =
+      GM::MergeClass{data.merge.name, 0, data.merge.baseValue, data.merge.increment, data.merge.expoRatio};
   gm.sounds.clear();
   for (const SoundData& sound : data.sounds) gm.sounds.push_back(GM::SoundClass{sound.clip, sound.volume});
 }
-
 
 }  // namespace lt

@@ -17,17 +17,18 @@ class GM;
 // Upper ends of the game data's ranges (docs/game-data.md has the whole table). Prices are worked
 // out in single precision; a price parameter near 2^31 used to wrap to a negative price that every
 // balance affords, and two billion is far above any price the game's design needs.
-inline constexpr double kMaxDataPrice = 2000000000.0;  // baseValue, increment, expoRatio, upgradeValues, carValue
-inline constexpr int kMaxStartCount = 10000;           // a kind's startCount (the saved count's range too)
-inline constexpr double kMaxLookSize = 100;            // look.bodySize entries, world units
-inline constexpr double kMaxLookSpeed = 1000;          // look.speed, world units per game second
-inline constexpr double kMaxSeconds = 86400;           // every time in seconds (gm timers, boost durations)
-inline constexpr double kMaxFactor = 1000;             // multipliers and divisors (gm and boost slots)
+inline constexpr double kMaxDataPrice =
+    2000000000.0;                              // baseValue, increment, expoRatio, upgradeValues, carValue
+inline constexpr int kMaxStartCount = 10000;   // a kind's startCount (the saved count's range too)
+inline constexpr double kMaxLookSize = 100;    // look.bodySize entries, world units
+inline constexpr double kMaxLookSpeed = 1000;  // look.speed, world units per game second
+inline constexpr double kMaxSeconds = 86400;   // every time in seconds (gm timers, boost durations)
+inline constexpr double kMaxFactor = 1000;     // multipliers and divisors (gm and boost slots)
 
 // How a car kind looks and drives; read by the car template.
 struct CarLook {
   Color bodyColor;
-  Color accentColor;  // roof and trim
+  Color accentColor;       // roof and trim
   Vec3 bodySize{1, 1, 2};  // width, height, length in world units
   float speed = 12;        // cruising speed before the per-car random factor, world units per game second
 };
@@ -83,10 +84,10 @@ struct GmTuning {
 
 struct GameData {
   GmTuning gm;
-  std::vector<CarKindData> cars;     // exactly 17, by kind index
-  std::vector<TrackData> upgrades;   // add a car, size up, gate income
+  std::vector<CarKindData> cars;    // exactly 17, by kind index
+  std::vector<TrackData> upgrades;  // add a car, size up, gate income
   MergeData merge;
-  std::vector<SoundData> sounds;     // at least one: index 0 is every button's sound
+  std::vector<SoundData> sounds;          // at least one: index 0 is every button's sound
   std::vector<BoostSlotData> boostSlots;  // exactly 6, by slot index
 };
 

@@ -34,11 +34,13 @@ std::int64_t GM::UpgradeClass::Cost() const {
   if (upgradeName == save_keys::kCarAmountTrack) {
     // The add-car base defaults to the scene value cut to a whole number; a remote base is used as is.
     return CurvePrice(upgradeLevel, Tuning::GetFloat(kAddCarBaseValue, std::trunc(baseValue)),
-                      Tuning::GetFloat(kAddCarIncrement, increment), Tuning::GetFloat(kAddCarExpoRatio, expoRatio));
+                      Tuning::GetFloat(kAddCarIncrement, increment),
+                      Tuning::GetFloat(kAddCarExpoRatio, expoRatio));
   }
   if (upgradeName == save_keys::kIncomeTrack) {
     return CurvePrice(upgradeLevel, Tuning::GetFloat(kIncomeBaseValue, baseValue),
-                      Tuning::GetFloat(kIncomeIncrement, increment), Tuning::GetFloat(kIncomeExpoRatio, expoRatio));
+                      Tuning::GetFloat(kIncomeIncrement, increment),
+                      Tuning::GetFloat(kIncomeExpoRatio, expoRatio));
   }
   if (upgradeLevel < 0 || upgradeLevel >= static_cast<int>(upgradeValues.size())) return kTableTrackEndPrice;
   return NearestMoney(upgradeValues[static_cast<std::size_t>(upgradeLevel)] *
@@ -54,7 +56,8 @@ bool GM::UpgradeClass::Max(int value, int sectionCount, int gateCount) const {
 std::int64_t GM::MergeClass::Cost() const {
   using namespace tuning;
   return CurvePrice(mergeLevel, Tuning::GetFloat(kMergeCarBaseValue, baseValue),
-                    Tuning::GetFloat(kMergeCarIncrement, increment), Tuning::GetFloat(kMergeCarExpoRatio, expoRatio));
+                    Tuning::GetFloat(kMergeCarIncrement, increment),
+                    Tuning::GetFloat(kMergeCarExpoRatio, expoRatio));
 }
 
 // ---------------------------------------------------------------- life cycle
@@ -111,8 +114,8 @@ namespace {
 
 // The saved value under `key` kept to [min, max]: a value outside is clamped, saved back and
 // reported once; an absent key gives `fallback` untouched.
-std::int64_t SavedInRange64(KeyValueStore& store, std::string_view key, std::int64_t fallback, std::int64_t min,
-                            std::int64_t max) {
+std::int64_t SavedInRange64(KeyValueStore& store, std::string_view key, std::int64_t fallback,
+                            std::int64_t min, std::int64_t max) {
   if (!store.HasKey(key)) return fallback;
   const std::int64_t value = store.GetInt64(key, fallback);
   if (value >= min && value <= max) return value;
@@ -131,13 +134,15 @@ int SavedInRange(KeyValueStore& store, std::string_view key, int fallback, int m
 void GM::GetSaves() {
   KeyValueStore& store = engine().store();
   (void)SavedInRange(store, save_keys::kTimer, 0, 0, save_keys::kMaxTimer);
-  (void)SavedInRange(store, save_keys::kLastCarLevel, save_keys::kLastCarLevelDefault, 0, save_keys::kMaxLastCarLevel);
+  (void)SavedInRange(store, save_keys::kLastCarLevel, save_keys::kLastCarLevelDefault, 0,
+                     save_keys::kMaxLastCarLevel);
   GameView* view = View();
   // The tutorial runs only in the launch that first creates its key: any later launch ends it.
   tutorialLaunch = tutorialOn && !store.HasKey(save_keys::kTutorialProgression);
   if (!tutorialOn || store.HasKey(save_keys::kTutorialProgression))
     store.SetInt(save_keys::kTutorialProgression, save_keys::kTutorialOver);
-  const int progression = SavedInRange(store, save_keys::kTutorialProgression, 0, 0, save_keys::kTutorialOver);
+  const int progression =
+      SavedInRange(store, save_keys::kTutorialProgression, 0, 0, save_keys::kTutorialOver);
   if (view) view->SetTutorialProgression(progression);
 
   gold = SavedInRange64(store, save_keys::kGold, save_keys::kGoldDefault, 0, save_keys::kMaxGold);
@@ -177,10 +182,12 @@ std::int64_t GM::OfflineIncomePerMinute() const {
     const CarClass& kind = cars[static_cast<std::size_t>(k)];
     perCycle = SaturatingAdd(perCycle, SaturatingMul(kind.carLevel, kind.carValue));
   }
-  const std::int64_t gates =
-      upgrades.size() > static_cast<std::size_t>(kGateIncomeTrack) ? upgrades[kGateIncomeTrack].upgradeLevel + 1 : 1;
+  const std::int64_t gates = upgrades.size() > static_cast<std::size_t>(kGateIncomeTrack)
+                                 ? upgrades[kGateIncomeTrack].upgradeLevel + 1
+                                 : 1;
   const std::int64_t carValue = NearestMoney(Tuning::GetFloat(tuning::kCarValue, tuning::kDefaultCarValue));
-  const double cyclesPerMinute = baseSecondCreation > 0 ? 60.0 / static_cast<double>(baseSecondCreation) : 0.0;
+  const double cyclesPerMinute =
+      baseSecondCreation > 0 ? 60.0 / static_cast<double>(baseSecondCreation) : 0.0;
   const double perMinute =
       static_cast<double>(SaturatingMul(SaturatingMul(perCycle, gates), carValue)) * cyclesPerMinute;
   return perMinute >= 9223372036854775808.0 ? std::numeric_limits<std::int64_t>::max()
@@ -212,7 +219,9 @@ Routine GM::SaveTimeRoutine() {
   }
 }
 
-void GM::SolveTraffic() { engine().LoadScene(kGameScene); }
+void GM::SolveTraffic() {
+  engine().LoadScene(kGameScene);
+}
 
 // ---------------------------------------------------------------- money
 
@@ -224,7 +233,8 @@ std::int64_t GM::GateIncome(int carIndex) const {
   if (!kind.specialCar) return SaturatingMul(kind.carValue, NearestMoney(boost * carValueFactor));
   // A special car's income grows with the merge price.
   const float feverFactor = Tuning::GetFloat(tuning::kFeverValueMult, tuning::kDefaultFeverValueMult);
-  return SaturatingMul(SaturatingMul(merge.Cost(), kind.carValue), NearestMoney(boost * carValueFactor * feverFactor));
+  return SaturatingMul(SaturatingMul(merge.Cost(), kind.carValue),
+                       NearestMoney(boost * carValueFactor * feverFactor));
 }
 
 void GM::IncreaseMoney(int carIndex, Vec3 position) {

@@ -33,9 +33,10 @@ OfflineEarnings ComputeOfflineEarnings(std::optional<std::int64_t> savedStamp, s
     result.reason = "away a minute or less";
     return result;
   }
-  const double cappedSeconds = std::min(static_cast<double>(result.awaySeconds), std::max(capHours, 0.0) * 3600.0);
-  const double amount = static_cast<double>(std::max<std::int64_t>(incomePerMinute, 0)) * (cappedSeconds / 60.0) *
-                        std::max(efficiency, 0.0);
+  const double cappedSeconds =
+      std::min(static_cast<double>(result.awaySeconds), std::max(capHours, 0.0) * 3600.0);
+  const double amount = static_cast<double>(std::max<std::int64_t>(incomePerMinute, 0)) *
+                        (cappedSeconds / 60.0) * std::max(efficiency, 0.0);
   // 2^63 as a double: anything at or above it saturates.
   constexpr double kLimit = 9223372036854775808.0;
   result.earned = amount >= kLimit ? std::numeric_limits<std::int64_t>::max()
@@ -45,7 +46,8 @@ OfflineEarnings ComputeOfflineEarnings(std::optional<std::int64_t> savedStamp, s
 }
 
 std::int64_t WallClockSeconds() {
-  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
 }
 
 }  // namespace lt

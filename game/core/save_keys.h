@@ -38,13 +38,14 @@ inline constexpr std::string_view kSounds = "Sounds";
 inline constexpr std::string_view kVibrations = "Vibrations";
 
 // The ranges saved values are kept to when read: a value outside (a hand-edited or damaged store)
-// is clamped with a warning; a count saved as a 64-bit value is clamped the same way. Counts and levels stop where prices and the production list still
-// fit comfortably (the add-car price at level 10,000 is about 50 million).
+// is clamped with a warning; a count saved as a 64-bit value is clamped the same way. Counts and levels stop
+// where prices and the production list still fit comfortably (the add-car price at level 10,000 is about 50
+// million).
 inline constexpr std::int64_t kMaxGold = std::numeric_limits<std::int64_t>::max();  // money saturates there
-inline constexpr int kMaxTrackLevel = 10000;     // every track's upgradeLevel and the mergeLevel
-inline constexpr int kMaxCarsPerKind = 10000;    // each kind's owned count
-inline constexpr int kMaxTimer = 1000000000;     // play seconds, about 31 years
-inline constexpr int kMaxLastCarLevel = 9;       // the top car level
+inline constexpr int kMaxTrackLevel = 10000;   // every track's upgradeLevel and the mergeLevel
+inline constexpr int kMaxCarsPerKind = 10000;  // each kind's owned count
+inline constexpr int kMaxTimer = 1000000000;   // play seconds, about 31 years
+inline constexpr int kMaxLastCarLevel = 9;     // the top car level
 
 [[nodiscard]] inline std::string AdOpenedKey(std::string_view slotName) {
   return std::string(slotName) + std::string(kAdOpenedSuffix);

@@ -30,10 +30,10 @@ enum class CameraGesture { None, Listening, Horizontal, Vertical };
 class CameraControls : public ComponentOf<CameraControls> {
  public:
   Vec2 cameraFieldOfViewLimits{40.0f, 70.0f};  // smallest (x) and largest (y) field of view, degrees
-  float slideSpeed = 1.0f;             // degrees of rig turn per pixel of sideways movement
-  float zoomSpeed = 1.0f;              // degrees of field of view per pixel of vertical movement
-  float dragActivationPixels = 30.0f;  // movement from the press, along one axis, that decides
-  float wheelDegreesPerStep = 3.0f;    // field of view narrowed by one notch of the wheel away from the player
+  float slideSpeed = 1.0f;                     // degrees of rig turn per pixel of sideways movement
+  float zoomSpeed = 1.0f;                      // degrees of field of view per pixel of vertical movement
+  float dragActivationPixels = 30.0f;          // movement from the press, along one axis, that decides
+  float wheelDegreesPerStep = 3.0f;  // field of view narrowed by one notch of the wheel away from the player
   CameraGesture state = CameraGesture::None;
   Vec2 position{0.0f, 0.0f};  // screen pixels where the current gesture's pointer went down
 
@@ -60,7 +60,6 @@ class CameraControls : public ComponentOf<CameraControls> {
   void WheelZoom(float steps);
   // Whether two fingers are down and zooming (their drags then neither turn nor zoom alone).
   [[nodiscard]] bool pinching() const { return fingers_.size() == 2; }
-
 
  private:
   // Yaw of the camera's parent by dx x slideSpeed degrees, about its own vertical axis, no limit.

@@ -16,14 +16,14 @@ namespace lt {
 // Every position is in world units: left-handed, y up, the ground at y = 0.
 // The ranges a level's numbers keep to. The builder's markings and tree grid grow with the extent,
 // so a point far out would have it fill memory; the shipped levels stay within about 120 units.
-inline constexpr float kMaxLevelCoordinate = 500;  // |x|, |y| and |z| of every point, world units
-inline constexpr float kMaxLevelSize = 100;         // piece widths and crash volume sizes, world units
-inline constexpr float kMaxGreenSeconds = 3600;     // a light's green time, real seconds
-inline constexpr float kMaxYawDegrees = 3600;       // |yaw| of a crash volume
-inline constexpr float kMaxForwardForce = 100000;   // a crash volume's push
-inline constexpr std::size_t kMaxWaypoints = 1000;  // points of one road
+inline constexpr float kMaxLevelCoordinate = 500;      // |x|, |y| and |z| of every point, world units
+inline constexpr float kMaxLevelSize = 100;            // piece widths and crash volume sizes, world units
+inline constexpr float kMaxGreenSeconds = 3600;        // a light's green time, real seconds
+inline constexpr float kMaxYawDegrees = 3600;          // |yaw| of a crash volume
+inline constexpr float kMaxForwardForce = 100000;      // a crash volume's push
+inline constexpr std::size_t kMaxWaypoints = 1000;     // points of one road
 inline constexpr std::size_t kMaxLevelObjects = 1000;  // entries of any one list (roads, pieces, ids...)
-inline constexpr float kMaxTotalPieceLength = 20000;  // summed over the pieces: each carries its markings
+inline constexpr float kMaxTotalPieceLength = 20000;   // summed over the pieces: each carries its markings
 
 struct LevelRoad {
   std::string id;
@@ -33,9 +33,9 @@ struct LevelRoad {
 
 struct LevelLight {
   std::string id;
-  std::string road;    // id of the lane the light holds
-  float distance = 0;  // world units along that lane from its start to the light's stop box
-  int phase = 0;       // light-cycle phase in which it is green, from 0 without gaps
+  std::string road;        // id of the lane the light holds
+  float distance = 0;      // world units along that lane from its start to the light's stop box
+  int phase = 0;           // light-cycle phase in which it is green, from 0 without gaps
   float greenSeconds = 5;  // real seconds; every light of one phase has the same value
 };
 
@@ -57,7 +57,7 @@ struct LevelCrashVolume {
   std::string id;
   Vec3 position{0, 0, 0};  // centre of the box
   Vec3 size{1, 1, 1};
-  float yaw = 0;           // degrees about y
+  float yaw = 0;  // degrees about y
   float forwardForce = 100;
 };
 

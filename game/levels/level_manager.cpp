@@ -159,9 +159,11 @@ void LM::PlaceCamera(int section, bool glide) {
   }
   TweenManager& tweens = engine().tweens();
   tweens.Move(cam->transform(), p, cameraGlideSeconds).SetEase(Ease::InOutSine);
-  tweens.Rotate(cam->transform(), q, cameraGlideSeconds).SetEase(Ease::InOutSine).OnComplete([gm = Ref<GM>(GM::Instance())] {
-    if (gm) gm->PlaySound(sound::kSizeUp);
-  });
+  tweens.Rotate(cam->transform(), q, cameraGlideSeconds)
+      .SetEase(Ease::InOutSine)
+      .OnComplete([gm = Ref<GM>(GM::Instance())] {
+        if (gm) gm->PlaySound(sound::kSizeUp);
+      });
 }
 
 bool LoadLevels(const std::vector<std::filesystem::path>& files, std::vector<LevelData>& out) {

@@ -24,21 +24,25 @@ constexpr float kTopShare = 0.35f;
 constexpr float kThinnest = 0.06f;
 constexpr float kMargin = 0.05f;
 
-Vec2 Project(Vec3 p) { return Vec2(p.z, p.y - kTopShare * p.x); }
+Vec2 Project(Vec3 p) {
+  return Vec2(p.z, p.y - kTopShare * p.x);
+}
 
 Color Lighter(Color c) {
   return Color(std::min(1.0f, c.r * 0.75f + 0.25f), std::min(1.0f, c.g * 0.75f + 0.25f),
                std::min(1.0f, c.b * 0.75f + 0.25f), c.a);
 }
 
-Color Darker(Color c, float f) { return Color(c.r * f, c.g * f, c.b * f, c.a); }
+Color Darker(Color c, float f) {
+  return Color(c.r * f, c.g * f, c.b * f, c.a);
+}
 
 struct Part {
   MeshKind mesh = MeshKind::Box;
   Color color;
-  Vec3 min, max;   // the part's bounds in the model's space
+  Vec3 min, max;  // the part's bounds in the model's space
   Vec3 centre;
-  Vec3 axis;       // the mesh's local y in the model's space (a wheel's axle, a cone's tip)
+  Vec3 axis;  // the mesh's local y in the model's space (a wheel's axle, a cone's tip)
   Vec3 scale;
 };
 
@@ -50,8 +54,9 @@ std::vector<Part> Parts(const GameObject& model) {
     const Transform& t = child->transform();
     Part p;
     p.mesh = renderer->mesh;
-    p.color = renderer->materials.empty() || !renderer->materials.front() ? Color::White()
-                                                                           : renderer->materials.front()->color();
+    p.color = renderer->materials.empty() || !renderer->materials.front()
+                  ? Color::White()
+                  : renderer->materials.front()->color();
     p.centre = t.localPosition();
     p.scale = t.localScale();
     const Quat r = t.localRotation();
@@ -111,13 +116,15 @@ void AddPart(std::vector<SpriteShape>& shapes, const Part& p) {
       }
       break;
     case MeshKind::Sphere:
-      shapes.push_back(EllipseShape(Project(p.centre), Vec2(p.max.z - p.min.z, p.max.y - p.min.y) * 0.5f, p.color));
+      shapes.push_back(
+          EllipseShape(Project(p.centre), Vec2(p.max.z - p.min.z, p.max.y - p.min.y) * 0.5f, p.color));
       return;
     case MeshKind::Cone: {
       // The tip along the mesh's y; the base as wide as the part.
       const Vec2 tip = Project(p.centre + p.axis * (p.scale.y * 0.5f));
       const Vec2 baseCentre = Project(p.centre - p.axis * (p.scale.y * 0.5f));
-      const Vec2 along = glm::length(tip - baseCentre) > 1e-4f ? glm::normalize(tip - baseCentre) : Vec2(0, 1);
+      const Vec2 along =
+          glm::length(tip - baseCentre) > 1e-4f ? glm::normalize(tip - baseCentre) : Vec2(0, 1);
       const Vec2 across = Vec2(-along.y, along.x) * (p.scale.x * 0.5f);
       SpriteShape s;
       s.kind = SpriteShape::Kind::Triangle;
@@ -142,7 +149,9 @@ void AddPart(std::vector<SpriteShape>& shapes, const Part& p) {
 
 }  // namespace
 
-std::string CarIconName(int kind) { return "car icon " + std::to_string(kind); }
+std::string CarIconName(int kind) {
+  return "car icon " + std::to_string(kind);
+}
 
 VectorSprite CarIcon(const GameObject& model) {
   std::vector<Part> parts = Parts(model);
@@ -151,7 +160,8 @@ VectorSprite CarIcon(const GameObject& model) {
   // The far wheels go behind the body: a part wholly on the far side and below the body's top is
   // drawn first. Everything else keeps the model's order, which puts trim over the body.
   const float bodyTop = parts.front().max.y;
-  std::stable_partition(parts.begin(), parts.end(), [bodyTop](const Part& p) { return p.max.x < 0 && p.max.y < bodyTop; });
+  std::stable_partition(parts.begin(), parts.end(),
+                        [bodyTop](const Part& p) { return p.max.x < 0 && p.max.y < bodyTop; });
   for (const Part& p : parts) {
     // A far wheel is in the body's shade.
     Part shown = p;

@@ -25,7 +25,9 @@ const RemoteTuning& NoOverrides() {
   return none;
 }
 
-bool IsWhole(double v) { return std::isfinite(v) && std::trunc(v) == v; }
+bool IsWhole(double v) {
+  return std::isfinite(v) && std::trunc(v) == v;
+}
 
 bool FitsInt(double v) {
   return v >= static_cast<double>(std::numeric_limits<int>::min()) &&
@@ -53,8 +55,8 @@ RemoteTuning RemoteTuning::FromJsonText(std::string_view text, std::string_view 
   nlohmann::json doc;
   if (std::optional<nlohmann::json> parsed = jsontext::Parse(text, result.error_)) doc = std::move(*parsed);
   if (result.error_.empty() && !doc.is_object()) {
-    result.error_ = std::string("expected a JSON object of key to number at the top level, got ") +
-                    doc.type_name();
+    result.error_ =
+        std::string("expected a JSON object of key to number at the top level, got ") + doc.type_name();
   }
   if (!result.error_.empty()) {
     LT_LOG_ERROR("Tuning file {}: {}; every tuning value takes its default", sourceName, result.error_);
@@ -82,8 +84,8 @@ RemoteTuning RemoteTuning::FromJsonText(std::string_view text, std::string_view 
       continue;
     }
     if (!(number >= info->min && number <= info->max)) {
-      LT_LOG_WARNING("Tuning file {}: \"{}\" is {}, outside {} to {}; its default is used", sourceName, shownKey,
-                     jsontext::Excerpt(value), info->min, info->max);
+      LT_LOG_WARNING("Tuning file {}: \"{}\" is {}, outside {} to {}; its default is used", sourceName,
+                     shownKey, jsontext::Excerpt(value), info->min, info->max);
       continue;
     }
     result.numbers_.emplace(key, number);
@@ -108,12 +110,16 @@ const RemoteTuning& Tuning::Current() {
   return installed ? *installed : NoOverrides();
 }
 
-void Tuning::Install(std::shared_ptr<const RemoteTuning> tuning) { Installed() = std::move(tuning); }
+void Tuning::Install(std::shared_ptr<const RemoteTuning> tuning) {
+  Installed() = std::move(tuning);
+}
 
 ScopedTuning::ScopedTuning(RemoteTuning tuning) : previous_(Installed()) {
   Tuning::Install(std::make_shared<const RemoteTuning>(std::move(tuning)));
 }
 
-ScopedTuning::~ScopedTuning() { Tuning::Install(std::move(previous_)); }
+ScopedTuning::~ScopedTuning() {
+  Tuning::Install(std::move(previous_));
+}
 
 }  // namespace lt

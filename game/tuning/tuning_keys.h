@@ -65,7 +65,7 @@ inline constexpr float kDefaultOfflineMaxHours = 4.0f;
 // Every key, so a tuning file can be checked for typos and wrong types when it is read.
 // Prices stay below 2^31 in single precision; times are seconds of play or waits.
 inline constexpr double kMaxPriceValue = 2000000000.0;
-inline constexpr double kMaxWaitSeconds = 100000;      // about a day; float countdowns still tick at this size
+inline constexpr double kMaxWaitSeconds = 100000;  // about a day; float countdowns still tick at this size
 inline constexpr double kMaxPlaySeconds = 1000000000;  // thresholds on the saved play timer
 inline constexpr std::array<KeyInfo, 25> kAllKeys{{
     {kAddCarBaseValue, ValueType::Float, 0, kMaxPriceValue},

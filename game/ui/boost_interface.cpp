@@ -58,21 +58,21 @@ constexpr Color kAccept{0.3f, 0.75f, 0.3f, 1};
 constexpr Color kClose{0.75f, 0.25f, 0.25f, 1};
 constexpr Color kNotice{1.0f, 0.95f, 0.6f, 1};
 
-GameObject* MakeImage(GameObject& parent, const char* name, Vec2 anchor, Vec2 position, Vec2 size, Color color,
-                      std::string sprite) {
+GameObject* MakeImage(GameObject& parent, const char* name, Vec2 anchor, Vec2 position, Vec2 size,
+                      Color color, std::string sprite) {
   GameObject* g = CreateWidget(parent, name, anchor, position, size);
   AddImage(*g, color, false, std::move(sprite));
   return g;
 }
 
-GameObject* MakeText(GameObject& parent, const char* name, std::string text, Vec2 anchor, Vec2 position, Vec2 size,
-                     float fontSize) {
+GameObject* MakeText(GameObject& parent, const char* name, std::string text, Vec2 anchor, Vec2 position,
+                     Vec2 size, float fontSize) {
   return &CreateLabel(parent, name, std::move(text), anchor, position, size, fontSize)->gameObject();
 }
 
 // A coloured button with a centred caption.
-GameObject* MakeButton(GameObject& parent, const std::string& name, const char* caption, Vec2 anchor, Vec2 position,
-                       Vec2 size, Color color, std::function<void()> onClick) {
+GameObject* MakeButton(GameObject& parent, const std::string& name, const char* caption, Vec2 anchor,
+                       Vec2 position, Vec2 size, Color color, std::function<void()> onClick) {
   GameObject* g = CreateWidget(parent, name, anchor, position, size);
   AddImage(*g, color, true);
   g->AddComponent<Button>()->onClick.AddListener(std::move(onClick));
@@ -128,7 +128,8 @@ void BuildBoostButton(Scene& scene, GameObject& canvas, AdsM& ads, int slot, con
   GameObject* face = CreateStretched(*g, "Face");
   button->targetGraphic = Ref<Graphic>(AddImage(*face, kBoostFace, false));
   if (slot == kNewCarSlot)
-    ads.newCarImage = MakeImage(*g, "NewCar", Vec2(0.5f, 0.5f), Vec2(0, 25), Vec2(190, 100), Color::White(), "");
+    ads.newCarImage =
+        MakeImage(*g, "NewCar", Vec2(0.5f, 0.5f), Vec2(0, 25), Vec2(190, 100), Color::White(), "");
   GameObject* caption = MakeText(*g, "Caption", look.caption, Vec2(0.5f, 0), Vec2(0, 35), Vec2(210, 60), 40);
   GameObject* countdown = MakeText(*g, "Countdown", "", Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(210, 100), 64);
   countdown->SetActive(false);
@@ -149,8 +150,8 @@ struct OfferPanel {
   GameObject* accept = nullptr;
 };
 
-OfferPanel BuildOfferPanel(Scene& scene, GameObject& holder, GameObject& layer, AdsM& ads, const std::string& name,
-                           const char* offer, Handler handler) {
+OfferPanel BuildOfferPanel(Scene& scene, GameObject& holder, GameObject& layer, AdsM& ads,
+                           const std::string& name, const char* offer, Handler handler) {
   GameObject* panel = scene.CreateObject(PopUpName(name), &holder);
   PlaceRect(*panel, Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(1100, 800));
   AddImage(*panel, kPanel, true);
@@ -158,25 +159,26 @@ OfferPanel BuildOfferPanel(Scene& scene, GameObject& holder, GameObject& layer, 
 
   const Ref<GameObject> layerRef(&layer);
   auto close = [layerRef] { Hide(layerRef); };
-  GameObject* accept = MakeButton(*panel, PopUpAcceptName(name), "Watch ad", Vec2(0.5f, 0), Vec2(0, 150), Vec2(520, 170), kAccept,
-             [close, request = Request(ads, handler)] {
-               close();
-               request();
-             });
+  GameObject* accept = MakeButton(*panel, PopUpAcceptName(name), "Watch ad", Vec2(0.5f, 0), Vec2(0, 150),
+                                  Vec2(520, 170), kAccept, [close, request = Request(ads, handler)] {
+                                    close();
+                                    request();
+                                  });
   MakeButton(*panel, PopUpCloseName(name), "X", Vec2(1, 1), Vec2(-60, -60), Vec2(100, 100), kClose, close);
   panel->SetActive(false);
   return {panel, accept};
 }
 
-void BuildPopUps(Scene& scene, GameObject& canvas, AdsM& ads, int slots, const std::vector<std::string>& names) {
+void BuildPopUps(Scene& scene, GameObject& canvas, AdsM& ads, int slots,
+                 const std::vector<std::string>& names) {
   // The ad manager shows a panel's parent's parent: the dimmed layer that keeps taps off the game.
   GameObject* layer = CreateStretched(canvas, kPopUpLayerName);
   AddImage(*layer, kDim, true);
   GameObject* holder = CreateStretched(*layer, "PopUpPanels");
   for (int i = 0; i < slots; ++i) {
     const SlotLook& look = kSlotLooks[static_cast<std::size_t>(i)];
-    GameObject* panel = BuildOfferPanel(scene, *holder, *layer, ads, names[static_cast<std::size_t>(i)], look.offer,
-                                        look.handler)
+    GameObject* panel = BuildOfferPanel(scene, *holder, *layer, ads, names[static_cast<std::size_t>(i)],
+                                        look.offer, look.handler)
                             .panel;
     ads.adDetails[static_cast<std::size_t>(i)].popUpPanel = panel;
     if (i == kNewCarSlot)
@@ -257,12 +259,12 @@ void BuildWelcomeBack(Scene& scene, GameObject& canvas, AdsM& ads) {
   MakeText(*box, "Title", "Welcome back!", Vec2(0.5f, 1), Vec2(0, -110), Vec2(1000, 130), 84);
   GameObject* away = MakeText(*box, "Away", "", Vec2(0.5f, 1), Vec2(0, -260), Vec2(1050, 100), 52);
   GameObject* amount = MakeText(*box, "Amount", "", Vec2(0.5f, 1), Vec2(0, -390), Vec2(1050, 120), 64);
-  MakeButton(*box, kWelcomeBackCollectName, "Collect", Vec2(0.5f, 0), Vec2(-270, 150), Vec2(460, 170), kAccept,
-             [] {
+  MakeButton(*box, kWelcomeBackCollectName, "Collect", Vec2(0.5f, 0), Vec2(-270, 150), Vec2(460, 170),
+             kAccept, [] {
                if (GM* gm = GM::Instance()) gm->CollectOffline(1);
              });
-  GameObject* twice = MakeButton(*box, kWelcomeBackDoubleName, "", Vec2(0.5f, 0), Vec2(270, 150), Vec2(460, 170),
-                                 kBoostFace, [target = Ref<AdsM>(&ads)] {
+  GameObject* twice = MakeButton(*box, kWelcomeBackDoubleName, "", Vec2(0.5f, 0), Vec2(270, 150),
+                                 Vec2(460, 170), kBoostFace, [target = Ref<AdsM>(&ads)] {
                                    AdsM* m = target.Get();
                                    if (!m) return;
                                    m->offlineDoubleGrant = [] {
@@ -282,7 +284,8 @@ void BuildWelcomeBack(Scene& scene, GameObject& canvas, AdsM& ads) {
 
 // A text on a panel of its own, so it reads over the roads; the ad manager fades both together.
 void BuildNotice(GameObject& canvas, AdsM& ads) {
-  GameObject* notice = MakeImage(canvas, kNoAdsName, Vec2(0.5f, 0.5f), Vec2(0, -250), Vec2(1240, 260), kPanel, "");
+  GameObject* notice =
+      MakeImage(canvas, kNoAdsName, Vec2(0.5f, 0.5f), Vec2(0, -250), Vec2(1240, 260), kPanel, "");
   Text* text = CreateLabel(*notice, "Message", "No video available right now.\nPlease try again later.",
                            Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(1160, 200), 60);
   text->color = kNotice;
@@ -303,10 +306,18 @@ std::string AwayText(std::int64_t seconds) {
   return std::to_string(minutes / 60) + " h " + std::to_string(minutes % 60) + " min";
 }
 
-std::string BoostButtonName(const std::string& slotName) { return kBoostButtonPrefix + slotName; }
-std::string PopUpName(const std::string& slotName) { return kPopUpPrefix + slotName; }
-std::string PopUpAcceptName(const std::string& slotName) { return kPopUpAcceptPrefix + slotName; }
-std::string PopUpCloseName(const std::string& slotName) { return kPopUpClosePrefix + slotName; }
+std::string BoostButtonName(const std::string& slotName) {
+  return kBoostButtonPrefix + slotName;
+}
+std::string PopUpName(const std::string& slotName) {
+  return kPopUpPrefix + slotName;
+}
+std::string PopUpAcceptName(const std::string& slotName) {
+  return kPopUpAcceptPrefix + slotName;
+}
+std::string PopUpCloseName(const std::string& slotName) {
+  return kPopUpClosePrefix + slotName;
+}
 
 void CreateBoostInterface(GameObject& canvasObject, AdsM& ads, UIM& ui) {
   Scene& scene = canvasObject.scene();

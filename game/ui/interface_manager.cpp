@@ -9,10 +9,10 @@
 #include "platform/render/camera.h"
 #include "platform/store/key_value_store.h"
 #include "platform/tween/tween_manager.h"
-#include "ui/purchase_buttons.h"
-#include "ui/tutorial.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
+#include "ui/purchase_buttons.h"
+#include "ui/tutorial.h"
 
 #include <fmt/format.h>
 
@@ -28,7 +28,9 @@ std::string CreationIntervalText(float baseSeconds, float speedUp, int owned) {
   return fmt::format("{:.2g}", seconds);
 }
 
-void UIM::Start() { oldGold = GM::Instance()->gold; }
+void UIM::Start() {
+  oldGold = GM::Instance()->gold;
+}
 
 void UIM::Update() {
   // The cars-on-road figure and the traffic gauge are the production manager's statistics
@@ -37,7 +39,8 @@ void UIM::Update() {
   if (carAmountPerMinute) {
     const int owned = gm.TotalCarCount();
     // With no car owned no car is ever created; there is no interval to show.
-    carAmountPerMinute->text = owned > 0 ? CreationIntervalText(gm.baseSecondCreation, gm.baseSecondCreationSpeedUp, owned) : "-";
+    carAmountPerMinute->text =
+        owned > 0 ? CreationIntervalText(gm.baseSecondCreation, gm.baseSecondCreationSpeedUp, owned) : "-";
   }
   // What the gates paid over the last minute, sampled once a real second.
   const double now = engine().time().unscaledTime();
@@ -67,8 +70,8 @@ void UIM::UpdateGold() {
       .tweens()
       .Int64(oldGold, gold, 0.5f,
              [self = Ref<UIM>(this)](std::int64_t value) {
-             if (self) self->UpdateGoldText(value);
-           })
+               if (self) self->UpdateGoldText(value);
+             })
       .SetTarget(this);
   oldGold = gold;
   if (goldText) {
@@ -116,7 +119,9 @@ std::int64_t UIM::CalculateIncome() const {
   return NearestMoney(sum);
 }
 
-void UIM::TriggerCamera() { lt::TriggerCamera(*this); }
+void UIM::TriggerCamera() {
+  lt::TriggerCamera(*this);
+}
 
 void UIM::ShowRatePanel() {
   if (GameObject* panel = rateUsPanel.Get()) panel->SetActive(true);
@@ -127,7 +132,8 @@ void UIM::ButtonFeedback(Transform& button, std::string_view name) {
 }
 
 void UIM::SetMergeButtonCanBuy() {
-  if (ButtonClass* button = PurchaseButtons::Instance()->Merge()) button->Set(button_state::kCanBuy, true, false);
+  if (ButtonClass* button = PurchaseButtons::Instance()->Merge())
+    button->Set(button_state::kCanBuy, true, false);
 }
 
 }  // namespace lt

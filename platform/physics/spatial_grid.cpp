@@ -11,7 +11,9 @@ constexpr size_t kInitialEntries = 256;
 
 }  // namespace
 
-SpatialGrid::SpatialGrid() { Clear(); }
+SpatialGrid::SpatialGrid() {
+  Clear();
+}
 
 void SpatialGrid::SetCellSize(float metres) {
   cellSize_ = metres;

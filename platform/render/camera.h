@@ -15,8 +15,8 @@ class Camera : public ComponentOf<Camera> {
   // horizontal on a landscape one, so a wide window shows more world at the same scale instead of
   // stretching its sides.
   float fieldOfView = 60.0f;
-  float nearClipPlane = 0.3f;     // world units
-  float farClipPlane = 1000.0f;   // world units
+  float nearClipPlane = 0.3f;    // world units
+  float farClipPlane = 1000.0f;  // world units
   bool orthographic = false;
   float orthographicSize = 5.0f;  // half the view height, world units (orthographic)
   Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
@@ -49,7 +49,6 @@ class Camera : public ComponentOf<Camera> {
   // The world point at pixels (x, y) and distance z in front of the camera.
   [[nodiscard]] Vec3 ScreenToWorldPoint(Vec3 screen) const;
   [[nodiscard]] Vec3 ViewportToWorldPoint(Vec3 viewport) const;
-
 
  private:
   // The view-space point at viewport (x, y) and view depth z.

@@ -74,7 +74,9 @@ class RealDisk final : public EventLogDisk {
 
 }  // namespace
 
-std::shared_ptr<EventLogDisk> RealEventLogDisk() { return std::make_shared<RealDisk>(); }
+std::shared_ptr<EventLogDisk> RealEventLogDisk() {
+  return std::make_shared<RealDisk>();
+}
 
 EventLog::EventLog(std::filesystem::path file, RealClockFn clock, std::shared_ptr<EventLogDisk> disk)
     : file_(std::move(file)), clock_(std::move(clock)), disk_(std::move(disk)), lastWrite_(Now()) {}
@@ -90,7 +92,8 @@ std::filesystem::path EventLog::OldFile(int n) const {
 }
 
 void EventLog::Append(std::string_view service, std::string_view kind, std::string_view name,
-                      std::optional<std::int64_t> level, nlohmann::ordered_json params, std::optional<double> at) {
+                      std::optional<std::int64_t> level, nlohmann::ordered_json params,
+                      std::optional<double> at) {
   if (stopped_ || lines_.size() >= kMaxWaitingLines) {
     ++dropped_;
     return;
@@ -124,8 +127,8 @@ void EventLog::Stop(const std::string& why) {
   dropped_ += lines_.size();
   lines_.clear();
   stopped_ = true;
-  LT_LOG_ERROR("Event log: {}; it stops writing {} for this session so the saved game keeps the disk",
-               why, file_.string());
+  LT_LOG_ERROR("Event log: {}; it stops writing {} for this session so the saved game keeps the disk", why,
+               file_.string());
 }
 
 void EventLog::Rotate() {
@@ -140,12 +143,16 @@ bool EventLog::Write() {
     text_ += '\n';
   }
   if (dropped_ > 0) {
-    text_ += nlohmann::ordered_json{{"t", Now()}, {"service", "events"}, {"kind", "dropped"}, {"name", "lines"},
+    text_ += nlohmann::ordered_json{{"t", Now()},
+                                    {"service", "events"},
+                                    {"kind", "dropped"},
+                                    {"name", "lines"},
                                     {"params", {{"count", dropped_}}}}
                  .dump();
     text_ += '\n';
   }
-  const std::filesystem::path folder = file_.has_parent_path() ? file_.parent_path() : std::filesystem::path(".");
+  const std::filesystem::path folder =
+      file_.has_parent_path() ? file_.parent_path() : std::filesystem::path(".");
   if (const std::optional<std::uintmax_t> free = disk_->FreeBytes(folder);
       free && *free < kMinFreeBytes + text_.size()) {
     Stop("only " + std::to_string(*free) + " bytes are free on the disk");

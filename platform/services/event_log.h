@@ -47,15 +47,16 @@ class EventLogDisk {
 // The game never waits for or fails because of the file.
 class EventLog {
  public:
-  static constexpr double kFlushIntervalSeconds = 1.0;       // real seconds
-  static constexpr std::size_t kMaxWaitingLines = 10000;     // between two writes; later ones are dropped
+  static constexpr double kFlushIntervalSeconds = 1.0;        // real seconds
+  static constexpr std::size_t kMaxWaitingLines = 10000;      // between two writes; later ones are dropped
   static constexpr std::uintmax_t kMinFreeBytes = 16u << 20;  // left for the saved store
   static constexpr std::uintmax_t kRotateBytes = 4u << 20;    // about an hour of play
   static constexpr int kKeptOldFiles = 3;
 
   // `file` is created with its folder on the first write. An empty path keeps no file: lines are
   // dropped when they would be written (scripted runs that must not touch the player's folder).
-  EventLog(std::filesystem::path file, RealClockFn clock, std::shared_ptr<EventLogDisk> disk = RealEventLogDisk());
+  EventLog(std::filesystem::path file, RealClockFn clock,
+           std::shared_ptr<EventLogDisk> disk = RealEventLogDisk());
   ~EventLog();
   EventLog(const EventLog&) = delete;
   EventLog& operator=(const EventLog&) = delete;

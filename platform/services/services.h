@@ -35,10 +35,10 @@ struct Services {
   std::unique_ptr<CrashReporter> reporter;
   std::unique_ptr<AttributionService> attribution;
   std::unique_ptr<PlatformService> platform;
-  std::unique_ptr<Haptics> haptics;     // the client replaces the null one with its device's
-  std::unique_ptr<AudioService> audio;  // likewise
+  std::unique_ptr<Haptics> haptics;            // the client replaces the null one with its device's
+  std::unique_ptr<AudioService> audio;         // likewise
   std::unique_ptr<FeedbackSwitches> switches;  // the game's options install theirs at start
-  std::shared_ptr<EventLog> eventLog;   // shared by the reporting services; empty for twins
+  std::shared_ptr<EventLog> eventLog;          // shared by the reporting services; empty for twins
 
   // `realDt`: the frame's unscaled time, real seconds. Delivers ad callbacks and finished
   // dependency checks and lets the events file write.

@@ -37,7 +37,9 @@ struct Field {
   std::function<std::optional<std::string>(const json&, ServiceSettings&)> set;
 };
 
-std::string Shown(const json& value) { return jsontext::Excerpt(value); }
+std::string Shown(const json& value) {
+  return jsontext::Excerpt(value);
+}
 
 using TextCheck = std::optional<std::string> (*)(const std::string&);
 

@@ -15,10 +15,10 @@ namespace lt {
 class DataDirLock {
  public:
   enum class Outcome {
-    Acquired,    // this process holds the folder
-    HeldByOther, // another live process holds it: touch nothing in the folder
-    Unlockable,  // no lock file can be made (say a read-only folder): nothing can be written there
-                 // either, so the game goes on without one
+    Acquired,     // this process holds the folder
+    HeldByOther,  // another live process holds it: touch nothing in the folder
+    Unlockable,   // no lock file can be made (say a read-only folder): nothing can be written there
+                  // either, so the game goes on without one
   };
 
   struct Result {

@@ -9,7 +9,9 @@
 namespace lt {
 namespace {
 
-int Percent(int value) { return std::clamp(value, 0, 100); }
+int Percent(int value) {
+  return std::clamp(value, 0, 100);
+}
 
 int NearestTextSize(int value) {
   int best = PlayerSettings::kTextSizes.front();

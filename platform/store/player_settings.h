@@ -34,10 +34,10 @@ inline constexpr std::string_view kWindowHeight = "WindowHeight";
 struct PlayerSettings {
   static constexpr std::array<int, 3> kTextSizes{100, 125, 150};
 
-  bool soundsOn = true;     // the game's switch: off plays every effect at volume 0
-  int effectsVolume = 80;   // percent
-  int musicVolume = 50;     // percent
-  int textSize = 100;       // percent, one of kTextSizes
+  bool soundsOn = true;    // the game's switch: off plays every effect at volume 0
+  int effectsVolume = 80;  // percent
+  int musicVolume = 50;    // percent
+  int textSize = 100;      // percent, one of kTextSizes
   bool reducedMotion = false;
   bool shadows = true;
   bool stopLampCue = true;

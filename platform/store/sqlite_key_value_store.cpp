@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/log.h"
 #include <fmt/format.h>
+#include "platform/log.h"
 #include "platform/store/key_value_store.h"
 
 namespace lt {
@@ -168,8 +168,9 @@ std::optional<OpenError> OpenConnection(const std::filesystem::path& path, const
     if (ec) return OpenError{"cannot create folder " + path.parent_path().string() + ": " + ec.message()};
   }
   sqlite3* raw = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                           vfs.empty() ? nullptr : vfs.c_str());
+  int rc =
+      sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                      vfs.empty() ? nullptr : vfs.c_str());
   Db db(raw);
   if (rc != SQLITE_OK) return ErrorFrom(db.get(), rc);
   sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
@@ -400,7 +401,8 @@ class SqliteKeyValueStore::Writer {
       auto it = slots.find(change.key);
       if (it == slots.end()) it = slots.emplace(change.key, Slot{}).first;
       Slot& slot = it->second;
-      slot.value = change.kind == Change::Kind::Set ? std::optional<std::int64_t>(change.value) : std::nullopt;
+      slot.value =
+          change.kind == Change::Kind::Set ? std::optional<std::int64_t>(change.value) : std::nullopt;
       if (!slot.dirty) {
         slot.dirty = true;
         dirty.push_back(&*it);

@@ -40,7 +40,8 @@ Wrapped Wrap(std::string_view text, float width, float pixelSize, const MeasureT
           // The line's first word is wider than the box: as many characters as fit, at least one.
           out.cutWord = true;
           end = NextCharacter(text, p);
-          while (end < wordEnd && widthOf(p, NextCharacter(text, end)) <= width) end = NextCharacter(text, end);
+          while (end < wordEnd && widthOf(p, NextCharacter(text, end)) <= width)
+            end = NextCharacter(text, end);
         }
         break;
       }
@@ -61,7 +62,8 @@ bool Fits(const Wrapped& w, float boxHeight, float pixelSize) {
 
 }  // namespace
 
-std::vector<TextLine> WrapText(std::string_view text, float width, float pixelSize, const MeasureText& measure) {
+std::vector<TextLine> WrapText(std::string_view text, float width, float pixelSize,
+                               const MeasureText& measure) {
   return Wrap(text, width, pixelSize, measure).lines;
 }
 

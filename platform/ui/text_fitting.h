@@ -40,8 +40,8 @@ struct FittedText {
 // The text laid out in `box` (pixels): at `pixelSize` when it fits there (no word cut and every
 // line within the box's height); otherwise, with `shrink`, at the largest size down to
 // `minPixelSize` that fits, else at `minPixelSize`. Without `shrink` it keeps `pixelSize` and wraps.
-[[nodiscard]] FittedText FitText(std::string_view text, Vec2 box, float pixelSize, float minPixelSize, bool shrink,
-                                 const MeasureText& measure);
+[[nodiscard]] FittedText FitText(std::string_view text, Vec2 box, float pixelSize, float minPixelSize,
+                                 bool shrink, const MeasureText& measure);
 
 // `box` moved the least distance that puts it inside `screen`; a box wider or taller than the
 // screen is cut to the screen's size along that side first.

@@ -26,7 +26,8 @@ bool IsVersionLine(std::string_view text) {
     return n > 0;
   };
   constexpr std::string_view kDigits = "0123456789";
-  if (!skip("lanetown ") || !run(kDigits) || !skip(".") || !run(kDigits) || !skip(".") || !run(kDigits)) return false;
+  if (!skip("lanetown ") || !run(kDigits) || !skip(".") || !run(kDigits) || !skip(".") || !run(kDigits))
+    return false;
   if (skip(" (commit ")) {
     if (!run("0123456789abcdef")) return false;
     skip("-modified");
@@ -57,7 +58,8 @@ TEST(CommandLineValues, NumbersAreCheckedAgainstTheirRangeInWords) {
       {"0", frames, "expected a whole number of frames from 1 to 10000000, got \"0\""},
       {"1.5", frames, "expected a whole number of frames from 1 to 10000000, got \"1.5\""},
       {"18446744073709551615", seed, ""},
-      {"18446744073709551616", seed, "expected a whole number from 0 to 18446744073709551615, got \"18446744073709551616\""},
+      {"18446744073709551616", seed,
+       "expected a whole number from 0 to 18446744073709551615, got \"18446744073709551616\""},
       {"-3", seed, "expected a whole number from 0 to 18446744073709551615, got \"-3\""},
   };
   for (const Case& c : cases) {
@@ -94,10 +96,12 @@ TEST(CommandLine, UsageErrorsNameTheProgramPointToHelpAndExit2) {
     const char* message;
   } cases[] = {
       {"--headless --seconds 5 --seconds 6", "lanetown: --seconds: "},
-      {"--headless --seconds -1", "lanetown: --seconds: expected a number of seconds from 0 to 10000000, got \"-1\""},
+      {"--headless --seconds -1",
+       "lanetown: --seconds: expected a number of seconds from 0 to 10000000, got \"-1\""},
       {"--headless --seed 1e9", "lanetown: --seed: expected a whole number from 0 to 18446744073709551615"},
       {"--width 10", "lanetown: --width: expected a whole number of points from 64 to 16384, got \"10\""},
-      {"--headless --ads sometimes", "lanetown: --ads: expected accept, skip, fail or none, got \"sometimes\""},
+      {"--headless --ads sometimes",
+       "lanetown: --ads: expected accept, skip, fail or none, got \"sometimes\""},
       {"--no-such-option", "lanetown: "},
       {"report", "lanetown: "},
   };

@@ -36,7 +36,8 @@ std::vector<std::string> Words(const std::string& text) {
 }
 
 bool IsNameChar(char c, bool upperOnly) {
-  return c == '_' || (c >= 'A' && c <= 'Z') || (!upperOnly && ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')));
+  return c == '_' || (c >= 'A' && c <= 'Z') ||
+         (!upperOnly && ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')));
 }
 
 // NAME=value with a non-empty name of `upperOnly` letters (an environment setting) or any word.
@@ -51,7 +52,9 @@ bool IsAssignment(std::string_view word, bool upperOnly) {
 // "name() { ... lanetown ... }": a shell function that runs the game; its name, else empty.
 std::string GameFunction(const std::string& text) {
   const size_t open = text.find("() {");
-  if (open == std::string::npos || open == 0 || text.back() != '}' || text.find("lanetown") == std::string::npos) return {};
+  if (open == std::string::npos || open == 0 || text.back() != '}' ||
+      text.find("lanetown") == std::string::npos)
+    return {};
   for (char c : text.substr(0, open))
     if (!IsNameChar(c, false)) return {};
   return text.substr(0, open);
@@ -104,7 +107,9 @@ std::string Program(const std::vector<std::string>& words, size_t& at) {
   return at < words.size() ? words[at] : "";
 }
 
-bool IsGame(const std::string& program) { return program == "lanetown" || program == "build/release/app/lanetown"; }
+bool IsGame(const std::string& program) {
+  return program == "lanetown" || program == "build/release/app/lanetown";
+}
 
 // The same command, shorter: at most 61 game seconds headless (enough for a timeline row), 1 real
 // second or 2 frames in a window; a window run without a limit gets one.
@@ -140,8 +145,8 @@ std::vector<DocBlock> ReadBlocks(const fs::path& root, const fs::path& file) {
     std::string text = pending + line;
     pending.clear();
     // A function written over several lines is one definition, up to the line that closes it.
-    if (!openFunction.empty() || (text.find("() {") != std::string::npos && text.back() != '}' &&
-                                  IsNameChar(text.front(), false))) {
+    if (!openFunction.empty() ||
+        (text.find("() {") != std::string::npos && text.back() != '}' && IsNameChar(text.front(), false))) {
       openFunction += (openFunction.empty() ? "" : "\n") + text;
       if (text.back() != '}') continue;
       text = std::move(openFunction);
@@ -160,8 +165,10 @@ std::vector<DocBlock> ReadBlocks(const fs::path& root, const fs::path& file) {
     } else if (IsAssignment(text, false)) {
       block.lines.push_back({name, pendingLine, text});  // a variable the next lines use
     } else if (IsGame(program) || functions.count(program) > 0) {
-      const bool headless = text.find("--headless") != std::string::npos || (at + 1 < words.size() && words[at + 1] == "report");
-      const bool limited = text.find("--seconds") != std::string::npos || text.find("--frames") != std::string::npos;
+      const bool headless = text.find("--headless") != std::string::npos ||
+                            (at + 1 < words.size() && words[at + 1] == "report");
+      const bool limited =
+          text.find("--seconds") != std::string::npos || text.find("--frames") != std::string::npos;
       std::string run = Shortened(text, headless);
       if (!headless && !limited) run += " --seconds 1";
       block.windowed = block.windowed || !headless;
@@ -208,10 +215,11 @@ TEST(DocCommands, EveryDocumentedCommandLineRuns) {
         commands += l.game ? 1 : 0;
       }
       std::ofstream(work / "block.sh") << script;
-      std::string command = "cd " + Quote(work.string()) + " && env -u LANETOWN_ASSETS -u DISPLAY HOME=" +
-                            Quote((work / "home").string()) + " XDG_DATA_HOME=" + Quote((work / "data").string()) +
-                            " PATH=" + Quote((work / "bin").string()) + ":\"$PATH\" ASAN_OPTIONS=detect_leaks=0" +
-                            " LIBGL_ALWAYS_SOFTWARE=1 ";
+      std::string command = "cd " + Quote(work.string()) +
+                            " && env -u LANETOWN_ASSETS -u DISPLAY HOME=" + Quote((work / "home").string()) +
+                            " XDG_DATA_HOME=" + Quote((work / "data").string()) +
+                            " PATH=" + Quote((work / "bin").string()) +
+                            ":\"$PATH\" ASAN_OPTIONS=detect_leaks=0" + " LIBGL_ALWAYS_SOFTWARE=1 ";
       if (block.windowed) command += "xvfb-run -a -s '-screen 0 1280x1024x24' ";
       command += "bash block.sh";
       const RunResult r = RunCommand(command);

@@ -32,8 +32,8 @@ class HeadlessRun : public ::testing::Test {
   // Runs the game headless with `args`, returning the report (empty on failure).
   nlohmann::json Run(const std::string& args, const std::string& name, RunResult* out = nullptr) {
     const fs::path report = dir_ / (name + ".json");
-    RunResult r = RunCommand("ASAN_OPTIONS=detect_leaks=0 " + Quote(binary_.string()) + " --headless " + args +
-                             " --report " + Quote(report.string()));
+    RunResult r = RunCommand("ASAN_OPTIONS=detect_leaks=0 " + Quote(binary_.string()) + " --headless " +
+                             args + " --report " + Quote(report.string()));
     if (out) *out = r;
     EXPECT_EQ(r.exitCode, 0) << r.output;
     std::ifstream in(report);
@@ -59,7 +59,8 @@ TEST_F(HeadlessRun, FiveMinutesFromAFreshStoreDriveFinishAndEarn) {
   EXPECT_EQ(r["tutorial_progression"], 100);
   // The money the game ends with is the money it saved.
   EXPECT_EQ(r["store"]["Gold"], r["gold"]);
-  EXPECT_EQ(r["gold"].get<int>(), 3 + r["money_earned"].get<int>()) << "nothing bought: start money plus income";
+  EXPECT_EQ(r["gold"].get<int>(), 3 + r["money_earned"].get<int>())
+      << "nothing bought: start money plus income";
 }
 
 TEST_F(HeadlessRun, SameSeedSameReport) {
@@ -78,13 +79,14 @@ TEST_F(HeadlessRun, SameSeedSameReport) {
 // leaves the single collection; a short break and the tutorial launch offer nothing.
 TEST_F(HeadlessRun, WelcomeBackPaysTheTimeAwayOnceOrTwiceThroughAnAd) {
   const fs::path saved = dir_ / "saved";
-  const nlohmann::json first = Run("--seconds 120 --no-tutorial --autoplay --ads none --seed 5 --data-dir " +
-                                       Quote(saved.string()),
-                                   "first");
+  const nlohmann::json first =
+      Run("--seconds 120 --no-tutorial --autoplay --ads none --seed 5 --data-dir " + Quote(saved.string()),
+          "first");
   ASSERT_TRUE(first.is_object());
   EXPECT_EQ(first["offline_earned"], 0) << "a fresh store has no time of a last save";
-  const std::int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
-                               std::chrono::system_clock::now().time_since_epoch()).count();
+  const std::int64_t now =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count();
   const std::int64_t stamp = first["store"]["LastSaveTime"].get<std::int64_t>();
   EXPECT_GT(stamp, now - 600);
   EXPECT_LE(stamp, now) << "never a time ahead of the clock";
@@ -104,9 +106,9 @@ TEST_F(HeadlessRun, WelcomeBackPaysTheTimeAwayOnceOrTwiceThroughAnAd) {
     SCOPED_TRACE(c.name);
     const fs::path data = dir_ / c.name;
     fs::copy(saved, data, fs::copy_options::recursive);
-    const nlohmann::json r = Run(std::string("--seconds 15 --autoplay --seed 5 ") + c.args + " --data-dir " +
-                                     Quote(data.string()),
-                                 c.name);
+    const nlohmann::json r =
+        Run(std::string("--seconds 15 --autoplay --seed 5 ") + c.args + " --data-dir " + Quote(data.string()),
+            c.name);
     ASSERT_TRUE(r.is_object());
     const std::int64_t earned = r["offline_earned"].get<std::int64_t>();
     if (c.factor == 0) {
@@ -154,8 +156,8 @@ TEST_F(HeadlessRun, ASecondGameOnAFolderInUseSaysSoAndTouchesNothing) {
   const RunResult r = RunCommand("ASAN_OPTIONS=detect_leaks=0 " + Quote(binary_.string()) +
                                  " --headless --seconds 5 --data-dir " + Quote(data.string()));
   EXPECT_EQ(r.exitCode, 3) << r.output;
-  EXPECT_NE(r.output.find("lanetown: the data folder " + data.string() + " is in use by another lanetown (process " +
-                          std::to_string(::getpid()) + ")"),
+  EXPECT_NE(r.output.find("lanetown: the data folder " + data.string() +
+                          " is in use by another lanetown (process " + std::to_string(::getpid()) + ")"),
             std::string::npos)
       << r.output;
   EXPECT_EQ(r.output.find("frames "), std::string::npos) << "the run did not start";
@@ -213,9 +215,9 @@ TEST_F(HeadlessRun, AScriptedFirstLaunchGoesThroughTheWholeTutorial) {
           << t + 3 << " click SizeUp\n"
           << t + 4 << " drag 100 500 450 500 20\n";
   }
-  const nlohmann::json r = Run("--seconds 320 --data-dir " + Quote((dir_ / "data").string()) + " --script " +
-                                   Quote(script.string()),
-                               "tutorial");
+  const nlohmann::json r = Run(
+      "--seconds 320 --data-dir " + Quote((dir_ / "data").string()) + " --script " + Quote(script.string()),
+      "tutorial");
   ASSERT_TRUE(r.is_object());
   EXPECT_EQ(r["store"]["TutorialProgression"], 6);
   EXPECT_EQ(r["tutorial_progression"], 6);
@@ -240,8 +242,8 @@ TEST_F(HeadlessRun, StopSignalsSaveTheRunAndEndWithTheSignalsStatus) {
     if (child == 0) {
       std::freopen(log.c_str(), "w", stderr);
       ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-      ::execl(binary_.c_str(), binary_.c_str(), "--headless", "--seconds", "36000", "--no-tutorial", "--data-dir",
-              data.c_str(), static_cast<char*>(nullptr));
+      ::execl(binary_.c_str(), binary_.c_str(), "--headless", "--seconds", "36000", "--no-tutorial",
+              "--data-dir", data.c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
     }
     // Wait until the run has saved once, then a little longer so it is mid-play.

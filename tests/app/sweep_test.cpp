@@ -51,7 +51,9 @@ std::string Sweep() {
          Quote(GameBinary().string());
 }
 
-bool SweepTools() { return OnPath("parallel") && OnPath("python3"); }
+bool SweepTools() {
+  return OnPath("parallel") && OnPath("python3");
+}
 
 TEST(Sweep, TwoValuesTimesTwoSeedsGiveARowPerRunASummaryPerValueAndTheirCurves) {
   if (!fs::exists(GameBinary())) GTEST_SKIP() << "the game binary is not built: " << GameBinary();
@@ -59,7 +61,8 @@ TEST(Sweep, TwoValuesTimesTwoSeedsGiveARowPerRunASummaryPerValueAndTheirCurves) 
   const fs::path dir = TempDir() / "sweep-tiny";
   fs::remove_all(dir);
   fs::create_directories(dir);
-  std::ofstream(dir / "grid.json") << R"({"seconds": 90, "seeds": [3, 4], "args": ["--no-tutorial", "--ads", "none"],
+  std::ofstream(dir / "grid.json")
+      << R"({"seconds": 90, "seeds": [3, 4], "args": ["--no-tutorial", "--ads", "none"],
                                          "tuning": {"sizeup_mult": [1, 0.5]}})";
   const RunResult run = RunCommand(Sweep() + " --jobs 2 " + Quote((dir / "grid.json").string()) + " --out " +
                                    Quote((dir / "out").string()));
@@ -70,9 +73,9 @@ TEST(Sweep, TwoValuesTimesTwoSeedsGiveARowPerRunASummaryPerValueAndTheirCurves) 
   const std::vector<std::string>& head = runs.front();
   std::map<std::string, std::size_t> at;
   for (std::size_t i = 0; i < head.size(); ++i) at[head[i]] = i;
-  for (const char* column : {"run", "point", "seed", "tuning.sizeup_mult", "data_hash", "tuning", "tuning_hash",
-                             "policy", "ads", "money_earned", "size_ups", "second_purchase_s",
-                             "fifth_gate_payment_s", "size_up_1_min", "command"})
+  for (const char* column :
+       {"run", "point", "seed", "tuning.sizeup_mult", "data_hash", "tuning", "tuning_hash", "policy", "ads",
+        "money_earned", "size_ups", "second_purchase_s", "fifth_gate_payment_s", "size_up_1_min", "command"})
     ASSERT_TRUE(at.count(column)) << column << " is not a column of runs.csv";
   std::map<std::string, int> seedsByValue;
   for (std::size_t r = 1; r < runs.size(); ++r) {
@@ -124,10 +127,12 @@ TEST(Sweep, RefusesABadGridFileByNamingTheField) {
   const fs::path dir = TempDir() / "sweep-bad";
   fs::create_directories(dir);
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {R"({"seeds": [1], "tuning": {"sizeup_mult": 2}})", "tuning.sizeup_mult: expected a non-empty list of values"},
+      {R"({"seeds": [1], "tuning": {"sizeup_mult": 2}})",
+       "tuning.sizeup_mult: expected a non-empty list of values"},
       {R"({"seconds": -5})", "seconds: expected a number above 0, got -5"},
       {R"({"seed": [1]})", "seed: unknown field"},
-      {R"({"data": {"game.json#/gm/noSuchField": [1]}})", "data.game.json#/gm/noSuchField: no field \"noSuchField\""},
+      {R"({"data": {"game.json#/gm/noSuchField": [1]}})",
+       "data.game.json#/gm/noSuchField: no field \"noSuchField\""},
   };
   for (const auto& [grid, message] : cases) {
     SCOPED_TRACE(grid);

@@ -42,14 +42,17 @@ TEST(AssetDir, TheFirstRuleThatFitsChoosesTheFolder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    AssetDirCandidates candidates{c.commandLine, c.environment, c.executable, "../share/lanetown", c.sourceTree};
+    AssetDirCandidates candidates{c.commandLine, c.environment, c.executable, "../share/lanetown",
+                                  c.sourceTree};
     const AssetDirChoice choice = FindAssetDir(candidates);
     EXPECT_EQ(choice.dir, c.expected);
     EXPECT_EQ(choice.from, c.from);
   }
   // When nothing fits, the error can name every folder that was looked at.
-  const AssetDirChoice missing = FindAssetDir(AssetDirCandidates{none, none, empty / "lanetown", "../share/lanetown", empty});
-  EXPECT_EQ(missing.looked, (std::vector<std::string>{(root / "share" / "lanetown").string(), empty.string()}));
+  const AssetDirChoice missing =
+      FindAssetDir(AssetDirCandidates{none, none, empty / "lanetown", "../share/lanetown", empty});
+  EXPECT_EQ(missing.looked,
+            (std::vector<std::string>{(root / "share" / "lanetown").string(), empty.string()}));
 }
 
 TEST(AssetDir, ReadersFindFilesUnderTheChosenFolder) {

@@ -141,7 +141,8 @@ TEST_F(EngineTest, ARoutineLoopingOverFinishedRoutinesIsMadeToWaitAFrame) {
   engine.RunFrames(clock, 3);
   EXPECT_EQ(w->steps, 4 * (RoutineScheduler::kMaxPassesPerStep + 1)) << "one stretch a frame";
   EXPECT_EQ(cap.Count(LogLevel::Error), 1) << "reported once";
-  EXPECT_TRUE(cap.ContainsSubstring("Routine \"spin\" awaited 1000 finished routines in one step without suspending"));
+  EXPECT_TRUE(cap.ContainsSubstring(
+      "Routine \"spin\" awaited 1000 finished routines in one step without suspending"));
 
   // Awaiting a few finished routines in a step is ordinary and passes straight on.
   bool resumed = false;

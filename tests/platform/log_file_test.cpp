@@ -67,7 +67,8 @@ TEST_F(LogFile, RotatesAtItsSizeAndKeepsTheLastFew) {
   EXPECT_FALSE(fs::exists(dir_ / "lanetown.3.log")) << "only two old files are kept";
   for (const char* name : {"lanetown.log", "lanetown.1.log", "lanetown.2.log"})
     EXPECT_LE(fs::file_size(dir_ / name), 4096u) << name;
-  EXPECT_NE(ReadAll(dir_ / "lanetown.log").find("line 399"), std::string::npos) << "the newest line is in the live file";
+  EXPECT_NE(ReadAll(dir_ / "lanetown.log").find("line 399"), std::string::npos)
+      << "the newest line is in the live file";
 }
 
 TEST_F(LogFile, AFileThatCannotBeOpenedIsReportedAndTheConsoleGoesOn) {

@@ -1,6 +1,6 @@
 // The pause menu holds the game's time and its sound, and Escape walks back through its pages.
-#include "platform/engine.h"
 #include "platform/pause_menu.h"
+#include "platform/engine.h"
 #include "platform/routine.h"
 #include "platform/services/feedback.h"
 #include "platform/services/services.h"

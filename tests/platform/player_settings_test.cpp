@@ -1,7 +1,7 @@
 // The player's settings: defaults, what is saved at once and read back, the effects slider and the
 // sound switch as one control, and out-of-range values from a damaged store.
-#include "platform/store/key_value_store.h"
 #include "platform/store/player_settings.h"
+#include "platform/store/key_value_store.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ TEST(PlayerSettings, AFreshStoreGivesTheDefaults) {
   EXPECT_EQ(s.textSize, 100);
   EXPECT_FALSE(s.reducedMotion);
   EXPECT_TRUE(s.shadows);
-  EXPECT_TRUE(s.stopLampCue);  // the colour-blind cue is on unless switched off
+  EXPECT_TRUE(s.stopLampCue);   // the colour-blind cue is on unless switched off
   EXPECT_EQ(store.Size(), 0u);  // reading writes nothing
 }
 

@@ -9,8 +9,8 @@
 #include "platform/render/presentation.h"
 #include "platform/render/trail_renderer.h"
 
-#include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include <cmath>
 
@@ -75,8 +75,8 @@ TEST_F(CameraTest, FieldOfViewSpansTheLongerSide) {
   cam->fieldOfView = 50;
   struct Case {
     int width, height;
-    Vec2 edge;            // a screen point on the longer side's edge, centred on the other axis
-    bool horizontal;      // whether that edge is the left or right one
+    Vec2 edge;        // a screen point on the longer side's edge, centred on the other axis
+    bool horizontal;  // whether that edge is the left or right one
   };
   for (const Case& c : {Case{540, 960, {270, 960}, false}, Case{960, 540, {960, 270}, true},
                         Case{2560, 1080, {2560, 540}, true}, Case{800, 800, {400, 800}, false}}) {
@@ -169,8 +169,8 @@ TEST(AnimatorTest, PlayAndCrossFadeSwitchStateAndRecordTheCall) {
   ManualClock clock;
   LogCapture cap;
   auto* a = engine.scene().CreateObject("car")->AddComponent<Animator>();
-  a->controller = std::make_shared<AnimatorController>(
-      AnimatorController{{{"Idle", 1.0f, 11}, {"Jump", 0.5f, 12}}});
+  a->controller =
+      std::make_shared<AnimatorController>(AnimatorController{{{"Idle", 1.0f, 11}, {"Jump", 0.5f, 12}}});
   EXPECT_EQ(a->currentState(), nullptr);
   a->Play("Jump");
   ASSERT_NE(a->currentState(), nullptr);

@@ -36,13 +36,15 @@ TEST(DataDirLock, OneHolderAtATimeAndTheSecondLearnsItsPid) {
   EXPECT_EQ(second.outcome, DataDirLock::Outcome::HeldByOther);
   EXPECT_EQ(second.holderPid, ::getpid());
   EXPECT_EQ(second.lock, nullptr);
-  EXPECT_EQ(DataDirInUseMessage(dir / "data", 4242),
-            "the data folder " + (dir / "data").string() +
-                " is in use by another lanetown (process 4242); only one game can use a saved game at a time. "
-                "Close the other game, or choose another folder with --data-dir");
+  EXPECT_EQ(
+      DataDirInUseMessage(dir / "data", 4242),
+      "the data folder " + (dir / "data").string() +
+          " is in use by another lanetown (process 4242); only one game can use a saved game at a time. "
+          "Close the other game, or choose another folder with --data-dir");
 
   first.lock.reset();
-  EXPECT_EQ(DataDirLock::Acquire(dir / "data").outcome, DataDirLock::Outcome::Acquired) << "released with its holder";
+  EXPECT_EQ(DataDirLock::Acquire(dir / "data").outcome, DataDirLock::Outcome::Acquired)
+      << "released with its holder";
 }
 
 TEST(DataDirLock, LocksOfDeadProcessesAreTakenOver) {

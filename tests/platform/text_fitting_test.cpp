@@ -10,7 +10,9 @@ namespace lt {
 namespace {
 
 // A fixed-width stand-in for a font: every character is 0.5 of the pixel size wide.
-float HalfEm(std::string_view run, float pixelSize) { return 0.5f * pixelSize * static_cast<float>(run.size()); }
+float HalfEm(std::string_view run, float pixelSize) {
+  return 0.5f * pixelSize * static_cast<float>(run.size());
+}
 
 std::vector<std::string> Lines(std::string_view text, const std::vector<TextLine>& lines) {
   std::vector<std::string> out;
@@ -25,10 +27,10 @@ TEST(TextFitting, WrapsBetweenWordsBreaksAtNewlinesAndCutsOnlyAWordWiderThanTheB
     std::vector<std::string> lines;
   };
   const Case cases[] = {
-      {"Merge three cars", 200, {"Merge three cars"}},   // 16 characters of 10 px: 160 px
+      {"Merge three cars", 200, {"Merge three cars"}},  // 16 characters of 10 px: 160 px
       {"Merge three cars", 100, {"Merge", "three cars"}},
       {"New car!\nGet one car", 400, {"New car!", "Get one car"}},
-      {"$1,000.00K", 60, {"$1,000", ".00K"}},           // one word wider than the box: cut
+      {"$1,000.00K", 60, {"$1,000", ".00K"}},  // one word wider than the box: cut
       {"", 100, {""}},
   };
   for (const Case& c : cases) {
@@ -48,12 +50,12 @@ TEST(TextFitting, ShrinksUntilNoWordIsCutAndTheLinesFitDownToTheMinimum) {
     int lines;
   };
   const Case cases[] = {
-      {"$2.88M", {200, 40}, 12, true, 40, true, 1},       // fits as asked
-      {"$1,000.00K", {150, 40}, 12, true, 30, true, 1},   // ten characters in 150 px: 30 px
-      {"$1,000.00K", {150, 40}, 32, true, 32, false, 2},  // the minimum still cuts it: drawn at the minimum
-      {"$1,000.00K", {150, 40}, 12, false, 40, false, 2}, // no shrinking: wraps at the asked size
+      {"$2.88M", {200, 40}, 12, true, 40, true, 1},        // fits as asked
+      {"$1,000.00K", {150, 40}, 12, true, 30, true, 1},    // ten characters in 150 px: 30 px
+      {"$1,000.00K", {150, 40}, 32, true, 32, false, 2},   // the minimum still cuts it: drawn at the minimum
+      {"$1,000.00K", {150, 40}, 12, false, 40, false, 2},  // no shrinking: wraps at the asked size
       {"Tap to speed up now", {200, 40}, 12, true, 21, true, 1},  // 19 characters in 200 px: one line
-      {"a b", {5, 100}, 12, true, 12, false, 2},          // a letter wider than the box even at the minimum
+      {"a b", {5, 100}, 12, true, 12, false, 2},  // a letter wider than the box even at the minimum
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

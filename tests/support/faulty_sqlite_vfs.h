@@ -90,9 +90,7 @@ class FaultySqliteVfs {
       return M(f)->xFileControl(Real(f), op, a);
     };
     methods_.xSectorSize = [](sqlite3_file* f) { return M(f)->xSectorSize(Real(f)); };
-    methods_.xDeviceCharacteristics = [](sqlite3_file* f) {
-      return M(f)->xDeviceCharacteristics(Real(f));
-    };
+    methods_.xDeviceCharacteristics = [](sqlite3_file* f) { return M(f)->xDeviceCharacteristics(Real(f)); };
     {
       methods_.xShmMap = [](sqlite3_file* f, int page, int size, int extend, void volatile** p) {
         return M(f)->xShmMap ? M(f)->xShmMap(Real(f), page, size, extend, p) : SQLITE_IOERR;

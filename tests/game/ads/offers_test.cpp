@@ -3,8 +3,8 @@
 #include "tests/support/ads_fixture.h"
 
 #include "platform/log.h"
-#include "tuning/remote_tuning.h"
 #include "platform/services/platform_service.h"
+#include "tuning/remote_tuning.h"
 
 #include <gmock/gmock.h>
 
@@ -192,7 +192,7 @@ TEST_F(Offers, NegativeTuningWaitsNeverSpinTheRotationOrTheInterstitials) {
   store->SetInt("FirstInter", 1);
   store->SetInt("Timer", 600);
   const ScopedTuning tuning(RemoteTuning::FromJsonText(R"({"popup_freq": -90, "inter_freq": -90})", "test"));
-  Grant();  // restarts the rotation and the interstitial cycle under the tuning above
+  Grant();         // restarts the rotation and the interstitial cycle under the tuning above
   RealSeconds(2);  // used to never return: each wait ended without suspending
   EXPECT_LE(PopUps().size(), 2u * 60u + 2u) << "at most one pop-up per physics step";
   EXPECT_LE(Interstitials(), 2u * 60u + 2u);

@@ -57,7 +57,7 @@ TEST_F(CoreScene, SavedValuesOutsideTheirRangeAreClampedWithOneWarningEach) {
   store->SetInt("Car Amount", huge);
   store->SetInt("Merge", -4);
   store->SetInt64("K1", 1LL << 40);  // a count saved as a 64-bit value
-  store->SetInt("K0", 12);  // in range: untouched
+  store->SetInt("K0", 12);           // in range: untouched
   store->SetInt("Timer", huge);
   store->SetInt("LastCarLevel", 77);
   LogCapture cap;
@@ -71,8 +71,10 @@ TEST_F(CoreScene, SavedValuesOutsideTheirRangeAreClampedWithOneWarningEach) {
   EXPECT_EQ(store->GetInt("LastCarLevel"), save_keys::kMaxLastCarLevel);
   EXPECT_EQ(store->GetInt("K1"), save_keys::kMaxCarsPerKind) << "saved back";
   EXPECT_EQ(cap.Count(LogLevel::Warning), 6);
-  EXPECT_TRUE(cap.Contains("Saved \"K1\" is 1099511627776, outside 0 to 10000; it is set to 10000", LogLevel::Warning));
-  EXPECT_TRUE(cap.Contains("Saved \"Gold\" is -5000000000, outside 0 to 9223372036854775807; it is set to 0", LogLevel::Warning));
+  EXPECT_TRUE(cap.Contains("Saved \"K1\" is 1099511627776, outside 0 to 10000; it is set to 10000",
+                           LogLevel::Warning));
+  EXPECT_TRUE(cap.Contains("Saved \"Gold\" is -5000000000, outside 0 to 9223372036854775807; it is set to 0",
+                           LogLevel::Warning));
   cap.Clear();
   managers = {};
   Build();
@@ -111,10 +113,10 @@ TEST_F(CoreScene, GateIncomeWorkedFigures) {
     int expected;
   };
   for (Case c : {Case{1, 0, 10}, Case{3, 0, 30}, Case{1, 1.5f, 20}, Case{3, 1.5f, 40}}) {
-    RemoteTuning tuning = c.carValueFactor > 0
-                              ? RemoteTuning::FromJsonText("{\"car_value\": " + std::to_string(c.carValueFactor) + "}",
-                                                           "test")
-                              : RemoteTuning();
+    RemoteTuning tuning =
+        c.carValueFactor > 0
+            ? RemoteTuning::FromJsonText("{\"car_value\": " + std::to_string(c.carValueFactor) + "}", "test")
+            : RemoteTuning();
     ScopedTuning scoped(std::move(tuning));
     ads().adDetails[kIncomeSlot].multiplierValue = c.boost;
     EXPECT_EQ(gm().GateIncome(0), c.expected) << "boost " << c.boost << " car_value " << c.carValueFactor;
@@ -150,7 +152,8 @@ TEST_F(CoreScene, IncreaseMoneyPaysAndSavesAtOnceExceptDuringATutorialHand) {
 
 TEST_F(CoreScene, NeutralBoostSlotsLeaveIncomeUnchanged) {
   Build();
-  for (int kind : {0, 3, 9}) EXPECT_EQ(gm().GateIncome(kind), gm().cars[static_cast<std::size_t>(kind)].carValue);
+  for (int kind : {0, 3, 9})
+    EXPECT_EQ(gm().GateIncome(kind), gm().cars[static_cast<std::size_t>(kind)].carValue);
 }
 
 TEST_F(CoreScene, TrackPrices) {

@@ -72,8 +72,9 @@ TEST(HostileText, DataFilesAreRefusedWithABoundedMessage) {
 }
 
 TEST(HostileText, OutOfRangeNumbersNameTheProblem) {
-  EXPECT_EQ(ParseGameData(R"({"gm": 1e400})", "game.json").error,
-            "game.json: not valid JSON: number overflow parsing '1e400' (a number beyond the range of a double)");
+  EXPECT_EQ(
+      ParseGameData(R"({"gm": 1e400})", "game.json").error,
+      "game.json: not valid JSON: number overflow parsing '1e400' (a number beyond the range of a double)");
   EXPECT_EQ(ParseLevelData(std::string(65, '[') + std::string(65, ']'), "l.json").error,
             "l.json: not valid JSON: nested 65 levels deep, more than the 64 allowed");
   EXPECT_FALSE(ParseLevelData(std::string(64, '[') + std::string(64, ']'), "l.json").error.find("nested") !=

@@ -50,8 +50,10 @@ TEST(OfflineEarnings, TuningValuesAndHugeIncomes) {
   EXPECT_EQ(none.earned, 0);
   EXPECT_FALSE(none.reason.empty());
   // An income near the top of the range saturates instead of wrapping.
-  EXPECT_EQ(ComputeOfflineEarnings(kNow - 36'000, kNow, std::numeric_limits<std::int64_t>::max() / 2, 0.5, 4, false).earned,
-            std::numeric_limits<std::int64_t>::max());
+  EXPECT_EQ(
+      ComputeOfflineEarnings(kNow - 36'000, kNow, std::numeric_limits<std::int64_t>::max() / 2, 0.5, 4, false)
+          .earned,
+      std::numeric_limits<std::int64_t>::max());
 }
 
 }  // namespace

@@ -4,9 +4,9 @@
 
 #include "platform/physics/collider.h"
 #include "platform/render/presentation.h"
+#include "platform/render/trail_renderer.h"
 #include "platform/services/feedback.h"
 #include "platform/services/services.h"
-#include "platform/render/trail_renderer.h"
 #include "traffic/car_model.h"
 #include "tuning/remote_tuning.h"
 #include "ui/options.h"
@@ -318,8 +318,8 @@ class PurchaseSounds : public EconomyScene {
     Build();
     EndTutorial();
     gm().sounds.clear();
-    for (const char* clip : {"tap", "coin", "purchase", "merge", "size up", "boost start", "boost end", "refused",
-                             "pop up"})
+    for (const char* clip :
+         {"tap", "coin", "purchase", "merge", "size up", "boost start", "boost end", "refused", "pop up"})
       gm().sounds.push_back({clip, 1});
     auto scripted = std::make_unique<ScriptedAudio>();
     audio = scripted.get();

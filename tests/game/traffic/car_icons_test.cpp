@@ -16,7 +16,8 @@ namespace lt {
 namespace {
 
 bool Shows(const VectorSprite& icon, Color c) {
-  return std::any_of(icon.shapes.begin(), icon.shapes.end(), [&](const SpriteShape& s) { return s.color == c; });
+  return std::any_of(icon.shapes.begin(), icon.shapes.end(),
+                     [&](const SpriteShape& s) { return s.color == c; });
 }
 
 TEST(CarIcons, EveryKindShowsItsOwnColoursAndMarksInsideItsBox) {

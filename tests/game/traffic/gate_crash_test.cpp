@@ -5,9 +5,9 @@
 
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
+#include "tests/support/must.h"
 #include "tests/support/traffic_fixture.h"
 #include "traffic/traffic_layers.h"
-#include "tests/support/must.h"
 
 #include <algorithm>
 #include <cmath>
@@ -91,7 +91,8 @@ TEST_F(Volumes, TheFirstCarToLeaveClosesTheGateEvenWithAnotherInside) {
   EXPECT_NEAR(Lift(gate), 0.0f, 1e-3f);
   Frames(90);
   EXPECT_NEAR(Lift(gate), gate->openAngle, 2.0f);
-  EXPECT_NEAR(gate->model->transform().forward().x, std::cos(gate->openAngle * kDeg2Rad), 0.05f);  // still across the lane
+  EXPECT_NEAR(gate->model->transform().forward().x, std::cos(gate->openAngle * kDeg2Rad),
+              0.05f);  // still across the lane
   gate->OnTriggerExit(ca);
   Frames(90);
   EXPECT_NEAR(Lift(gate), 0.0f, 2.0f);

@@ -8,8 +8,8 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/ui_system.h"
-#include "ui/boost_interface.h"
 #include "tests/support/must.h"
+#include "ui/boost_interface.h"
 
 #include <gmock/gmock.h>
 
@@ -171,9 +171,11 @@ TEST_F(BoostInterface, MissingSlotsAreReportedAndGetNoWidgets) {
   GameObject* other = engine.scene().CreateObject("Other Canvas");
   other->AddComponent<Canvas>();
   CreateBoostInterface(*other, lean, ui());
-  EXPECT_TRUE(cap.Contains("The ad manager has 4 boost slots instead of 6: the missing slots get no button or pop-up",
-                           LogLevel::Error));
-  EXPECT_TRUE(cap.Contains("Boost slot 2 has no name: its objects are named after \"Slot2\"", LogLevel::Error));
+  EXPECT_TRUE(
+      cap.Contains("The ad manager has 4 boost slots instead of 6: the missing slots get no button or pop-up",
+                   LogLevel::Error));
+  EXPECT_TRUE(
+      cap.Contains("Boost slot 2 has no name: its objects are named after \"Slot2\"", LogLevel::Error));
   EXPECT_TRUE(Exists(lean.adDetails[3].buttonObject));
   EXPECT_EQ(lean.adDetails[2].popUpPanel->name, "PopUpSlot2");
 }
@@ -183,7 +185,9 @@ TEST_F(BoostInterface, TheShownBoostButtonsStandTogetherFromTheTopOfTheColumn) {
   Slot(kSpeedSlot).buttonObject->SetActive(true);
   Slot(kNewCarSlot).buttonObject->SetActive(true);
   Frames(1);
-  auto at = [&](int slot) { return Must(Slot(slot).buttonObject->GetComponent<RectTransform>()).anchoredPosition; };
+  auto at = [&](int slot) {
+    return Must(Slot(slot).buttonObject->GetComponent<RectTransform>()).anchoredPosition;
+  };
   EXPECT_EQ(at(kSpeedSlot), BoostColumnPosition(0));
   EXPECT_EQ(at(kNewCarSlot), BoostColumnPosition(1));
   // An earlier slot offered later goes above them, in slot order.

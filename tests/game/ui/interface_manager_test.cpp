@@ -1,12 +1,12 @@
 // The HUD figures, the income per minute and the money display's count and save.
 #include "tests/support/core_fixture.h"
 
+#include "core/destroy_object.h"
 #include "platform/render/camera.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
-#include "core/destroy_object.h"
-#include "ui/floating_text.h"
 #include "tests/support/must.h"
+#include "ui/floating_text.h"
 
 namespace lt {
 namespace {
@@ -54,8 +54,8 @@ TEST(CreationInterval, ShowsTheRealWaitAndKeepsShortOnesReadable) {
     const char* text;
   };
   const Case cases[] = {
-      {60, 1, 6, "10"}, {60, 1, 7, "8.6"}, {12, 2, 5, "1.2"}, {12, 2, 42, "0.14"}, {12, 2, 6000, "0.001"},
-      {12, 2, 1, "6.0"}, {40, 2, 1, "20"},
+      {60, 1, 6, "10"},       {60, 1, 7, "8.6"}, {12, 2, 5, "1.2"}, {12, 2, 42, "0.14"},
+      {12, 2, 6000, "0.001"}, {12, 2, 1, "6.0"}, {40, 2, 1, "20"},
   };
   for (const Case& c : cases) EXPECT_EQ(CreationIntervalText(c.base, c.speedUp, c.owned), c.text) << c.owned;
 }
