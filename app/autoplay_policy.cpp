@@ -87,7 +87,7 @@ AutoplayPolicyResult ParseAutoplayPolicy(std::string_view text, std::string_view
       p.decisionSeconds = Number(check, root["decisionSeconds"], "decisionSeconds", 0, false, 60);
     if (root.contains("adCooldownSeconds"))
       p.adCooldownSeconds = Number(check, root["adCooldownSeconds"], "adCooldownSeconds", 0, true, 86400);
-    result.policy = std::move(p);
+    result.value = std::move(p);
   } catch (const datafile::Refusal& refusal) {
     result.error = refusal.what();
   } catch (const std::exception& e) {
@@ -97,10 +97,7 @@ AutoplayPolicyResult ParseAutoplayPolicy(std::string_view text, std::string_view
 }
 
 AutoplayPolicyResult LoadAutoplayPolicy(const std::filesystem::path& file) {
-  AutoplayPolicyResult result;
-  const std::optional<std::string> text = datafile::ReadText(file, result.error);
-  if (!text) return result;
-  return ParseAutoplayPolicy(*text, file.string());
+  return datafile::LoadFile(file, &ParseAutoplayPolicy);
 }
 
 }  // namespace lt::app

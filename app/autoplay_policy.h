@@ -2,6 +2,8 @@
 // from a JSON policy file and checked before the run.
 #pragma once
 
+#include "platform/read_result.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -38,11 +40,7 @@ struct AutoplayPolicy {
   static const std::vector<std::string>& PurchaseButtonNames();
 };
 
-struct AutoplayPolicyResult {
-  std::optional<AutoplayPolicy> policy;
-  std::string error;  // "<file>: <field>: <reason>" when refused
-  [[nodiscard]] bool ok() const { return policy.has_value(); }
-};
+using AutoplayPolicyResult = ReadResult<AutoplayPolicy>;
 
 // Parses policy JSON; every field is optional and takes its default above when left out. `file`
 // only names the source in messages.

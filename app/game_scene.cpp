@@ -33,19 +33,15 @@
 
 namespace lt {
 
-std::optional<GameAssets> LoadGameAssets(const std::filesystem::path& assetsDir, std::string& error) {
+ReadResult<GameAssets> LoadGameAssets(const std::filesystem::path& assetsDir) {
   GameAssets assets;
   GameDataResult data = LoadGameData(assetsDir / "game.json");
-  if (!data.ok()) {
-    error = data.error;
-    return std::nullopt;
-  }
-  assets.data = std::move(*data.data);
-  if (!LoadLevels(DefaultLevelFiles(assetsDir), assets.levels)) {
-    error = "the level files in " + (assetsDir / "levels").string() + " were refused (see the log)";
-    return std::nullopt;
-  }
-  return assets;
+  if (!data.ok()) return ReadResult<GameAssets>::Refused(std::move(data.error));
+  assets.data = std::move(*data.value);
+  if (!LoadLevels(DefaultLevelFiles(assetsDir), assets.levels))
+    return ReadResult<GameAssets>::Refused("the level files in " + (assetsDir / "levels").string() +
+                                           " were refused (see the log)");
+  return {std::move(assets), {}};
 }
 
 void BuildGameScene(Engine& engine, const GameAssets& assets, const GameSceneOptions& options) {

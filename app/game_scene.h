@@ -20,10 +20,9 @@ struct GameAssets {
   std::vector<LevelData> levels;
 };
 
-// Reads assets/game.json and assets/levels/*.json. On a bad file returns nothing and sets `error`
-// to "<file>: <field>: <reason>" (also logged): the game must not start then.
-[[nodiscard]] std::optional<GameAssets> LoadGameAssets(const std::filesystem::path& assetsDir,
-                                                       std::string& error);
+// Reads assets/game.json and assets/levels/*.json. A bad file is refused with
+// "<file>: <field>: <reason>" (also logged): the game must not start then.
+[[nodiscard]] ReadResult<GameAssets> LoadGameAssets(const std::filesystem::path& assetsDir);
 
 struct GameSceneOptions {
   bool tutorialOn = true;  // false: the tutorial counts as done from the first launch

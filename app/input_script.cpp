@@ -187,7 +187,7 @@ InputScriptResult ParseInputScript(std::string_view text, int screenWidth, int s
       return result;
     }
   }
-  result.script = std::move(script);
+  result.value = std::move(script);
   return result;
 }
 

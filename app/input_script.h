@@ -2,6 +2,8 @@
 // checked before the run and then fed into the engine's input at their game times.
 #pragma once
 
+#include "platform/read_result.h"
+
 #include "platform/input/input.h"
 #include "platform/math_types.h"
 
@@ -35,11 +37,7 @@ struct InputScript {
 };
 
 // The script, or why it was refused: "line <n>: <reason>" for the first bad line.
-struct InputScriptResult {
-  std::optional<InputScript> script;
-  std::string error;
-  [[nodiscard]] bool ok() const { return script.has_value(); }
-};
+using InputScriptResult = ReadResult<InputScript>;
 
 // Parses script text. Lines: "<seconds> click <name>", "<seconds> tap <x> <y>",
 // "<seconds> drag <x1> <y1> <x2> <y2> <frames>", "<seconds> key <key>", "<seconds> hold <key>

@@ -96,7 +96,7 @@ int RunPacingReport(const std::string& csvPath, const std::string& svgPath) {
     return kExitBadInput;
   }
   std::ofstream out(svgPath, std::ios::trunc);
-  out << lt::app::PacingSvg(*csv.series, "Pacing: money and income per minute over game time");
+  out << lt::app::PacingSvg(*csv.value, "Pacing: money and income per minute over game time");
   out.flush();
   if (!out) {
     std::fprintf(stderr, "lanetown: cannot write the picture %s\n", svgPath.c_str());
@@ -334,7 +334,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "lanetown: %s\n", script.error.c_str());
       return kExitBadInput;
     }
-    player.emplace(std::move(*script.script));
+    player.emplace(std::move(*script.value));
   }
 
   std::optional<lt::app::AutoPlayer> autoPlayer;
@@ -350,7 +350,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "lanetown: %s\n", loaded.error.c_str());
         return kExitBadInput;
       }
-      policy = std::move(*loaded.policy);
+      policy = std::move(*loaded.value);
     } else {
       LT_LOG_INFO("No {}: the auto-player plays by its built-in policy", file.string());
     }
@@ -372,19 +372,17 @@ int main(int argc, char** argv) {
     engine.RegisterScene(kDemoScene, lt::app::BuildDemoScene);
     engine.LoadScene(kDemoScene);
   } else {
-    std::string error;
-    std::optional<lt::GameAssets> gameAssets = lt::LoadGameAssets(assets, error);
-    if (!gameAssets) {
-      std::fprintf(stderr, "lanetown: cannot start: %s\n", error.c_str());
+    lt::ReadResult<lt::GameAssets> gameAssets = lt::LoadGameAssets(assets);
+    if (!gameAssets.ok()) {
+      std::fprintf(stderr, "lanetown: cannot start: %s\n", gameAssets.error.c_str());
       return kExitBadInput;
     }
-    for (const lt::SoundData& s : gameAssets->data.sounds) soundClips.push_back(s.clip);
+    for (const lt::SoundData& s : gameAssets.value->data.sounds) soundClips.push_back(s.clip);
     lt::GameSceneOptions sceneOptions;
     sceneOptions.tutorialOn = !noTutorial;
     sceneOptions.awaySeconds = awaySeconds;
-    engine.RegisterScene(kGameScene, [assetsCopy = std::move(*gameAssets), sceneOptions](lt::Engine& e) {
-      lt::BuildGameScene(e, assetsCopy, sceneOptions);
-    });
+    engine.RegisterScene(kGameScene, [assetsCopy = std::move(*gameAssets.value), sceneOptions](
+                                         lt::Engine& e) { lt::BuildGameScene(e, assetsCopy, sceneOptions); });
     engine.LoadScene(kGameScene);
   }
   if (player) player->Attach(engine);

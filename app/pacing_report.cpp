@@ -119,15 +119,12 @@ PacingSeriesResult ParsePacingCsv(std::string_view text, std::string_view file) 
   }
   if (width == 0) return fail(std::max(lineNumber, 1), "empty file: expected a header line");
   if (s.minute.empty()) return fail(lineNumber, "no rows after the header");
-  result.series = std::move(s);
+  result.value = std::move(s);
   return result;
 }
 
 PacingSeriesResult LoadPacingCsv(const std::filesystem::path& file) {
-  PacingSeriesResult result;
-  const std::optional<std::string> text = datafile::ReadText(file, result.error);
-  if (!text) return result;
-  return ParsePacingCsv(*text, file.string());
+  return datafile::LoadFile(file, &ParsePacingCsv);
 }
 
 std::vector<double> NiceTicks(double low, double high, int count) {

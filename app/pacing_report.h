@@ -2,6 +2,8 @@
 // time as an SVG, with the size-ups marked.
 #pragma once
 
+#include "platform/read_result.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -18,11 +20,7 @@ struct PacingSeries {
   std::vector<double> sizeUps;          // size-ups bought during the minute
 };
 
-struct PacingSeriesResult {
-  std::optional<PacingSeries> series;
-  std::string error;  // "<file>: line <n>: <reason>" when refused
-  [[nodiscard]] bool ok() const { return series.has_value(); }
-};
+using PacingSeriesResult = ReadResult<PacingSeries>;
 
 // Parses timeline CSV text: a header naming at least minute, money, income_per_minute and
 // bought_sizeup (other columns are ignored), then at least one row of numbers with as many fields

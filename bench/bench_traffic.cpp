@@ -41,7 +41,7 @@ class TrafficWorld {
     Random::Seed(42);
     const GameDataResult data = LoadGameData(LANETOWN_SOURCE_DIR "/assets/game.json");
     if (!data.ok()) throw std::runtime_error(data.error);
-    GameData d = *data.data;
+    GameData d = *data.value;
     for (CarKindData& kind : d.cars) kind.startCount = 0;
     CreateCoreManagers(engine.scene(), d);
     GM& gm = *GM::Instance();

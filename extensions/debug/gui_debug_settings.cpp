@@ -110,7 +110,7 @@ GUIDebugSettingsResult ParseGUIDebugSettings(std::string_view text, std::string_
     return result;
   }
   try {
-    result.settings = ReadSettings(*root);
+    result.value = ReadSettings(*root);
   } catch (const Refusal& refusal) {
     result.error = fmt::format("{}: {}", fileLabel, refusal.what());
   } catch (const std::exception& e) {

@@ -1,6 +1,8 @@
 // The value debugger's look: item size and label style, read from the "GUIDebugSettings" asset.
 #pragma once
 
+#include "platform/read_result.h"
+
 #include "platform/debug_gui.h"
 
 #include <filesystem>
@@ -27,11 +29,7 @@ struct GUIDebugSettings {
 
 // The settings, or why the file was refused: "<file>: <field>: <reason>", e.g.
 // ".../GUIDebugSettings.json: guiStyle.padding.left: expected an integer, got "4"".
-struct GUIDebugSettingsResult {
-  std::optional<GUIDebugSettings> settings;
-  std::string error;
-  [[nodiscard]] bool ok() const { return settings.has_value(); }
-};
+using GUIDebugSettingsResult = ReadResult<GUIDebugSettings>;
 
 // Where the asset of that name lives: <source>/assets/<name>.json.
 [[nodiscard]] std::filesystem::path AssetPath(std::string_view assetName);

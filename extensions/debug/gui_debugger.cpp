@@ -9,7 +9,7 @@ namespace lt::ext {
 
 void GUIDebugger::Awake() {
   GUIDebugSettingsResult loaded = LoadGUIDebugSettings(AssetPath(kGUIDebugSettingsAsset));
-  if (loaded.ok()) guiDebugSettings = *loaded.settings;  // the loader has logged a refusal
+  if (loaded.ok()) guiDebugSettings = *loaded.value;  // the loader has logged a refusal
   guiLayoutOptions = {guiDebugSettings.guiItemHeight, guiDebugSettings.guiItemWidth};
 }
 

@@ -70,15 +70,12 @@ const nlohmann::json& RecordChecker::Array(const nlohmann::json& value, std::str
   return value;
 }
 
-std::optional<std::string> ReadText(const std::filesystem::path& file, std::string& error) {
+ReadResult<std::string> ReadText(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = fmt::format("{}: cannot be opened", file.string());
-    return std::nullopt;
-  }
+  if (!in) return ReadResult<std::string>::Refused(fmt::format("{}: cannot be opened", file.string()));
   std::stringstream text;
   text << in.rdbuf();
-  return text.str();
+  return {text.str(), {}};
 }
 
 }  // namespace lt::datafile

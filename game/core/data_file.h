@@ -1,6 +1,8 @@
 // Shared pieces of the validating readers of the game's JSON data files (game data, levels).
 #pragma once
 
+#include "platform/read_result.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
@@ -50,7 +52,17 @@ class RecordChecker {
 [[nodiscard]] std::string Field(std::string_view parent, std::string_view key);
 // "parent[index]".
 [[nodiscard]] std::string Element(std::string_view parent, std::size_t index);
-// The whole file, or nothing with `error` = "<file>: cannot be opened".
-[[nodiscard]] std::optional<std::string> ReadText(const std::filesystem::path& file, std::string& error);
+// The whole file, or the refusal "<file>: cannot be opened".
+[[nodiscard]] ReadResult<std::string> ReadText(const std::filesystem::path& file);
+
+// Reads `file` and hands its text to `parse` (which names the file in its messages).
+template <class T>
+[[nodiscard]] ReadResult<T> LoadFile(const std::filesystem::path& file,
+                                     ReadResult<T> (*parse)(std::string_view text,
+                                                            std::string_view fileLabel)) {
+  ReadResult<std::string> text = ReadText(file);
+  if (!text.ok()) return ReadResult<T>::Refused(std::move(text.error));
+  return parse(*text.value, file.string());
+}
 
 }  // namespace lt::datafile

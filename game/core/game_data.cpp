@@ -296,7 +296,7 @@ GameDataResult ParseGameData(std::string_view text, std::string_view fileLabel) 
     data.merge = ReadMerge(c, doc["merge"], keys);
     data.sounds = ReadSounds(c, doc["sounds"]);
     data.boostSlots = ReadBoostSlots(c, doc["boostSlots"], keys);
-    result.data = std::move(data);
+    result.value = std::move(data);
   } catch (const Refusal& refusal) {
     result.error = refusal.what();
   } catch (const std::exception& e) {
@@ -306,9 +306,7 @@ GameDataResult ParseGameData(std::string_view text, std::string_view fileLabel) 
 }
 
 GameDataResult LoadGameData(const std::filesystem::path& file) {
-  GameDataResult result;
-  if (const std::optional<std::string> text = datafile::ReadText(file, result.error))
-    result = ParseGameData(*text, file.string());
+  GameDataResult result = datafile::LoadFile(file, &ParseGameData);
   if (!result.ok()) LT_LOG_ERROR("{}", result.error);
   return result;
 }

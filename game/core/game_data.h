@@ -2,6 +2,8 @@
 // slots and the game manager's tuning; loaded and checked field by field (docs/game-data.md).
 #pragma once
 
+#include "platform/read_result.h"
+
 #include "platform/math_types.h"
 
 #include <filesystem>
@@ -93,11 +95,7 @@ struct GameData {
 
 // The data, or why the file was refused: "<file>: <field>: <reason>", e.g.
 // "assets/game.json: cars[3].carValue: expected a positive integer, got -2".
-struct GameDataResult {
-  std::optional<GameData> data;
-  std::string error;
-  [[nodiscard]] bool ok() const { return data.has_value(); }
-};
+using GameDataResult = ReadResult<GameData>;
 
 // Reads and checks `file`; a refused file is also logged as an error.
 [[nodiscard]] GameDataResult LoadGameData(const std::filesystem::path& file);

@@ -360,7 +360,7 @@ LevelDataResult ParseLevelData(std::string_view text, std::string_view fileLabel
     if (doc.contains("crashVolumes"))
       level.crashVolumes = ReadCrashVolumes(c, doc["crashVolumes"], ids.crashVolumes);
     level.sections = ReadSections(c, doc["sections"], ids, level);
-    result.data = std::move(level);
+    result.value = std::move(level);
   } catch (const Refusal& refusal) {
     result.error = refusal.what();
   } catch (const std::exception& e) {
@@ -370,9 +370,7 @@ LevelDataResult ParseLevelData(std::string_view text, std::string_view fileLabel
 }
 
 LevelDataResult LoadLevelData(const std::filesystem::path& file) {
-  LevelDataResult result;
-  if (const std::optional<std::string> text = datafile::ReadText(file, result.error))
-    result = ParseLevelData(*text, file.string());
+  LevelDataResult result = datafile::LoadFile(file, &ParseLevelData);
   if (!result.ok()) LT_LOG_ERROR("{}", result.error);
   return result;
 }

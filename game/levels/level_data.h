@@ -2,6 +2,8 @@
 // checked field by field; the format is described in docs/levels.md.
 #pragma once
 
+#include "platform/read_result.h"
+
 #include "platform/math_types.h"
 #include "platform/tween/path.h"
 
@@ -85,11 +87,7 @@ struct LevelData {
 
 // The level, or why the file was refused: "<file>: <field>: <reason>", e.g.
 // "assets/levels/level1.json: roads[2].waypoints: needs at least 2 points, got 1".
-struct LevelDataResult {
-  std::optional<LevelData> data;
-  std::string error;
-  [[nodiscard]] bool ok() const { return data.has_value(); }
-};
+using LevelDataResult = ReadResult<LevelData>;
 
 // Reads and checks `file`; a refused file is also logged as an error.
 [[nodiscard]] LevelDataResult LoadLevelData(const std::filesystem::path& file);

@@ -171,7 +171,7 @@ bool LoadLevels(const std::vector<std::filesystem::path>& files, std::vector<Lev
   for (const std::filesystem::path& file : files) {
     LevelDataResult result = LoadLevelData(file);  // a refused file is logged by the loader
     if (!result.ok()) return false;
-    loaded.push_back(std::move(*result.data));
+    loaded.push_back(std::move(*result.value));
   }
   out = std::move(loaded);
   return true;

@@ -14,7 +14,7 @@ TEST(AutoplayPolicyFile, ReadsEveryFieldAndLeavesOutTheRestAtDefaults) {
       "pressBoosts": true, "closeRating": false, "decisionSeconds": 0.25, "adCooldownSeconds": 180})",
                           "p.json");
   ASSERT_TRUE(r.ok()) << r.error;
-  const AutoplayPolicy& p = *r.policy;
+  const AutoplayPolicy& p = *r.value;
   EXPECT_EQ(p.tapsPerSecond, 0);
   EXPECT_EQ(p.purchaseOrder, (std::vector<std::string>{"SizeUp", "Merge"}));
   EXPECT_EQ(p.merge, AutoplayPolicy::MergeWhen::Wait);
@@ -29,14 +29,14 @@ TEST(AutoplayPolicyFile, ReadsEveryFieldAndLeavesOutTheRestAtDefaults) {
 
   const AutoplayPolicyResult empty = ParseAutoplayPolicy("{}", "p.json");
   ASSERT_TRUE(empty.ok()) << empty.error;
-  EXPECT_EQ(*empty.policy, AutoplayPolicy{});
+  EXPECT_EQ(*empty.value, AutoplayPolicy{});
 }
 
 TEST(AutoplayPolicyFile, TheShippedDefaultIsTheBuiltInPolicy) {
   const AutoplayPolicyResult r =
       LoadAutoplayPolicy(std::string(LANETOWN_SOURCE_DIR) + "/assets/autoplay-policy.json");
   ASSERT_TRUE(r.ok()) << r.error;
-  EXPECT_EQ(*r.policy, AutoplayPolicy{}) << "docs/autoplay.md documents one default: keep both in step";
+  EXPECT_EQ(*r.value, AutoplayPolicy{}) << "docs/autoplay.md documents one default: keep both in step";
 }
 
 TEST(AutoplayPolicyFile, RefusesBadValuesNamingFileFieldAndReason) {

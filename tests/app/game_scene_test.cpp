@@ -27,9 +27,8 @@ class ReadOnlyStore final : public KeyValueStore {
 };
 
 TEST(GameScene, AReadOnlySaveShowsThatProgressIsNotSaved) {
-  std::string error;
-  const std::optional<GameAssets> assets = LoadGameAssets(LANETOWN_SOURCE_DIR "/assets", error);
-  ASSERT_TRUE(assets) << error;
+  const ReadResult<GameAssets> assets = LoadGameAssets(LANETOWN_SOURCE_DIR "/assets");
+  ASSERT_TRUE(assets.ok()) << assets.error;
   for (const bool readOnly : {false, true}) {
     SCOPED_TRACE(readOnly);
     Engine engine;
@@ -39,7 +38,7 @@ TEST(GameScene, AReadOnlySaveShowsThatProgressIsNotSaved) {
       store->values.SetInt("TutorialProgression", 100);
       engine.SetStore(store);
     }
-    BuildGameScene(engine, *assets, {});
+    BuildGameScene(engine, *assets.value, {});
     ManualClock clock;
     engine.RunFrames(clock, 2);
     GameObject* notice = engine.scene().Find("Unsaved Notice");

@@ -26,7 +26,7 @@ TEST(InputScriptParser, ReadsEveryActionAndSkipsCommentsAndBlankLines) {
       "  2   key r  \n"
       "2 hold S 30\n");
   ASSERT_TRUE(r.ok()) << r.error;
-  const std::vector<ScriptAction>& a = r.script->actions;
+  const std::vector<ScriptAction>& a = r.value->actions;
   ASSERT_EQ(a.size(), 5u);
   EXPECT_EQ(a[0].kind, ScriptAction::Kind::Click);
   EXPECT_EQ(a[0].button, "AddCar");
@@ -107,7 +107,7 @@ class ScriptPlayback : public ::testing::Test {
   void Run(const char* text, int frames) {
     InputScriptResult r = ParseInputScript(text);
     ASSERT_TRUE(r.ok()) << r.error;
-    player.emplace(std::move(*r.script));
+    player.emplace(std::move(*r.value));
     player->Attach(engine);
     engine.RunFrames(clock, frames);
   }

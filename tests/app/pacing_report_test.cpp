@@ -12,10 +12,10 @@ TEST(PacingCsv, ReadsTheNeededColumnsWhereverTheyStand) {
   const PacingSeriesResult r = ParsePacingCsv(
       "owned_Hatchback,bought_sizeup,income_per_minute,money,minute\n5,0,20,3,1\n6,1,40,10,2\n\n", "t.csv");
   ASSERT_TRUE(r.ok()) << r.error;
-  EXPECT_EQ(r.series->minute, (std::vector<double>{1, 2}));
-  EXPECT_EQ(r.series->money, (std::vector<double>{3, 10}));
-  EXPECT_EQ(r.series->incomePerMinute, (std::vector<double>{20, 40}));
-  EXPECT_EQ(r.series->sizeUps, (std::vector<double>{0, 1}));
+  EXPECT_EQ(r.value->minute, (std::vector<double>{1, 2}));
+  EXPECT_EQ(r.value->money, (std::vector<double>{3, 10}));
+  EXPECT_EQ(r.value->incomePerMinute, (std::vector<double>{20, 40}));
+  EXPECT_EQ(r.value->sizeUps, (std::vector<double>{0, 1}));
 }
 
 TEST(PacingCsv, RefusesABadFileWithItsNameAndLine) {

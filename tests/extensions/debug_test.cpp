@@ -239,18 +239,18 @@ TEST_F(DebugOverlayTest, FrameCounterSmoothsFromZeroAndColoursByRate) {
 TEST(GUIDebugSettingsTest, ShippedAssetLoads) {
   const GUIDebugSettingsResult loaded = LoadGUIDebugSettings(AssetPath(kGUIDebugSettingsAsset));
   ASSERT_TRUE(loaded.ok()) << loaded.error;
-  EXPECT_FLOAT_EQ(loaded.settings->guiItemHeight, 72);
-  EXPECT_FLOAT_EQ(loaded.settings->guiItemWidth, 144);
-  EXPECT_EQ(loaded.settings->guiStyle.fontSize, 24);
+  EXPECT_FLOAT_EQ(loaded.value->guiItemHeight, 72);
+  EXPECT_FLOAT_EQ(loaded.value->guiItemWidth, 144);
+  EXPECT_EQ(loaded.value->guiStyle.fontSize, 24);
 }
 
 TEST(GUIDebugSettingsTest, MissingFieldsKeepDefaults) {
   const GUIDebugSettingsResult parsed =
       ParseGUIDebugSettings(R"({"guiStyle": {"margin": {"top": 3}}})", "s.json");
   ASSERT_TRUE(parsed.ok()) << parsed.error;
-  EXPECT_FLOAT_EQ(parsed.settings->guiItemWidth, 144);
-  EXPECT_EQ(parsed.settings->guiStyle.fontSize, 24);
-  EXPECT_EQ(parsed.settings->guiStyle.margin, (DebugGuiOffsets{0, 0, 3, 0}));
+  EXPECT_FLOAT_EQ(parsed.value->guiItemWidth, 144);
+  EXPECT_EQ(parsed.value->guiStyle.fontSize, 24);
+  EXPECT_EQ(parsed.value->guiStyle.margin, (DebugGuiOffsets{0, 0, 3, 0}));
 }
 
 TEST(GUIDebugSettingsTest, BadFilesNameTheFileTheFieldAndTheReason) {

@@ -28,7 +28,7 @@ json Shipped() {
 TEST(GameData, ShippedFileLoads) {
   GameDataResult result = LoadGameData(kShippedFile);
   ASSERT_TRUE(result.ok()) << result.error;
-  const GameData& d = *result.data;
+  const GameData& d = *result.value;
   EXPECT_EQ(d.cars.size(), 17u);
   EXPECT_EQ(d.upgrades[0].name, "Car Amount");
   EXPECT_EQ(d.upgrades[2].name, "Income");
@@ -40,7 +40,7 @@ TEST(GameData, ShippedFileLoads) {
 TEST(GameData, ShippedEconomyOpensWithinTenSeconds) {
   // At the start one gate stands on one lane of several, so the first pass may take longer than ten
   // seconds: the starting money alone buys the first car.
-  GameData d = *LoadGameData(kShippedFile).data;
+  GameData d = *LoadGameData(kShippedFile).value;
   ScopedTuning none{RemoteTuning()};
   GM::UpgradeClass addCar{d.upgrades[0].name,      0, d.upgrades[0].baseValue, d.upgrades[0].increment,
                           d.upgrades[0].expoRatio, {}};
@@ -164,7 +164,7 @@ TEST(GameData, UnreadableFilesAreRefusedAndLogged) {
 
 TEST(GameData, AppliedToTheManagers) {
   Engine engine;
-  GameData d = *LoadGameData(kShippedFile).data;
+  GameData d = *LoadGameData(kShippedFile).value;
   CoreManagers m = CreateCoreManagers(engine.scene(), d);
   EXPECT_EQ(m.gm->cars.size(), 17u);
   EXPECT_EQ(m.gm->cars[0].carLevel, d.cars[0].startCount);

@@ -27,7 +27,7 @@ const char* kLevel1 = LANETOWN_SOURCE_DIR "/assets/levels/level1.json";
 TEST(LevelFile, TheFirstLevelLoadsWithCrossingsPhasesLanesAndGates) {
   const LevelDataResult result = LoadLevelData(kLevel1);
   ASSERT_TRUE(result.ok()) << result.error;
-  const LevelData& level = *result.data;
+  const LevelData& level = *result.value;
   EXPECT_GE(level.roads.size(), 5u);
   EXPECT_GE(level.gates.size(), 3u);
   std::set<int> phases;
@@ -66,7 +66,7 @@ TEST(LevelFile, TheFirstGateStandsWhereMostNewCarsPass) {
   const LevelDataResult result = LoadLevelData(kLevel1);
   ASSERT_TRUE(result.ok()) << result.error;
   Engine engine;
-  const BuiltLevel built = BuildLevel(engine.scene(), *result.data, 0);
+  const BuiltLevel built = BuildLevel(engine.scene(), *result.value, 0);
   ASSERT_FALSE(built.gates.empty());
   const Vec3 gate = built.gates.front()->transform().position();
   int passing = 0;
@@ -94,7 +94,7 @@ TEST(LevelFile, OnlyTheShownSectionIsActive) {
   const LevelDataResult result = ParseLevelData(doc.dump(), "two.json");
   ASSERT_TRUE(result.ok()) << result.error;
   Engine engine;
-  const BuiltLevel built = BuildLevel(engine.scene(), *result.data, 0);
+  const BuiltLevel built = BuildLevel(engine.scene(), *result.value, 0);
   EXPECT_TRUE(built.roads[0]->gameObject().activeInHierarchy());
   EXPECT_FALSE(built.roads[1]->gameObject().activeInHierarchy());
   EXPECT_TRUE(built.roads[1]->hasPath());  // ready before it is shown

@@ -17,7 +17,7 @@ class LevelTraffic : public TrafficScene {};
 TEST_F(LevelTraffic, TheFirstLevelKeepsFlowing) {
   const LevelDataResult level = LoadLevelData(LANETOWN_SOURCE_DIR "/assets/levels/level1.json");
   ASSERT_TRUE(level.ok()) << level.error;
-  const BuiltLevel built = BuildLevel(engine.scene(), *level.data, 0);
+  const BuiltLevel built = BuildLevel(engine.scene(), *level.value, 0);
   gm().cars[0].carLevel = 12;
   gm().cars[3].carLevel = 6;
   gm().baseSecondCreationSpeedUp = 1;
@@ -42,9 +42,9 @@ TEST_F(LevelTraffic, TheFirstLevelKeepsFlowing) {
     for (const Ref<TrafficLight>& l : built.lights)
       if (l->lights[0]->activeSelf()) greenPhases.insert(l->trafficIndex);
   }
-  EXPECT_EQ(controller->paths.size(), level.data->roads.size());
+  EXPECT_EQ(controller->paths.size(), level.value->roads.size());
   EXPECT_EQ(greenPhases, (std::set<int>{0, 1}));
-  EXPECT_EQ(lanesDriven.size(), level.data->roads.size()) << "cars drove every lane";
+  EXPECT_EQ(lanesDriven.size(), level.value->roads.size()) << "cars drove every lane";
   // 18 owned cars at 60 s each: a car every 3.3 s, about 70 in 240 s, each trip under 15 s; the
   // random choice among free lane starts needs that long to have picked every lane.
   EXPECT_GE(left, 15);
