@@ -3,6 +3,7 @@
 #include "platform/physics/physics_world_impl.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace lt {
 namespace {
@@ -32,6 +33,22 @@ void PhysicsWorld::Impl::FindPairs() {
     const Hot& th = hot[t];
     const Id& tid = ids[t];
     if (!tid.collider || !th.trigger) continue;
+    // Whatever could change the pairs (a collider placed, moved, re-set or removed) marks the
+    // cells it left and entered, so unmarked cells mean the same pairs as last time.
+    // Its own move marks the cells it had, so the cells kept from the last search stay the ones to
+    // look at.
+    TriggerPairs& found = triggerPairs[t];
+    if (found.valid && globalMark <= found.searched && !cold[t].oversized &&
+        !(found.chunk >= 0 ? grid.MarkedAfterIn(found.chunk, found.cells, found.searched)
+                           : grid.MarkedAfter(found.cells, found.searched))) {
+      pairs.insert(pairs.end(), found.pairs.begin(), found.pairs.end());
+      continue;
+    }
+    found.valid = true;
+    found.searched = changeMark;
+    found.cells = cold[t].cells;
+    found.chunk = grid.ChunkOf(found.cells);
+    found.pairs.clear();
     const Collider& tc = *tid.collider;
     const GameObject* tObject = &tc.gameObject();
     const Rigidbody* tBody = cold[t].body.Get();
@@ -51,11 +68,15 @@ void PhysicsWorld::Impl::FindPairs() {
       const Collider& oc = *oid.collider;
       if (&oc.gameObject() == tObject) return true;
       if (!physics::ShapesOverlap(tShape, shapes[o])) return true;
-      pairs.push_back({tid.order, oid.order, t, o});
+      found.pairs.push_back({tid.order, oid.order, t, o});
       return true;
     });
+    std::sort(found.pairs.begin(), found.pairs.end());
+    pairs.insert(pairs.end(), found.pairs.begin(), found.pairs.end());
   }
-  std::sort(pairs.begin(), pairs.end());
+  // Triggers come in registration order and each one's pairs by the other's, so pairs is sorted.
+  assert(std::is_sorted(pairs.begin(), pairs.end()));
+  ++changeMark;
 }
 
 void PhysicsWorld::Impl::UpdateTriggers() {
