@@ -33,11 +33,15 @@ void PhysicsWorld::Impl::FindPairs() {
     const Hot& th = hot[t];
     const Id& tid = ids[t];
     if (!tid.collider || !th.trigger) continue;
-    // Whatever could change the pairs (a collider placed, moved, re-set or removed) marks the
-    // cells it left and entered, so unmarked cells mean the same pairs as last time.
-    // Its own move marks the cells it had, so the cells kept from the last search stay the ones to
-    // look at.
+    // Whatever could change the pairs (a collider placed, moved, re-set or removed, the trigger
+    // included) marks the cells it left and entered, so unmarked cells since the last search mean
+    // the same pairs as then.
     TriggerPairs& found = triggerPairs[t];
+    const Rigidbody* tBody = cold[t].body.Get();
+    if (!tBody && th.bounds.min.y > pairableTop) {  // nothing it could meet reaches this high
+      found.valid = false;
+      continue;
+    }
     if (found.valid && globalMark <= found.searched && !cold[t].oversized &&
         !(found.chunk >= 0 ? grid.MarkedAfterIn(found.chunk, found.cells, found.searched)
                            : grid.MarkedAfter(found.cells, found.searched))) {
@@ -51,8 +55,6 @@ void PhysicsWorld::Impl::FindPairs() {
     found.pairs.clear();
     const Collider& tc = *tid.collider;
     const GameObject* tObject = &tc.gameObject();
-    const Rigidbody* tBody = cold[t].body.Get();
-    if (!tBody && th.bounds.min.y > pairableTop) continue;  // nothing it could meet reaches this high
     const uint32_t allowed = ~ignore[th.layer];
     const physics::WorldShape& tShape = shapes[t];
     ForEachCandidate(th.bounds, NextStamp(), allowed, false, [&](uint32_t o) {
