@@ -39,7 +39,9 @@ constexpr float kHandReach = 0.16f;
 // Frames of the camera drag of the tutorial.
 constexpr int kDragFrames = 20;
 
-bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+bool StartsWith(std::string_view s, std::string_view prefix) {
+  return s.substr(0, prefix.size()) == prefix;
+}
 
 GameObject* Child(const GameObject& parent, const char* name) {
   Transform* t = parent.transform().Find(name);
@@ -66,7 +68,9 @@ const SeenButton* FindSeen(const ScreenView& screen, std::string_view name) {
   return nullptr;
 }
 
-bool Buyable(const SeenButton* b) { return b && b->shown && b->interactable && !b->adIcon; }
+bool Buyable(const SeenButton* b) {
+  return b && b->shown && b->interactable && !b->adIcon;
+}
 
 bool Contains(std::string_view text, std::string_view word) {
   std::string lower(text);
@@ -132,7 +136,8 @@ CanvasObjects WalkCanvases(Engine& engine) {
 
 ScreenView ReadScreen(Engine& engine) {
   ScreenView view;
-  view.screenSize = Vec2(static_cast<float>(engine.screen().width), static_cast<float>(engine.screen().height));
+  view.screenSize =
+      Vec2(static_cast<float>(engine.screen().width), static_cast<float>(engine.screen().height));
   const CanvasObjects seenObjects = WalkCanvases(engine);
   if (const GameObject* hud = seenObjects.hud)
     if (GameObject* money = Child(*hud, kMoneyTextName))
@@ -178,7 +183,8 @@ ScreenView ReadScreen(Engine& engine) {
     for (const GameObject* hand : seenObjects.hands) {
       if (hand->name != handName) continue;
       SeenHand seen;
-      if (const RectTransform* r = hand->GetComponent<RectTransform>()) seen.center = r->ScreenRect().center();
+      if (const RectTransform* r = hand->GetComponent<RectTransform>())
+        seen.center = r->ScreenRect().center();
       if (const GameObject* hint = Child(*hand, kHintName))
         if (const Text* t = hint->GetComponent<Text>()) seen.hint = t->text;
       view.hand = seen;
@@ -225,7 +231,8 @@ std::vector<ScriptAction> DecideActions(const ScreenView& screen, const Autoplay
   }
 
   const auto ordered = [&](std::string_view name) {
-    return std::find(policy.purchaseOrder.begin(), policy.purchaseOrder.end(), name) != policy.purchaseOrder.end();
+    return std::find(policy.purchaseOrder.begin(), policy.purchaseOrder.end(), name) !=
+           policy.purchaseOrder.end();
   };
   const SeenButton* merge = FindSeen(screen, kMerge);
   if (policy.merge == AutoplayPolicy::MergeWhen::AtOnce && ordered(kMerge) && Buyable(merge)) {
@@ -290,7 +297,8 @@ void AutoPlayer::Step(Engine& engine) {
     nextTap_ = now + 1.0 / policy_.tapsPerSecond;
     // A finger of its own would be needed beside a running drag; the tap waits for the next turn.
     const bool modal = screen.ratingOpen || !screen.popUpAccepts.empty();
-    if (!modal && running_.empty()) Play(engine, {Tap(Vec2(screen.screenSize.x * 0.5f, screen.screenSize.y * 0.58f))});
+    if (!modal && running_.empty())
+      Play(engine, {Tap(Vec2(screen.screenSize.x * 0.5f, screen.screenSize.y * 0.58f))});
   }
 }
 

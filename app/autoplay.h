@@ -29,8 +29,8 @@ struct SeenButton {
 
 // A tutorial pointer on the screen.
 struct SeenHand {
-  Vec2 center{0, 0};   // screen pixels, origin bottom-left
-  std::string hint;    // the words beside it ("Tap to speed up")
+  Vec2 center{0, 0};  // screen pixels, origin bottom-left
+  std::string hint;   // the words beside it ("Tap to speed up")
 };
 
 // Everything the auto-player decides from.
@@ -56,8 +56,8 @@ struct ScreenView {
 
 // The player's memory between two looks at the screen (game seconds).
 struct AutoplayMemory {
-  std::string savingFor;    // the button money is held back for, empty when none
-  double savingSince = 0;   // game time the saving began
+  std::string savingFor;   // the button money is held back for, empty when none
+  double savingSince = 0;  // game time the saving began
 };
 
 // What to do on this look: at most one button press, or one tap or drag, as script actions due at

@@ -21,8 +21,8 @@ double Number(const RecordChecker& check, const nlohmann::json& value, const cha
   const double v = value.get<double>();
   const bool low = minIncluded ? v < min : v <= min;
   if (!std::isfinite(v) || low || v > max)
-    check.Fail(field, fmt::format("expected a number {} {} and at most {}, got {}", minIncluded ? "from" : "above",
-                                  min, max, Shown(value)));
+    check.Fail(field, fmt::format("expected a number {} {} and at most {}, got {}",
+                                  minIncluded ? "from" : "above", min, max, Shown(value)));
   return v;
 }
 
@@ -47,7 +47,8 @@ AutoplayPolicyResult ParseAutoplayPolicy(std::string_view text, std::string_view
                  {"tapsPerSecond", "purchaseOrder", "merge", "saveSeconds", "saveFactor", "acceptOffers",
                   "adButtons", "pressBoosts", "closeRating", "decisionSeconds"});
     AutoplayPolicy p;
-    if (root.contains("tapsPerSecond")) p.tapsPerSecond = Number(check, root["tapsPerSecond"], "tapsPerSecond", 0, true, 30);
+    if (root.contains("tapsPerSecond"))
+      p.tapsPerSecond = Number(check, root["tapsPerSecond"], "tapsPerSecond", 0, true, 30);
     if (root.contains("purchaseOrder")) {
       const nlohmann::json& order = check.Array(root["purchaseOrder"], "purchaseOrder");
       p.purchaseOrder.clear();
@@ -57,7 +58,9 @@ AutoplayPolicyResult ParseAutoplayPolicy(std::string_view text, std::string_view
         if (!order[i].is_string()) check.Fail(field, "expected a button name, got " + Shown(order[i]));
         const std::string name = order[i].get<std::string>();
         if (std::find(known.begin(), known.end(), name) == known.end())
-          check.Fail(field, fmt::format("unknown purchase button \"{}\" (expected Merge, AddCar, Income or SizeUp)", name));
+          check.Fail(
+              field,
+              fmt::format("unknown purchase button \"{}\" (expected Merge, AddCar, Income or SizeUp)", name));
         if (std::find(p.purchaseOrder.begin(), p.purchaseOrder.end(), name) != p.purchaseOrder.end())
           check.Fail(field, fmt::format("\"{}\" is listed twice", name));
         p.purchaseOrder.push_back(name);
@@ -72,8 +75,10 @@ AutoplayPolicyResult ParseAutoplayPolicy(std::string_view text, std::string_view
       else
         check.Fail("merge", "expected \"atOnce\" or \"wait\", got " + Shown(m));
     }
-    if (root.contains("saveSeconds")) p.saveSeconds = Number(check, root["saveSeconds"], "saveSeconds", 0, true, 86400);
-    if (root.contains("saveFactor")) p.saveFactor = Number(check, root["saveFactor"], "saveFactor", 0, true, 1e6);
+    if (root.contains("saveSeconds"))
+      p.saveSeconds = Number(check, root["saveSeconds"], "saveSeconds", 0, true, 86400);
+    if (root.contains("saveFactor"))
+      p.saveFactor = Number(check, root["saveFactor"], "saveFactor", 0, true, 1e6);
     if (root.contains("acceptOffers")) p.acceptOffers = Flag(check, root["acceptOffers"], "acceptOffers");
     if (root.contains("adButtons")) p.adButtons = Flag(check, root["adButtons"], "adButtons");
     if (root.contains("pressBoosts")) p.pressBoosts = Flag(check, root["pressBoosts"], "pressBoosts");

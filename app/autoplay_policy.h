@@ -23,10 +23,10 @@ struct AutoplayPolicy {
   // money shown holds back the buttons after it for up to saveSeconds of game time. 0 never saves.
   double saveSeconds = 0;
   double saveFactor = 0;
-  bool acceptOffers = true;  // accept the boost offers' pop-ups (else close them)
-  bool adButtons = false;    // press purchase buttons that offer an advertisement
-  bool pressBoosts = false;  // press the boost buttons shown on the right
-  bool closeRating = true;   // close the rating panel (else press "Rate")
+  bool acceptOffers = true;      // accept the boost offers' pop-ups (else close them)
+  bool adButtons = false;        // press purchase buttons that offer an advertisement
+  bool pressBoosts = false;      // press the boost buttons shown on the right
+  bool closeRating = true;       // close the rating panel (else press "Rate")
   double decisionSeconds = 0.5;  // game seconds between two looks at the screen, above 0
 
   bool operator==(const AutoplayPolicy&) const = default;

@@ -39,7 +39,8 @@ nlohmann::json BuildHeadlessReport(Engine& engine) {
     r["boosts_granted"] = ads->stats.rewardsGranted;
     r["interstitials_shown"] = ads->stats.interstitialsShown;
   }
-  if (const UIM* ui = engine.scene().FindObjectOfType<UIM>()) r["tutorial_progression"] = ui->tutorialProgression;
+  if (const UIM* ui = engine.scene().FindObjectOfType<UIM>())
+    r["tutorial_progression"] = ui->tutorialProgression;
   nlohmann::json store = nlohmann::json::object();
   for (const auto& [key, value] : engine.store().Snapshot()) store[key] = value;
   r["store"] = store;

@@ -8,13 +8,13 @@
 #include "app/pacing_report.h"
 #include "app/timeline.h"
 #include "extensions/persistence/persistence_settings.h"
-#include "platform/services/services.h"
-#include "tuning/remote_tuning.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/random.h"
+#include "platform/services/services.h"
 #include "platform/store/data_dir.h"
 #include "platform/store/key_value_store.h"
+#include "tuning/remote_tuning.h"
 
 #ifdef LANETOWN_HAVE_CLIENT
 #include "client/client.h"
@@ -24,9 +24,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <optional>
-#include <filesystem>
 #include <random>
 #include <string>
 
@@ -94,30 +94,35 @@ int main(int argc, char** argv) {
                                        "Game seconds to run headless (default 10); real seconds of play "
                                        "before a window closes itself")
                             ->check(CLI::NonNegativeNumber);
-  auto* screenshotOption = app.add_option("--screenshot", screenshotPath,
-                                          "Run --frames frames on the manual clock, write the last as a PNG and exit");
+  auto* screenshotOption =
+      app.add_option("--screenshot", screenshotPath,
+                     "Run --frames frames on the manual clock, write the last as a PNG and exit");
   app.add_option("--frames", frames, "Frames of a screenshot run (default 30)")
       ->check(CLI::PositiveNumber)
       ->needs(screenshotOption);
   app.add_option("--data-dir", dataDir, "Folder of the saved store and logs (default: the XDG data folder)");
   auto* seedOption = app.add_option("--seed", seed, "Seed of the shared random generator");
-  app.add_flag("--frame-stats", frameStats, "Print the median and 99th percentile frame time at exit (windowed)");
+  app.add_flag("--frame-stats", frameStats,
+               "Print the median and 99th percentile frame time at exit (windowed)");
   app.add_flag("--dev", dev, "Development mode: shortcuts on, ads always ready");
   app.add_option("--width", width, "Window width in points (default 540)")->check(CLI::Range(64, 16384));
   app.add_option("--height", height, "Window height in points (default 960)")->check(CLI::Range(64, 16384));
   app.add_option("--report", reportPath, "Write a JSON report of the run to this file at the end");
   app.add_option("--tuning", tuningPath, "Remote tuning values from this JSON file");
   app.add_option("--script", scriptPath, "Timed input to play into the run (see docs/headless-input.md)");
-  app.add_option("--assets", assetsDir, "Folder of game.json and levels/ (default: the source tree's assets)");
+  app.add_option("--assets", assetsDir,
+                 "Folder of game.json and levels/ (default: the source tree's assets)");
   app.add_flag("--no-tutorial", noTutorial, "Start without the tutorial");
   app.add_option("--ads", adsOutcome, "How every shown advertisement ends in a headless run")
       ->check(CLI::IsMember({"accept", "skip", "fail", "none"}));
   app.add_flag("--demo", demo, "Show the engine demo scene instead of the game");
   app.get_option("--headless")->excludes(screenshotOption);
-  auto* autoplayOption = app.add_flag("--autoplay", autoplay,
-                                      "Headless: a player presses the buttons and taps the field (see docs/autoplay.md)")
-                             ->needs(app.get_option("--headless"));
-  app.add_option("--policy", policyPath, "How the auto-player plays (default: autoplay-policy.json in the assets)")
+  auto* autoplayOption =
+      app.add_flag("--autoplay", autoplay,
+                   "Headless: a player presses the buttons and taps the field (see docs/autoplay.md)")
+          ->needs(app.get_option("--headless"));
+  app.add_option("--policy", policyPath,
+                 "How the auto-player plays (default: autoplay-policy.json in the assets)")
       ->needs(autoplayOption);
   app.add_option("--timeline", timelinePath, "Headless: write a CSV row of pacing figures every game minute")
       ->needs(app.get_option("--headless"));
@@ -143,7 +148,8 @@ int main(int argc, char** argv) {
     const std::filesystem::path dir = dataDir.empty() ? lt::DefaultDataDir() : std::filesystem::path(dataDir);
     engine.SetStore(lt::SqliteKeyValueStore::Open(dir / kStoreFileName));
   }
-  const std::filesystem::path dataPath = dataDir.empty() ? std::filesystem::path() : std::filesystem::path(dataDir);
+  const std::filesystem::path dataPath =
+      dataDir.empty() ? std::filesystem::path() : std::filesystem::path(dataDir);
   lt::ext::SetPersistentDataPath(dataDir.empty() ? std::string(".") : dataDir);
   lt::ext::SetEditorMode(dev);
 
@@ -166,7 +172,8 @@ int main(int argc, char** argv) {
 
   std::optional<lt::app::ScriptPlayer> player;
   if (!scriptPath.empty()) {
-    lt::app::InputScriptResult script = lt::app::LoadInputScript(scriptPath, engine.screen().width, engine.screen().height);
+    lt::app::InputScriptResult script =
+        lt::app::LoadInputScript(scriptPath, engine.screen().width, engine.screen().height);
     if (!script.ok()) {
       std::fprintf(stderr, "lanetown: %s\n", script.error.c_str());
       return kExitBadInput;
@@ -176,8 +183,9 @@ int main(int argc, char** argv) {
 
   std::optional<lt::app::AutoPlayer> autoPlayer;
   if (autoplay) {
-    const std::filesystem::path file = policyPath.empty() ? std::filesystem::path(assetsDir) / kDefaultPolicyFile
-                                                          : std::filesystem::path(policyPath);
+    const std::filesystem::path file = policyPath.empty()
+                                           ? std::filesystem::path(assetsDir) / kDefaultPolicyFile
+                                           : std::filesystem::path(policyPath);
     lt::app::AutoplayPolicy policy;
     if (!policyPath.empty() || std::filesystem::exists(file)) {
       lt::app::AutoplayPolicyResult loaded = lt::app::LoadAutoplayPolicy(file);

@@ -18,7 +18,8 @@ std::vector<std::string_view> Fields(std::string_view line) {
   std::size_t start = 0;
   for (;;) {
     const std::size_t comma = line.find(',', start);
-    out.push_back(line.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+    out.push_back(
+        line.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
     if (comma == std::string_view::npos) return out;
     start = comma + 1;
   }
@@ -42,11 +43,16 @@ std::string Short(double v) {
 std::string Escape(std::string_view s) {
   std::string out;
   for (char c : s) {
-    if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else if (c == '&') out += "&amp;";
-    else if (c == '"') out += "&quot;";
-    else out += c;
+    if (c == '<')
+      out += "&lt;";
+    else if (c == '>')
+      out += "&gt;";
+    else if (c == '&')
+      out += "&amp;";
+    else if (c == '"')
+      out += "&quot;";
+    else
+      out += c;
   }
   return out;
 }
@@ -76,11 +82,13 @@ PacingSeriesResult ParsePacingCsv(std::string_view text, std::string_view file) 
       width = fields.size();
       for (std::size_t i = 0; i < fields.size(); ++i) columns[std::string(Trim(fields[i]))] = i;
       for (const char* name : kNeeded)
-        if (!columns.contains(name)) return fail(lineNumber, fmt::format("the header has no column \"{}\"", name));
+        if (!columns.contains(name))
+          return fail(lineNumber, fmt::format("the header has no column \"{}\"", name));
       continue;
     }
     if (fields.size() != width)
-      return fail(lineNumber, fmt::format("expected {} fields like the header, got {}", width, fields.size()));
+      return fail(lineNumber,
+                  fmt::format("expected {} fields like the header, got {}", width, fields.size()));
     double values[4] = {};
     for (int k = 0; k < 4; ++k) {
       const std::string_view field = Trim(fields[columns[kNeeded[k]]]);
@@ -91,7 +99,8 @@ PacingSeriesResult ParsePacingCsv(std::string_view text, std::string_view file) 
       values[k] = v;
     }
     if (!s.minute.empty() && values[0] <= s.minute.back())
-      return fail(lineNumber, fmt::format("minute {} does not come after minute {}", values[0], s.minute.back()));
+      return fail(lineNumber,
+                  fmt::format("minute {} does not come after minute {}", values[0], s.minute.back()));
     s.minute.push_back(values[0]);
     s.money.push_back(values[1]);
     s.incomePerMinute.push_back(values[2]);
@@ -160,10 +169,12 @@ std::string PacingSvg(const PacingSeries& s, std::string_view title) {
           "<text x=\"{3:.1f}\" y=\"{4:.1f}\" text-anchor=\"end\">{5}</text>\n",
           kLeft, Y(t), kLeft + plotW, kLeft - 8, Y(t) + 4, Short(t));
     }
-    svg += fmt::format("<rect x=\"{}\" y=\"{}\" width=\"{}\" height=\"{:.1f}\" fill=\"none\" stroke=\"#333\"/>\n", kLeft,
-                       top, plotW, panelH);
     svg += fmt::format(
-        "<text x=\"20\" y=\"{0:.1f}\" text-anchor=\"middle\" transform=\"rotate(-90 20 {0:.1f})\">{1}</text>\n",
+        "<rect x=\"{}\" y=\"{}\" width=\"{}\" height=\"{:.1f}\" fill=\"none\" stroke=\"#333\"/>\n", kLeft,
+        top, plotW, panelH);
+    svg += fmt::format(
+        "<text x=\"20\" y=\"{0:.1f}\" text-anchor=\"middle\" transform=\"rotate(-90 20 "
+        "{0:.1f})\">{1}</text>\n",
         top + panelH / 2, axis);
     svg += fmt::format("<polyline fill=\"none\" stroke=\"{}\" stroke-width=\"2\" points=\"", color);
     for (std::size_t i = 0; i < values.size(); ++i)
@@ -177,8 +188,9 @@ std::string PacingSvg(const PacingSeries& s, std::string_view title) {
   // Minute ticks under each panel, labels under the lower one.
   for (double t : xTicks) {
     for (double top : {top1, top2})
-      svg += fmt::format("<line x1=\"{0:.1f}\" y1=\"{1:.1f}\" x2=\"{0:.1f}\" y2=\"{2:.1f}\" stroke=\"#333\"/>", X(t),
-                         top + panelH, top + panelH + 5);
+      svg +=
+          fmt::format("<line x1=\"{0:.1f}\" y1=\"{1:.1f}\" x2=\"{0:.1f}\" y2=\"{2:.1f}\" stroke=\"#333\"/>",
+                      X(t), top + panelH, top + panelH + 5);
     svg += fmt::format("<text x=\"{:.1f}\" y=\"{:.1f}\" text-anchor=\"middle\">{}</text>\n", X(t),
                        top2 + panelH + 20, Short(t));
   }

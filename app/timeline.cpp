@@ -138,9 +138,9 @@ void TimelineRecorder::WriteRow(const GM& gm, int minute) {
     for (const Ref<Car>& car : kind.cars) onRoad += car ? 1 : 0;
   }
   const Snapshot s = last_.value_or(Snapshot{});
-  out << ',' << onRoad << ',' << fmt::format("{:.3f}", gm.trafficDensity) << ',' << s.addCar << ',' << s.sizeUp
-      << ',' << s.income << ',' << s.merge << ',' << bought.addCar << ',' << bought.sizeUp << ',' << bought.income
-      << ',' << bought.merge << '\n';
+  out << ',' << onRoad << ',' << fmt::format("{:.3f}", gm.trafficDensity) << ',' << s.addCar << ','
+      << s.sizeUp << ',' << s.income << ',' << s.merge << ',' << bought.addCar << ',' << bought.sizeUp << ','
+      << bought.income << ',' << bought.merge << '\n';
 }
 
 bool TimelineRecorder::Finish(std::string& error) {

@@ -16,7 +16,7 @@
 namespace lt {
 class Engine;
 class GM;
-}
+}  // namespace lt
 
 namespace lt::app {
 

@@ -28,10 +28,18 @@ void* operator new(std::size_t size, std::align_val_t align) {
   if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+  std::free(p);
+}
 
 namespace {
 
@@ -100,7 +108,8 @@ struct Town {
     for (Car& c : list) {
       c.along += kStep;
       if (c.along > extent) c.along -= extent;
-      c.object->transform().SetPosition(c.onX ? lt::Vec3(c.along, 0.75f, c.lane) : lt::Vec3(c.lane, 0.75f, c.along));
+      c.object->transform().SetPosition(c.onX ? lt::Vec3(c.along, 0.75f, c.lane)
+                                              : lt::Vec3(c.lane, 0.75f, c.along));
     }
   }
 
@@ -148,9 +157,10 @@ void BM_DrivingLookAhead(benchmark::State& state) {
   }
   benchmark::DoNotOptimize(found);
   const double queries = 6.0 * static_cast<double>(town.list.size());
-  state.counters["per_query"] =
-      benchmark::Counter(queries, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-  state.counters["hits_per_query"] = static_cast<double>(found) / (queries * static_cast<double>(state.iterations()));
+  state.counters["per_query"] = benchmark::Counter(
+      queries, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["hits_per_query"] =
+      static_cast<double>(found) / (queries * static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_DrivingLookAhead)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
@@ -189,9 +199,9 @@ void BM_MoveAndResync(benchmark::State& state) {
     town.Drive();
     benchmark::DoNotOptimize(physics.CheckSphere(lt::Vec3(-1000, 0, -1000), 0.1f));
   }
-  state.counters["per_move"] = benchmark::Counter(static_cast<double>(town.list.size()),
-                                                  benchmark::Counter::kIsIterationInvariantRate |
-                                                      benchmark::Counter::kInvert);
+  state.counters["per_move"] =
+      benchmark::Counter(static_cast<double>(town.list.size()),
+                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_MoveAndResync)->Arg(1000)->Arg(10000);
 

@@ -4,12 +4,12 @@
 // speed (six physics steps a frame) and reports the cost of one frame.
 #include "core/game_data.h"
 #include "core/game_manager.h"
-#include "play/game_setup.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/physics/collider.h"
 #include "platform/random.h"
 #include "platform/time.h"
+#include "play/game_setup.h"
 #include "traffic/car.h"
 #include "traffic/car_template.h"
 #include "traffic/road.h"
@@ -27,10 +27,10 @@
 namespace lt {
 namespace {
 
-constexpr float kBlock = 24.0f;      // world units between parallel roads
-constexpr float kRunOut = 160.0f;    // straight lane past the grid, so no car finishes its trip
+constexpr float kBlock = 24.0f;       // world units between parallel roads
+constexpr float kRunOut = 160.0f;     // straight lane past the grid, so no car finishes its trip
 constexpr float kCarSpacing = 10.0f;  // about this many world units between cars on a lane
-constexpr int kFrames = 600;         // 10 game seconds at one physics step a frame
+constexpr int kFrames = 600;          // 10 game seconds at one physics step a frame
 
 // The grid: k avenues and k streets, two opposite lanes each, lights before every crossing
 // (avenues phase 0, streets phase 1), cars spread evenly over the lanes.
@@ -48,8 +48,8 @@ class TrafficWorld {
     gm.carTemplate = Ref<Car>(BuildCarTemplate(engine.scene(), d));
 
     // The grid grows with the cars, so every size has the same density of cars and lights.
-    const int k = std::max(2, static_cast<int>(std::lround(std::sqrt(kCarSpacing * static_cast<float>(carCount) /
-                                                                      (4.0f * kBlock)))));
+    const int k = std::max(2, static_cast<int>(std::lround(
+                                  std::sqrt(kCarSpacing * static_cast<float>(carCount) / (4.0f * kBlock)))));
     const float span = kBlock * static_cast<float>(k + 1);
     const float laneCars = std::ceil(static_cast<float>(carCount) / static_cast<float>(4 * k));
     const float spacing = span / laneCars;
@@ -101,8 +101,8 @@ class TrafficWorld {
     const Vec3 dir = glm::normalize(to - from);
     for (int i = 0; i < k; ++i) {
       // The crossing centre lies a whole number of blocks from the grid edge along the lane.
-      const float crossing = (dir.x + dir.z > 0) ? kBlock * static_cast<float>(i + 1)
-                                                 : kBlock * static_cast<float>(k - i);
+      const float crossing =
+          (dir.x + dir.z > 0) ? kBlock * static_cast<float>(i + 1) : kBlock * static_cast<float>(k - i);
       GameObject* l = engine.scene().CreateObject("Light");
       l->transform().SetPositionAndRotation(from + dir * (crossing - 2.8f), LookRotation(dir));
       auto* box = l->AddComponent<BoxCollider>();
@@ -129,9 +129,8 @@ void BM_TrafficSteps(benchmark::State& state) {
     carSteps += before;  // one physics step per frame at time scale 1
   }
   state.counters["car_steps_per_ms"] = benchmark::Counter(carSteps / 1000.0, benchmark::Counter::kIsRate);
-  state.counters["time_per_car_step"] =
-      benchmark::Counter(carSteps, benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
-                         benchmark::Counter::OneK::kIs1000);
+  state.counters["time_per_car_step"] = benchmark::Counter(
+      carSteps, benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::OneK::kIs1000);
   state.counters["cars_at_end"] = world.CarsOnRoad();
   state.counters["jammed_share"] = [&] {
     int jammed = 0, all = 0;
@@ -143,7 +142,13 @@ void BM_TrafficSteps(benchmark::State& state) {
     return all ? static_cast<double>(jammed) / all : 0.0;
   }();
 }
-BENCHMARK(BM_TrafficSteps)->Arg(100)->Arg(1000)->Arg(5000)->Arg(10000)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TrafficSteps)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Iterations(kFrames)
+    ->Unit(benchmark::kMillisecond);
 
 // Six times speed: 100 frames of six physics steps (10 game seconds, as above) once the time scale
 // has caught up; the time is per frame.
@@ -159,10 +164,12 @@ void BM_TrafficSixTimesSpeed(benchmark::State& state) {
     const uint64_t steps = world.engine.time().fixedStepCount();
     const int before = world.CarsOnRoad();
     world.engine.RunFrame(1.0 / 60.0);
-    carSteps += static_cast<double>(before) * static_cast<double>(world.engine.time().fixedStepCount() - steps);
+    carSteps +=
+        static_cast<double>(before) * static_cast<double>(world.engine.time().fixedStepCount() - steps);
   }
-  state.counters["steps_per_frame"] = static_cast<double>(world.engine.time().fixedStepCount() - stepsBefore) /
-                                      static_cast<double>(state.iterations());
+  state.counters["steps_per_frame"] =
+      static_cast<double>(world.engine.time().fixedStepCount() - stepsBefore) /
+      static_cast<double>(state.iterations());
   state.counters["car_steps_per_ms"] = benchmark::Counter(carSteps / 1000.0, benchmark::Counter::kIsRate);
   state.counters["cars_at_end"] = world.CarsOnRoad();
 }

@@ -29,18 +29,22 @@ ImU32 CardColor() {
 }
 
 // Text centred on `centre`, in whole pixels so the glyphs stay crisp.
-void CentredText(ImDrawList& list, ImFont* font, float size, ImVec2 centre, ImU32 color, const std::string& text) {
+void CentredText(ImDrawList& list, ImFont* font, float size, ImVec2 centre, ImU32 color,
+                 const std::string& text) {
   const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0.0f, text.c_str());
-  list.AddText(font, size, ImVec2(std::round(centre.x - extent.x * 0.5f), std::round(centre.y - extent.y * 0.5f)),
-               color, text.c_str());
+  list.AddText(font, size,
+               ImVec2(std::round(centre.x - extent.x * 0.5f), std::round(centre.y - extent.y * 0.5f)), color,
+               text.c_str());
 }
 
 // Drawable pixels (top-left origin) of a mouse event's window point or a finger's 0..1 position.
 ImVec2 MouseToPixels(int x, int y, const Window& window) {
   const PixelSize points = window.windowSize();
   const PixelSize pixels = window.drawableSize();
-  const float sx = points.width > 0 ? static_cast<float>(pixels.width) / static_cast<float>(points.width) : 1.0f;
-  const float sy = points.height > 0 ? static_cast<float>(pixels.height) / static_cast<float>(points.height) : 1.0f;
+  const float sx =
+      points.width > 0 ? static_cast<float>(pixels.width) / static_cast<float>(points.width) : 1.0f;
+  const float sy =
+      points.height > 0 ? static_cast<float>(pixels.height) / static_cast<float>(points.height) : 1.0f;
   return {static_cast<float>(x) * sx, static_cast<float>(y) * sy};
 }
 ImVec2 FingerToPixels(float x, float y, const Window& window) {
@@ -93,8 +97,12 @@ bool AdOverlay::HandleEvent(const SDL_Event& event, const Window& window, AdServ
       if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT)
         release(MouseToPixels(event.button.x, event.button.y, window));
       return true;
-    case SDL_FINGERDOWN: press(FingerToPixels(event.tfinger.x, event.tfinger.y, window)); return true;
-    case SDL_FINGERUP: release(FingerToPixels(event.tfinger.x, event.tfinger.y, window)); return true;
+    case SDL_FINGERDOWN:
+      press(FingerToPixels(event.tfinger.x, event.tfinger.y, window));
+      return true;
+    case SDL_FINGERUP:
+      release(FingerToPixels(event.tfinger.x, event.tfinger.y, window));
+      return true;
     case SDL_MOUSEMOTION:
     case SDL_MOUSEWHEEL:
     case SDL_FINGERMOTION:
@@ -102,8 +110,10 @@ bool AdOverlay::HandleEvent(const SDL_Event& event, const Window& window, AdServ
     // Keys too: the game under the card must not take a speed-up or a shortcut while an ad plays.
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-    case SDL_TEXTINPUT: return true;
-    default: return false;
+    case SDL_TEXTINPUT:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -114,7 +124,8 @@ void AdOverlay::Draw(const ImGuiLayer& imgui, const AdService& ads, int width, i
   if (const std::optional<AdCard> card = ads.CurrentCard()) DrawCard(imgui, *card, width, height, dpiScale);
 }
 
-void AdOverlay::DrawCard(const ImGuiLayer& imgui, const AdCard& card, int width, int height, float dpiScale) const {
+void AdOverlay::DrawCard(const ImGuiLayer& imgui, const AdCard& card, int width, int height,
+                         float dpiScale) const {
   ImDrawList& list = *imgui.Overlay();
   const float w = static_cast<float>(width);
   const float h = static_cast<float>(height);
@@ -126,10 +137,11 @@ void AdOverlay::DrawCard(const ImGuiLayer& imgui, const AdCard& card, int width,
   const float badgeSize = 26 * u;
   const ImVec2 badge(16 * u, layout.close.y0 + (layout.close.y1 - layout.close.y0 - badgeSize) * 0.5f);
   list.AddRectFilled(badge, ImVec2(badge.x + badgeSize * 1.5f, badge.y + badgeSize), kAccentColor, 5 * u);
-  CentredText(list, imgui.Font(true, 18 * u), 18 * u, ImVec2(badge.x + badgeSize * 0.75f, badge.y + badgeSize * 0.5f),
-              CardColor(), "AD");
+  CentredText(list, imgui.Font(true, 18 * u), 18 * u,
+              ImVec2(badge.x + badgeSize * 0.75f, badge.y + badgeSize * 0.5f), CardColor(), "AD");
   ImFont* heading = imgui.Font(true, 28 * u);
-  list.AddText(heading, 28 * u, ImVec2(std::round(badge.x + badgeSize * 1.5f + 12 * u), std::round(badge.y - 1 * u)),
+  list.AddText(heading, 28 * u,
+               ImVec2(std::round(badge.x + badgeSize * 1.5f + 12 * u), std::round(badge.y - 1 * u)),
                kTextColor, "Advertisement");
 
   // The close control with the network's label.
@@ -147,25 +159,27 @@ void AdOverlay::DrawCard(const ImGuiLayer& imgui, const AdCard& card, int width,
   CentredText(list, imgui.Font(true, 44 * u), 44 * u, ImVec2(midX, p.y0 + (p.y1 - p.y0) * 0.38f), kTextColor,
               rewarded ? "Rewarded video" : "Interstitial");
   if (!card.placement.empty())
-    CentredText(list, imgui.Font(false, 26 * u), 26 * u, ImVec2(midX, p.y0 + (p.y1 - p.y0) * 0.58f), kDimTextColor,
-                card.placement);
+    CentredText(list, imgui.Font(false, 26 * u), 26 * u, ImVec2(midX, p.y0 + (p.y1 - p.y0) * 0.58f),
+                kDimTextColor, card.placement);
 
   // Whole seconds left, rounded up so "0 s" only shows as the card goes.
   const int seconds = static_cast<int>(std::ceil(std::max(card.secondsLeft, 0.0f)));
-  const std::string countdown = rewarded ? fmt::format("Reward in {} s", seconds) : fmt::format("Ad ends in {} s", seconds);
-  CentredText(list, imgui.Font(true, 36 * u), 36 * u, ImVec2(midX, (p.y1 + layout.progress.y0) * 0.5f), kTextColor,
-              countdown);
+  const std::string countdown =
+      rewarded ? fmt::format("Reward in {} s", seconds) : fmt::format("Ad ends in {} s", seconds);
+  CentredText(list, imgui.Font(true, 36 * u), 36 * u, ImVec2(midX, (p.y1 + layout.progress.y0) * 0.5f),
+              kTextColor, countdown);
   const PixelRect& bar = layout.progress;
   const float watched =
       card.lengthSeconds > 0 ? std::clamp(1.0f - card.secondsLeft / card.lengthSeconds, 0.0f, 1.0f) : 1.0f;
   const float radius = (bar.y1 - bar.y0) * 0.5f;
   list.AddRectFilled(ImVec2(bar.x0, bar.y0), ImVec2(bar.x1, bar.y1), IM_COL32(255, 255, 255, 50), radius);
   if (watched > 0)
-    list.AddRectFilled(ImVec2(bar.x0, bar.y0), ImVec2(bar.x0 + (bar.x1 - bar.x0) * watched, bar.y1), kAccentColor,
-                       radius);
+    list.AddRectFilled(ImVec2(bar.x0, bar.y0), ImVec2(bar.x0 + (bar.x1 - bar.x0) * watched, bar.y1),
+                       kAccentColor, radius);
 }
 
-void AdOverlay::DrawBanner(const ImGuiLayer& imgui, int width, int height, int bannerHeight, float dpiScale) const {
+void AdOverlay::DrawBanner(const ImGuiLayer& imgui, int width, int height, int bannerHeight,
+                           float dpiScale) const {
   ImDrawList& list = *imgui.Overlay();
   const float w = static_cast<float>(width);
   const float top = static_cast<float>(height - bannerHeight);
@@ -176,8 +190,8 @@ void AdOverlay::DrawBanner(const ImGuiLayer& imgui, int width, int height, int b
   const float badge = std::min(bh * 0.45f, 22 * s);
   const ImVec2 at(8 * s, top + (bh - badge) * 0.5f);
   list.AddRectFilled(at, ImVec2(at.x + badge * 1.5f, at.y + badge), kAccentColor, 3 * s);
-  CentredText(list, imgui.Font(true, badge * 0.7f), badge * 0.7f, ImVec2(at.x + badge * 0.75f, at.y + badge * 0.5f),
-              CardColor(), "AD");
+  CentredText(list, imgui.Font(true, badge * 0.7f), badge * 0.7f,
+              ImVec2(at.x + badge * 0.75f, at.y + badge * 0.5f), CardColor(), "AD");
   const float size = std::min(bh * 0.4f, 20 * s);
   CentredText(list, imgui.Font(false, size), size, ImVec2(w * 0.5f, top + bh * 0.5f), kBannerTextColor,
               "Sample banner advertisement");

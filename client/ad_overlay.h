@@ -22,10 +22,10 @@ struct PixelRect {
 // Where the card's parts go on a drawable of width x height pixels; `dpiScale` is pixels per
 // window point. Pure, so the layout and the hit test agree.
 struct CardLayout {
-  float unit = 1;       // pixels per design unit of a 540-wide portrait card
-  PixelRect close;      // the close control
-  PixelRect creative;   // the panel standing in for the ad itself
-  PixelRect progress;   // the bar of the time watched
+  float unit = 1;      // pixels per design unit of a 540-wide portrait card
+  PixelRect close;     // the close control
+  PixelRect creative;  // the panel standing in for the ad itself
+  PixelRect progress;  // the bar of the time watched
 };
 [[nodiscard]] CardLayout LayoutCard(int width, int height, float dpiScale);
 

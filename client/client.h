@@ -16,7 +16,7 @@ namespace lt::client {
 inline constexpr int kExitNoDisplay = 3;
 
 struct WindowOptions {
-  int width = 540;    // window size in window points (portrait by default)
+  int width = 540;  // window size in window points (portrait by default)
   int height = 960;
   std::string title = "lanetown";
   // Real seconds of play (time spent paused in the background excluded) before the window closes
@@ -32,7 +32,7 @@ struct WindowOptions {
   // Print at exit the median and 99th percentile of the frame time (engine frame plus issuing the
   // draw, in real milliseconds), of the engine frame alone and of the swap.
   bool frameStats = false;
-  bool vsync = true;        // ignored by screenshot runs, which never wait for the display
+  bool vsync = true;  // ignored by screenshot runs, which never wait for the display
 };
 
 // Runs the engine's current scene in a window until it is closed or a limit is reached. The

@@ -55,8 +55,8 @@ GlProgram& GlProgram::operator=(GlProgram&& other) noexcept {
   return *this;
 }
 
-bool GlProgram::Build(const char* name, const std::string& vertexSource,
-                      const std::string& fragmentSource, std::string& error) {
+bool GlProgram::Build(const char* name, const std::string& vertexSource, const std::string& fragmentSource,
+                      std::string& error) {
   std::string log;
   GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource, log);
   if (!vs) {

@@ -24,7 +24,9 @@ class GlProgram {
              std::string& error);
 
   [[nodiscard]] GLuint id() const { return id_; }
-  [[nodiscard]] GLint Uniform(const char* uniformName) const { return glGetUniformLocation(id_, uniformName); }
+  [[nodiscard]] GLint Uniform(const char* uniformName) const {
+    return glGetUniformLocation(id_, uniformName);
+  }
 
  private:
   GLuint id_ = 0;

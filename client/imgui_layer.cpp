@@ -69,10 +69,8 @@ void ImGuiLayer::LoadFonts() {
     // Large faces gain nothing from horizontal oversampling but would fill the atlas.
     config.OversampleH = pixels > 40 ? 1 : 2;
     config.OversampleV = 1;
-    if (haveRegular)
-      regular_[i] = io.Fonts->AddFontFromFileTTF(kRegularFont, pixels, &config, kGlyphRanges);
-    if (haveBold)
-      bold_[i] = io.Fonts->AddFontFromFileTTF(kBoldFont, pixels, &config, kGlyphRanges);
+    if (haveRegular) regular_[i] = io.Fonts->AddFontFromFileTTF(kRegularFont, pixels, &config, kGlyphRanges);
+    if (haveBold) bold_[i] = io.Fonts->AddFontFromFileTTF(kBoldFont, pixels, &config, kGlyphRanges);
   }
   if (!regular_[0]) {
     ImFontConfig config;
@@ -92,7 +90,9 @@ void ImGuiLayer::LoadFonts() {
   }
 }
 
-void ImGuiLayer::ProcessEvent(const SDL_Event& event) { ImGui_ImplSDL2_ProcessEvent(&event); }
+void ImGuiLayer::ProcessEvent(const SDL_Event& event) {
+  ImGui_ImplSDL2_ProcessEvent(&event);
+}
 
 void ImGuiLayer::SetDpiScale(float dpiScale) {
   if (dpiScale == dpiScale_ || dpiScale <= 0) return;
@@ -126,6 +126,8 @@ ImFont* ImGuiLayer::Font(bool bold, float pixelSize) const {
   return faces.back();
 }
 
-ImDrawList* ImGuiLayer::Overlay() const { return ImGui::GetForegroundDrawList(); }
+ImDrawList* ImGuiLayer::Overlay() const {
+  return ImGui::GetForegroundDrawList();
+}
 
 }  // namespace lt::client

@@ -19,37 +19,61 @@ Key ToKey(SDL_Scancode code) {
   if (code >= SDL_SCANCODE_F1 && code <= SDL_SCANCODE_F12)
     return static_cast<Key>(static_cast<int>(Key::F1) + (code - SDL_SCANCODE_F1));
   switch (code) {
-    case SDL_SCANCODE_0: return Key::Alpha0;
-    case SDL_SCANCODE_SPACE: return Key::Space;
-    case SDL_SCANCODE_ESCAPE: return Key::Escape;
+    case SDL_SCANCODE_0:
+      return Key::Alpha0;
+    case SDL_SCANCODE_SPACE:
+      return Key::Space;
+    case SDL_SCANCODE_ESCAPE:
+      return Key::Escape;
     case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_KP_ENTER: return Key::Return;
-    case SDL_SCANCODE_BACKSPACE: return Key::Backspace;
-    case SDL_SCANCODE_TAB: return Key::Tab;
-    case SDL_SCANCODE_DELETE: return Key::Delete;
-    case SDL_SCANCODE_UP: return Key::UpArrow;
-    case SDL_SCANCODE_DOWN: return Key::DownArrow;
-    case SDL_SCANCODE_LEFT: return Key::LeftArrow;
-    case SDL_SCANCODE_RIGHT: return Key::RightArrow;
-    case SDL_SCANCODE_LSHIFT: return Key::LeftShift;
-    case SDL_SCANCODE_RSHIFT: return Key::RightShift;
-    case SDL_SCANCODE_LCTRL: return Key::LeftControl;
-    case SDL_SCANCODE_RCTRL: return Key::RightControl;
-    case SDL_SCANCODE_LALT: return Key::LeftAlt;
-    case SDL_SCANCODE_RALT: return Key::RightAlt;
-    default: return Key::None;
+    case SDL_SCANCODE_KP_ENTER:
+      return Key::Return;
+    case SDL_SCANCODE_BACKSPACE:
+      return Key::Backspace;
+    case SDL_SCANCODE_TAB:
+      return Key::Tab;
+    case SDL_SCANCODE_DELETE:
+      return Key::Delete;
+    case SDL_SCANCODE_UP:
+      return Key::UpArrow;
+    case SDL_SCANCODE_DOWN:
+      return Key::DownArrow;
+    case SDL_SCANCODE_LEFT:
+      return Key::LeftArrow;
+    case SDL_SCANCODE_RIGHT:
+      return Key::RightArrow;
+    case SDL_SCANCODE_LSHIFT:
+      return Key::LeftShift;
+    case SDL_SCANCODE_RSHIFT:
+      return Key::RightShift;
+    case SDL_SCANCODE_LCTRL:
+      return Key::LeftControl;
+    case SDL_SCANCODE_RCTRL:
+      return Key::RightControl;
+    case SDL_SCANCODE_LALT:
+      return Key::LeftAlt;
+    case SDL_SCANCODE_RALT:
+      return Key::RightAlt;
+    default:
+      return Key::None;
   }
 }
 
 // SDL's buttons 1..5 as the engine's 0 left, 1 right, 2 middle, 3 and 4 extra; -1 for others.
 int ToMouseButton(Uint8 sdlButton) {
   switch (sdlButton) {
-    case SDL_BUTTON_LEFT: return 0;
-    case SDL_BUTTON_RIGHT: return 1;
-    case SDL_BUTTON_MIDDLE: return 2;
-    case SDL_BUTTON_X1: return 3;
-    case SDL_BUTTON_X2: return 4;
-    default: return -1;
+    case SDL_BUTTON_LEFT:
+      return 0;
+    case SDL_BUTTON_RIGHT:
+      return 1;
+    case SDL_BUTTON_MIDDLE:
+      return 2;
+    case SDL_BUTTON_X1:
+      return 3;
+    case SDL_BUTTON_X2:
+      return 4;
+    default:
+      return -1;
   }
 }
 
@@ -60,8 +84,10 @@ constexpr int kPointerButtons = 3;  // left, right and middle also act as pointe
 Vec2 WindowPointToScreen(float x, float y, const Window& window) {
   const PixelSize points = window.windowSize();
   const PixelSize pixels = window.drawableSize();
-  const float sx = points.width > 0 ? static_cast<float>(pixels.width) / static_cast<float>(points.width) : 1.0f;
-  const float sy = points.height > 0 ? static_cast<float>(pixels.height) / static_cast<float>(points.height) : 1.0f;
+  const float sx =
+      points.width > 0 ? static_cast<float>(pixels.width) / static_cast<float>(points.width) : 1.0f;
+  const float sy =
+      points.height > 0 ? static_cast<float>(pixels.height) / static_cast<float>(points.height) : 1.0f;
   return {x * sx, static_cast<float>(pixels.height) - y * sy};
 }
 
@@ -89,9 +115,15 @@ int InputBridge::TouchPointerId(SDL_FingerID finger) {
 void InputBridge::Pointer(Phase phase, int pointerId, Vec2 screen) {
   Input& input = engine_.input();
   switch (phase) {
-    case Phase::Down: input.QueuePointerDown(pointerId, screen); break;
-    case Phase::Move: input.QueuePointerMove(pointerId, screen); break;
-    case Phase::Up: input.QueuePointerUp(pointerId, screen); break;
+    case Phase::Down:
+      input.QueuePointerDown(pointerId, screen);
+      break;
+    case Phase::Move:
+      input.QueuePointerMove(pointerId, screen);
+      break;
+    case Phase::Up:
+      input.QueuePointerUp(pointerId, screen);
+      break;
   }
 }
 
@@ -108,7 +140,8 @@ bool InputBridge::Handle(const SDL_Event& event, const Window& window) {
     case SDL_MOUSEMOTION: {
       // With touch-to-mouse off SDL should send none of these, but some drivers still do.
       if (event.motion.which == SDL_TOUCH_MOUSEID || !fingers_.empty()) return true;
-      mousePosition_ = Inset(WindowPointToScreen(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y), window));
+      mousePosition_ = Inset(WindowPointToScreen(static_cast<float>(event.motion.x),
+                                                 static_cast<float>(event.motion.y), window));
       input.QueueMouseMove(mousePosition_);
       // The left-button pointer also moves while up, so widgets see the mouse hover.
       Pointer(Phase::Move, kMouseLeftPointerId, mousePosition_);
@@ -125,7 +158,8 @@ bool InputBridge::Handle(const SDL_Event& event, const Window& window) {
       const bool held = (mouseButtonsDown_ & (1 << button)) != 0;
       if (down && (held || !Accept(Source::Mouse))) return true;
       if (!down && !held) return true;
-      const Vec2 at = Inset(WindowPointToScreen(static_cast<float>(event.button.x), static_cast<float>(event.button.y), window));
+      const Vec2 at = Inset(WindowPointToScreen(static_cast<float>(event.button.x),
+                                                static_cast<float>(event.button.y), window));
       if (down && at.y < 0) return true;  // on the banner
       mousePosition_ = at;
       input.QueueMouseButton(button, down);
@@ -146,7 +180,8 @@ bool InputBridge::Handle(const SDL_Event& event, const Window& window) {
     }
     case SDL_FINGERMOTION: {
       auto it = fingers_.find(event.tfinger.fingerId);
-      if (it != fingers_.end()) Pointer(Phase::Move, it->second, Inset(TouchPointToScreen(event.tfinger.x, event.tfinger.y, window)));
+      if (it != fingers_.end())
+        Pointer(Phase::Move, it->second, Inset(TouchPointToScreen(event.tfinger.x, event.tfinger.y, window)));
       return true;
     }
     case SDL_FINGERUP: {
@@ -156,7 +191,8 @@ bool InputBridge::Handle(const SDL_Event& event, const Window& window) {
       fingers_.erase(it);
       return true;
     }
-    default: return false;
+    default:
+      return false;
   }
 }
 

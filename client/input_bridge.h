@@ -42,7 +42,9 @@ class InputBridge {
   [[nodiscard]] bool Accept(Source source) const;
   int TouchPointerId(SDL_FingerID finger);
   void Pointer(Phase phase, int pointerId, Vec2 screen);
-  [[nodiscard]] Vec2 Inset(Vec2 drawablePoint) const { return {drawablePoint.x, drawablePoint.y - bottomInset_}; }
+  [[nodiscard]] Vec2 Inset(Vec2 drawablePoint) const {
+    return {drawablePoint.x, drawablePoint.y - bottomInset_};
+  }
 
   Engine& engine_;
   int mouseButtonsDown_ = 0;

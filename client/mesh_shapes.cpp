@@ -38,8 +38,8 @@ class MeshBuilder {
   void Band(uint16_t lower, uint16_t upper) {
     for (int i = 0; i < kRoundSegments; ++i) {
       const int j = (i + 1) % kRoundSegments;
-      Quad(static_cast<uint16_t>(lower + i), static_cast<uint16_t>(lower + j), static_cast<uint16_t>(upper + j),
-           static_cast<uint16_t>(upper + i));
+      Quad(static_cast<uint16_t>(lower + i), static_cast<uint16_t>(lower + j),
+           static_cast<uint16_t>(upper + j), static_cast<uint16_t>(upper + i));
     }
   }
   // Triangles from a ring to one point (a cap or a cone's apex).
@@ -53,7 +53,8 @@ class MeshBuilder {
 void Box(MeshBuilder& m) {
   for (int i = 0; i < 8; ++i)
     m.Vertex({(i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f});
-  const uint16_t faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+  const uint16_t faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                                {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
   for (const auto& f : faces) m.Quad(f[0], f[1], f[2], f[3]);
 }
 
@@ -74,13 +75,13 @@ void Cone(MeshBuilder& m) {
 // An icosahedron split `depth` times, pushed onto the unit-diameter sphere.
 void Sphere(MeshBuilder& m, int depth) {
   const float t = (1.0f + std::sqrt(5.0f)) * 0.5f;
-  std::vector<Vec3> points = {{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0}, {0, -1, t},  {0, 1, t},
-                              {0, -1, -t}, {0, 1, -t}, {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}};
+  std::vector<Vec3> points = {{-1, t, 0},  {1, t, 0},  {-1, -t, 0}, {1, -t, 0}, {0, -1, t},  {0, 1, t},
+                              {0, -1, -t}, {0, 1, -t}, {t, 0, -1},  {t, 0, 1},  {-t, 0, -1}, {-t, 0, 1}};
   for (Vec3& p : points) p = glm::normalize(p);
-  std::vector<std::array<uint16_t, 3>> tris = {
-      {0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
-      {11, 10, 2}, {10, 7, 6}, {7, 1, 8},  {3, 9, 4},  {3, 4, 2},   {3, 2, 6}, {3, 6, 8},
-      {3, 8, 9},  {4, 9, 5},  {2, 4, 11}, {6, 2, 10}, {8, 6, 7},   {9, 8, 1}};
+  std::vector<std::array<uint16_t, 3>> tris = {{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11},
+                                               {1, 5, 9},  {5, 11, 4}, {11, 10, 2}, {10, 7, 6}, {7, 1, 8},
+                                               {3, 9, 4},  {3, 4, 2},  {3, 2, 6},   {3, 6, 8},  {3, 8, 9},
+                                               {4, 9, 5},  {2, 4, 11}, {6, 2, 10},  {8, 6, 7},  {9, 8, 1}};
   for (int d = 0; d < depth; ++d) {
     std::map<std::pair<uint16_t, uint16_t>, uint16_t> middles;  // shared edge -> its midpoint
     auto middle = [&](uint16_t a, uint16_t b) {
@@ -133,24 +134,41 @@ void FaceOutwards(UnitMesh& mesh) {
   };
   for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
     const Vec3 a = at(mesh.indices[t]), b = at(mesh.indices[t + 1]), c = at(mesh.indices[t + 2]);
-    if (glm::dot(glm::cross(b - a, c - a), a + b + c) < 0) std::swap(mesh.indices[t + 1], mesh.indices[t + 2]);
+    if (glm::dot(glm::cross(b - a, c - a), a + b + c) < 0)
+      std::swap(mesh.indices[t + 1], mesh.indices[t + 2]);
   }
 }
 
-void Flat(MeshBuilder& m, Vec3 a, Vec3 b, Vec3 c, Vec3 d) { m.Quad(m.Vertex(a), m.Vertex(b), m.Vertex(c), m.Vertex(d)); }
+void Flat(MeshBuilder& m, Vec3 a, Vec3 b, Vec3 c, Vec3 d) {
+  m.Quad(m.Vertex(a), m.Vertex(b), m.Vertex(c), m.Vertex(d));
+}
 
 }  // namespace
 
 UnitMesh BuildUnitMesh(MeshKind kind) {
   MeshBuilder m;
   switch (kind) {
-    case MeshKind::Box: Box(m); break;
-    case MeshKind::Cylinder: Cylinder(m); break;
-    case MeshKind::Sphere: Sphere(m, 1); break;
-    case MeshKind::Plane: Flat(m, {-0.5f, 0, -0.5f}, {0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, {-0.5f, 0, 0.5f}); break;
-    case MeshKind::Cone: Cone(m); break;
-    case MeshKind::Capsule: Capsule(m); break;
-    case MeshKind::Quad: Flat(m, {-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}); break;
+    case MeshKind::Box:
+      Box(m);
+      break;
+    case MeshKind::Cylinder:
+      Cylinder(m);
+      break;
+    case MeshKind::Sphere:
+      Sphere(m, 1);
+      break;
+    case MeshKind::Plane:
+      Flat(m, {-0.5f, 0, -0.5f}, {0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, {-0.5f, 0, 0.5f});
+      break;
+    case MeshKind::Cone:
+      Cone(m);
+      break;
+    case MeshKind::Capsule:
+      Capsule(m);
+      break;
+    case MeshKind::Quad:
+      Flat(m, {-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0});
+      break;
   }
   UnitMesh mesh = std::move(m.mesh);
   if (IsClosed(kind)) FaceOutwards(mesh);

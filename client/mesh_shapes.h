@@ -27,6 +27,8 @@ struct UnitMesh {
 // culled; plane and quad are open and show from both sides.
 [[nodiscard]] UnitMesh BuildUnitMesh(MeshKind kind);
 
-[[nodiscard]] constexpr bool IsClosed(MeshKind kind) { return kind != MeshKind::Plane && kind != MeshKind::Quad; }
+[[nodiscard]] constexpr bool IsClosed(MeshKind kind) {
+  return kind != MeshKind::Plane && kind != MeshKind::Quad;
+}
 
 }  // namespace lt::client

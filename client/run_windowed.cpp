@@ -1,6 +1,6 @@
 // The windowed frame loop: events, pause in the background, one engine frame, drawing, pacing.
-#include "client/client.h"
 #include "client/ad_overlay.h"
+#include "client/client.h"
 #include "client/frame_stats.h"
 #include "client/imgui_debug_gui.h"
 #include "client/imgui_layer.h"
@@ -12,8 +12,8 @@
 #include "client/sdl_haptics.h"
 #include "client/widget_painter.h"
 #include "client/window.h"
-#include "platform/engine.h"
 #include "platform/debug_gui.h"
+#include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/services/services.h"
 #include "platform/store/key_value_store.h"
@@ -35,7 +35,8 @@ using SteadyClock = std::chrono::steady_clock;
 // the way back starts from a fresh clock so the time away is not caught up in a burst of steps.
 class Lifecycle {
  public:
-  Lifecycle(Engine& engine, Clock& clock, InputBridge& input) : engine_(engine), clock_(clock), input_(input) {}
+  Lifecycle(Engine& engine, Clock& clock, InputBridge& input)
+      : engine_(engine), clock_(clock), input_(input) {}
 
   // Returns true when the event was about the window's or the app's life.
   bool Handle(const SDL_Event& e) {
@@ -50,13 +51,20 @@ class Lifecycle {
     if (e.type != SDL_WINDOWEVENT) return false;
     switch (e.window.event) {
       case SDL_WINDOWEVENT_MINIMIZED:
-      case SDL_WINDOWEVENT_HIDDEN: Pause(); return true;
+      case SDL_WINDOWEVENT_HIDDEN:
+        Pause();
+        return true;
       case SDL_WINDOWEVENT_RESTORED:
       case SDL_WINDOWEVENT_SHOWN:
-      case SDL_WINDOWEVENT_MAXIMIZED: Resume(); return true;
+      case SDL_WINDOWEVENT_MAXIMIZED:
+        Resume();
+        return true;
       // Button releases after this go to another window; let go of everything held now.
-      case SDL_WINDOWEVENT_FOCUS_LOST: input_.ReleaseAll(); return true;
-      default: return false;
+      case SDL_WINDOWEVENT_FOCUS_LOST:
+        input_.ReleaseAll();
+        return true;
+      default:
+        return false;
     }
   }
   [[nodiscard]] bool paused() const { return paused_; }
@@ -85,12 +93,13 @@ class Lifecycle {
 // Development mode's corner readout: frame rate, frame time and what the renderer drew.
 void DrawDevOverlay(const ImGuiLayer& imgui, const SceneRenderer& renderer, double frameMs, float dpiScale) {
   const SceneRenderer::Counts& counts = renderer.lastCounts();
-  const std::string line = fmt::format("{:.0f} fps  {:.2f} ms  {} instances  {} draws", ImGui::GetIO().Framerate,
-                                       frameMs, counts.instances, counts.drawCalls);
+  const std::string line = fmt::format("{:.0f} fps  {:.2f} ms  {} instances  {} draws",
+                                       ImGui::GetIO().Framerate, frameMs, counts.instances, counts.drawCalls);
   const float size = 16.0f * dpiScale;
   const ImVec2 at(8.0f * dpiScale, 8.0f * dpiScale);
   ImDrawList* list = imgui.Overlay();
-  list->AddText(imgui.Font(false, size), size, ImVec2(at.x + 1, at.y + 1), IM_COL32(0, 0, 0, 160), line.c_str());
+  list->AddText(imgui.Font(false, size), size, ImVec2(at.x + 1, at.y + 1), IM_COL32(0, 0, 0, 160),
+                line.c_str());
   list->AddText(imgui.Font(false, size), size, at, IM_COL32(255, 255, 255, 230), line.c_str());
 }
 
@@ -117,7 +126,8 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
   std::string error;
   const bool screenshot = !options.screenshotPath.empty();
   // Screenshots are pictures: they keep smooth edges even where that costs frame rate.
-  std::unique_ptr<Window> window = Window::Open(options.title, options.width, options.height, screenshot, error);
+  std::unique_ptr<Window> window =
+      Window::Open(options.title, options.width, options.height, screenshot, error);
   if (!window) {
     std::fprintf(stderr, "lanetown: no window: %s\n", error.c_str());
     return kExitNoDisplay;
@@ -149,13 +159,13 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
   Lifecycle lifecycle(engine, clock, input);
   FrameStats stats;        // engine frame plus issuing the draw
   FrameStats engineStats;  // the engine frame alone
-  FrameStats swapStats;  // the swap: the driver finishing the draw, plus any wait for the display
+  FrameStats swapStats;    // the swap: the driver finishing the draw, plus any wait for the display
   AdOverlay adOverlay;
   bool cardWasUp = false;
   UpdateScreen(engine, *window, imgui, input);
 
-  const auto framePeriod = std::chrono::duration_cast<SteadyClock::duration>(
-      std::chrono::duration<double>(1.0 / (engine.time().targetFrameRate > 0 ? engine.time().targetFrameRate : 60)));
+  const auto framePeriod = std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(
+      1.0 / (engine.time().targetFrameRate > 0 ? engine.time().targetFrameRate : 60)));
   auto nextFrame = SteadyClock::now();
   int exitCode = 0;
   int framesRun = 0;
@@ -212,7 +222,8 @@ int RunWindowed(Engine& engine, const WindowOptions& options) {
       ImGuiDebugGui debugGui([&imgui](float px) { return imgui.Font(false, px); });
       DrawDebugGui(engine.scene(), debugGui);
     }
-    if (services.ads) adOverlay.Draw(imgui, *services.ads, drawable.width, drawable.height, screen.dpiScale, area.bottom);
+    if (services.ads)
+      adOverlay.Draw(imgui, *services.ads, drawable.width, drawable.height, screen.dpiScale, area.bottom);
     imgui.EndFrame();
     lastFrameMs = std::chrono::duration<double, std::milli>(SteadyClock::now() - frameStart).count();
     stats.Add(lastFrameMs);

@@ -13,8 +13,8 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 namespace lt::client {
@@ -264,7 +264,8 @@ void SceneRenderer::CollectTrails(Engine& engine, const Vec3& eye) {
       const float half = trail->WidthAt(age) * 0.5f;
       left = p - side * half;
       right = p + side * half;
-      const float t = trail->time > 0 ? Clamp01(static_cast<float>(age / static_cast<double>(trail->time))) : 0.0f;
+      const float t =
+          trail->time > 0 ? Clamp01(static_cast<float>(age / static_cast<double>(trail->time))) : 0.0f;
       color = LerpColor(trail->color, trail->endColor, t);
     };
     Vec3 l0, r0, l1, r1;
@@ -317,7 +318,8 @@ void SceneRenderer::Draw(Engine& engine, int width, int height, int bottom) {
   // The camera's matrices already map its left-handed view space into GL's clip space.
   const Mat4 viewProjection = camera->ProjectionMatrix(aspect) * camera->ViewMatrix();
   const Vec3 eyePosition = camera->transform().position();
-  const Vec4 eye = camera->orthographic ? Vec4(-camera->transform().forward(), 0.0f) : Vec4(eyePosition, 1.0f);
+  const Vec4 eye =
+      camera->orthographic ? Vec4(-camera->transform().forward(), 0.0f) : Vec4(eyePosition, 1.0f);
 
   Vec3 lightDir = kDefaultLightDirection;
   Vec3 lightColor = kDefaultLightColor;

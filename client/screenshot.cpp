@@ -24,8 +24,8 @@ bool WriteScreenshot(const std::string& path, int width, int height, std::string
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
   if (GLenum glError = glGetError(); glError != GL_NO_ERROR) {
-    error = "cannot write screenshot " + path + ": glReadPixels failed with GL error " +
-            std::to_string(glError);
+    error =
+        "cannot write screenshot " + path + ": glReadPixels failed with GL error " + std::to_string(glError);
     return false;
   }
   // GL's rows start at the bottom; PNG's at the top.

@@ -25,7 +25,9 @@ int MixerVolume(float volume) {
 
 }  // namespace
 
-void SdlAudio::ChunkFree::operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
+void SdlAudio::ChunkFree::operator()(Mix_Chunk* chunk) const {
+  Mix_FreeChunk(chunk);
+}
 
 SdlAudio::SdlAudio(const std::filesystem::path& assetsDir, std::vector<std::string> clipFiles) {
   clips_.reserve(clipFiles.size());
@@ -56,7 +58,8 @@ SdlAudio::SdlAudio(const std::filesystem::path& assetsDir, std::vector<std::stri
       clip.chunk.reset(Mix_LoadWAV_RW(source, 0));
       SDL_RWclose(source);
     }
-    if (!clip.chunk) LT_LOG_WARNING("Sound {} is silent: {} cannot be read ({})", clip.name, file.string(), Mix_GetError());
+    if (!clip.chunk)
+      LT_LOG_WARNING("Sound {} is silent: {} cannot be read ({})", clip.name, file.string(), Mix_GetError());
   }
 }
 
@@ -71,11 +74,13 @@ SdlAudio::~SdlAudio() {
 }
 
 int SdlAudio::loadedClips() const {
-  return static_cast<int>(std::count_if(clips_.begin(), clips_.end(), [](const Clip& c) { return c.chunk != nullptr; }));
+  return static_cast<int>(
+      std::count_if(clips_.begin(), clips_.end(), [](const Clip& c) { return c.chunk != nullptr; }));
 }
 
 void SdlAudio::PlayOneShot(std::string_view clipName, float volume) {
-  const auto it = std::find_if(clips_.begin(), clips_.end(), [&](const Clip& c) { return c.name == clipName; });
+  const auto it =
+      std::find_if(clips_.begin(), clips_.end(), [&](const Clip& c) { return c.name == clipName; });
   if (it == clips_.end()) {
     if (unknownNames_.emplace(clipName).second)
       LT_LOG_WARNING("Sound {} is not in the game's sound list; it stays silent", clipName);
@@ -87,7 +92,8 @@ void SdlAudio::PlayOneShot(std::string_view clipName, float volume) {
 void SdlAudio::PlayOneShot(int clipIndex, float volume) {
   if (clipIndex < 0 || clipIndex >= static_cast<int>(clips_.size())) {
     if (unknownIndices_.insert(clipIndex).second)
-      LT_LOG_WARNING("Sound index {} is outside the game's sound list of {}; it stays silent", clipIndex, clips_.size());
+      LT_LOG_WARNING("Sound index {} is outside the game's sound list of {}; it stays silent", clipIndex,
+                     clips_.size());
     return;
   }
   Play(clips_[static_cast<std::size_t>(clipIndex)], volume);

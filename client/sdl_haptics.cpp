@@ -15,13 +15,21 @@ Uint16 MotorLevel(float strength) {
   return static_cast<Uint16>(std::lround(std::clamp(strength, 0.0f, 1.0f) * 0xFFFF));
 }
 
-const char* OrUnnamed(const char* name) { return name ? name : "an unnamed device"; }
+const char* OrUnnamed(const char* name) {
+  return name ? name : "an unnamed device";
+}
 
 }  // namespace
 
-void SdlHaptics::ControllerClose::operator()(SDL_GameController* c) const { SDL_GameControllerClose(c); }
-void SdlHaptics::HapticClose::operator()(SDL_Haptic* h) const { SDL_HapticClose(h); }
-void SdlHaptics::JoystickClose::operator()(SDL_Joystick* j) const { SDL_JoystickClose(j); }
+void SdlHaptics::ControllerClose::operator()(SDL_GameController* c) const {
+  SDL_GameControllerClose(c);
+}
+void SdlHaptics::HapticClose::operator()(SDL_Haptic* h) const {
+  SDL_HapticClose(h);
+}
+void SdlHaptics::JoystickClose::operator()(SDL_Joystick* j) const {
+  SDL_JoystickClose(j);
+}
 
 SdlHaptics::SdlHaptics() {
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
@@ -48,8 +56,12 @@ SdlHaptics::~SdlHaptics() {
   }
 }
 
-void SdlHaptics::Light() { Rumble(0.25f, 40); }
-void SdlHaptics::Medium() { Rumble(0.6f, 90); }
+void SdlHaptics::Light() {
+  Rumble(0.25f, 40);
+}
+void SdlHaptics::Medium() {
+  Rumble(0.6f, 90);
+}
 
 void SdlHaptics::Rumble(float strength, int ms) {
   if (!subsystem_) return;

@@ -24,12 +24,14 @@ ImU32 ToImColor(Color c) {
   return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, std::clamp(c.a, 0.0f, 1.0f)));
 }
 
-Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+Color Multiply(Color a, Color b) {
+  return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
 
 // A pie slice of `fraction` of a full turn around `center`, clipped by the caller; split into
 // pieces under a quarter turn so each one is a convex fan.
-void FillPie(ImDrawList& list, ImVec2 center, float radius, float startAngle, float fraction,
-             bool clockwise, ImU32 color) {
+void FillPie(ImDrawList& list, ImVec2 center, float radius, float startAngle, float fraction, bool clockwise,
+             ImU32 color) {
   const float sweep = fraction * 2.0f * kPi * (clockwise ? 1.0f : -1.0f);
   const int pieces = std::max(1, static_cast<int>(std::ceil(std::fabs(sweep) / (kPi * 0.5f))));
   for (int i = 0; i < pieces; ++i) {
@@ -132,8 +134,8 @@ void WidgetPainter::PaintImage(ImDrawList& list, const Image& image, const Rect&
   list.PopClipRect();
 }
 
-bool WidgetPainter::PaintSprite(ImDrawList& list, const std::string& sprite, const ImVec2& topLeft, const ImVec2& bottomRight,
-                                Color color) const {
+bool WidgetPainter::PaintSprite(ImDrawList& list, const std::string& sprite, const ImVec2& topLeft,
+                                const ImVec2& bottomRight, Color color) const {
   const float w = bottomRight.x - topLeft.x;
   const float h = bottomRight.y - topLeft.y;
   const float side = std::min(w, h);
@@ -145,8 +147,8 @@ bool WidgetPainter::PaintSprite(ImDrawList& list, const std::string& sprite, con
     const float half = side * 0.5f;
     list.AddRectFilled(ImVec2(c.x - half, c.y - half), ImVec2(c.x + half, c.y + half), col, side * 0.22f);
     const float t = side * 0.22f;
-    list.AddTriangleFilled(ImVec2(c.x - t * 0.8f, c.y - t), ImVec2(c.x - t * 0.8f, c.y + t), ImVec2(c.x + t * 1.1f, c.y),
-                           ToImColor(Color(0.27f, 0.75f, 0.32f, color.a)));
+    list.AddTriangleFilled(ImVec2(c.x - t * 0.8f, c.y - t), ImVec2(c.x - t * 0.8f, c.y + t),
+                           ImVec2(c.x + t * 1.1f, c.y), ToImColor(Color(0.27f, 0.75f, 0.32f, color.a)));
     return true;
   }
   if (sprite == "hand") {
@@ -168,8 +170,8 @@ bool WidgetPainter::PaintSprite(ImDrawList& list, const std::string& sprite, con
     const float bw = w * 0.9f, bh = h * 0.32f;
     const ImVec2 bodyMin(c.x - bw * 0.5f, c.y - bh * 0.2f);
     const ImVec2 bodyMax(c.x + bw * 0.5f, c.y + bh * 0.8f);
-    list.AddRectFilled(ImVec2(c.x - bw * 0.28f, bodyMin.y - h * 0.26f), ImVec2(c.x + bw * 0.22f, bodyMin.y + 1), col,
-                       h * 0.08f);
+    list.AddRectFilled(ImVec2(c.x - bw * 0.28f, bodyMin.y - h * 0.26f),
+                       ImVec2(c.x + bw * 0.22f, bodyMin.y + 1), col, h * 0.08f);
     list.AddRectFilled(bodyMin, bodyMax, col, bh * 0.35f);
     const float r = h * 0.13f;
     list.AddCircleFilled(ImVec2(c.x - bw * 0.28f, bodyMax.y), r, ink, 12);
@@ -216,7 +218,9 @@ void WidgetPainter::PaintText(ImDrawList& list, const Text& text, const Rect& re
   const float lineHeight = pixelSize;
   const float blockHeight = lineHeight * static_cast<float>(lines.size());
   const float top = screenHeight_ - rect.max.y;
-  float y = row == 0 ? top : row == 1 ? top + (rect.height() - blockHeight) * 0.5f : top + rect.height() - blockHeight;
+  float y = row == 0   ? top
+            : row == 1 ? top + (rect.height() - blockHeight) * 0.5f
+                       : top + rect.height() - blockHeight;
   const ImU32 col = ToImColor(color);
   for (const Line& line : lines) {
     float x = rect.min.x;
@@ -242,10 +246,12 @@ void WidgetPainter::PaintBareSlider(ImDrawList& list, const Slider& slider, cons
   const ImU32 track = IM_COL32(255, 255, 255, 90);
   const ImU32 knob = slider.IsInteractable() ? IM_COL32(255, 255, 255, 255) : IM_COL32(200, 200, 200, 160);
   if (vertical) {
-    list.AddRectFilled(ImVec2(c.x - thickness * 0.5f, a.y), ImVec2(c.x + thickness * 0.5f, b.y), track, thickness * 0.5f);
+    list.AddRectFilled(ImVec2(c.x - thickness * 0.5f, a.y), ImVec2(c.x + thickness * 0.5f, b.y), track,
+                       thickness * 0.5f);
     list.AddCircleFilled(ImVec2(c.x, b.y - t * rect.height()), thickness * 1.2f, knob);
   } else {
-    list.AddRectFilled(ImVec2(a.x, c.y - thickness * 0.5f), ImVec2(b.x, c.y + thickness * 0.5f), track, thickness * 0.5f);
+    list.AddRectFilled(ImVec2(a.x, c.y - thickness * 0.5f), ImVec2(b.x, c.y + thickness * 0.5f), track,
+                       thickness * 0.5f);
     list.AddCircleFilled(ImVec2(a.x + t * rect.width(), c.y), thickness * 1.2f, knob);
   }
 }

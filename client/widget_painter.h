@@ -38,8 +38,8 @@ class WidgetPainter {
   void PaintImage(ImDrawList& list, const Image& image, const Rect& rect, Color color) const;
   // The few named pictures the game asks for ("ad", "hand", "car1".."car10"), drawn as vector
   // shapes in the image's colour. Returns false for a name it does not know.
-  bool PaintSprite(ImDrawList& list, const std::string& sprite, const ImVec2& topLeft, const ImVec2& bottomRight,
-                   Color color) const;
+  bool PaintSprite(ImDrawList& list, const std::string& sprite, const ImVec2& topLeft,
+                   const ImVec2& bottomRight, Color color) const;
   void PaintText(ImDrawList& list, const Text& text, const Rect& rect, float unitScale, Color color) const;
   void PaintBareSlider(ImDrawList& list, const Slider& slider, const Rect& rect) const;
 

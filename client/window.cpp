@@ -60,8 +60,7 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
     SDL_Quit();
     return nullptr;
   }
-  const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-                       SDL_WINDOW_SHOWN;
+  const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN;
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
   // Returns false with `error` set; on success `window` and `context` are current.
@@ -69,8 +68,8 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
     // Software GL on a virtual display often has no multisampled visual; a plain one still draws.
     for (int samples : sampleCounts) {
       SetContextAttributes(samples);
-      window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                height, flags);
+      window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                flags);
       if (window) break;
     }
     if (!window) {
@@ -150,6 +149,8 @@ bool Window::SetVsync(bool on) {
   return SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
 }
 
-void Window::Swap() { SDL_GL_SwapWindow(window_); }
+void Window::Swap() {
+  SDL_GL_SwapWindow(window_);
+}
 
 }  // namespace lt::client

@@ -49,7 +49,9 @@ Engine& Engine::Current() {
   return *g_current;
 }
 
-Engine* Engine::CurrentOrNull() { return g_current; }
+Engine* Engine::CurrentOrNull() {
+  return g_current;
+}
 
 void Engine::SetStore(std::shared_ptr<KeyValueStore> store) {
   store_ = store ? std::move(store) : std::make_shared<MemoryKeyValueStore>();

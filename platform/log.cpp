@@ -39,9 +39,15 @@ void Log::Write(LogLevel level, std::string_view text) {
   if (level == LogLevel::Warning) s.warnings++;
   if (s.console) {
     switch (level) {
-      case LogLevel::Info: s.logger->info("{}", text); break;
-      case LogLevel::Warning: s.logger->warn("{}", text); break;
-      case LogLevel::Error: s.logger->error("{}", text); break;
+      case LogLevel::Info:
+        s.logger->info("{}", text);
+        break;
+      case LogLevel::Warning:
+        s.logger->warn("{}", text);
+        break;
+      case LogLevel::Error:
+        s.logger->error("{}", text);
+        break;
     }
   }
   std::lock_guard lock(s.mutex);
@@ -64,9 +70,15 @@ void Log::RemoveSink(int id) {
   s.sinks.erase(id);
 }
 
-void Log::SetConsole(bool on) { State().console = on; }
-int Log::ErrorCount() { return State().errors; }
-int Log::WarningCount() { return State().warnings; }
+void Log::SetConsole(bool on) {
+  State().console = on;
+}
+int Log::ErrorCount() {
+  return State().errors;
+}
+int Log::WarningCount() {
+  return State().warnings;
+}
 void Log::ResetCounts() {
   State().errors = 0;
   State().warnings = 0;

@@ -33,7 +33,7 @@ class Log {
 
   // Console output on or off (tests and benchmarks keep it quiet); errors still count.
   static void SetConsole(bool on);
-  static int ErrorCount();    // error lines since start (or the last ResetCounts)
+  static int ErrorCount();  // error lines since start (or the last ResetCounts)
   static int WarningCount();
   static void ResetCounts();
 };

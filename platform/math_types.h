@@ -37,7 +37,9 @@ inline constexpr Vec3 right{1, 0, 0};
 inline constexpr Vec3 left{-1, 0, 0};
 }  // namespace vec3
 
-inline Quat QuatIdentity() { return Quat(1, 0, 0, 0); }
+inline Quat QuatIdentity() {
+  return Quat(1, 0, 0, 0);
+}
 
 // Euler angles in degrees applied about z, then x, then y.
 inline Quat QuatFromEuler(Vec3 degrees) {
@@ -62,9 +64,15 @@ Quat RotateTowards(const Quat& from, const Quat& to, float maxDegrees);
 // Signed angle in degrees from a to b about axis (positive is clockwise looking down the axis).
 float SignedAngle(Vec3 a, Vec3 b, Vec3 axis);
 
-inline float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
-inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-inline float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
+inline float Clamp01(float v) {
+  return v < 0 ? 0 : (v > 1 ? 1 : v);
+}
+inline float Lerp(float a, float b, float t) {
+  return a + (b - a) * Clamp01(t);
+}
+inline float LerpUnclamped(float a, float b, float t) {
+  return a + (b - a) * t;
+}
 float MoveTowards(float current, float target, float maxDelta);
 inline Color LerpColor(Color a, Color b, float t) {
   t = Clamp01(t);

@@ -34,7 +34,9 @@ Routine::~Routine() {
   if (handle_) handle_.destroy();
 }
 
-bool RoutineHandle::IsRunning() const { return state_ && !state_->finished; }
+bool RoutineHandle::IsRunning() const {
+  return state_ && !state_->finished;
+}
 
 void RoutineHandle::await_suspend(std::coroutine_handle<Routine::promise_type> h) const {
   RoutineState* self = h.promise().state;
@@ -47,7 +49,9 @@ void Wait::await_suspend(std::coroutine_handle<Routine::promise_type> h) {
   self->scheduler->BeginWait(*self, std::move(request));
 }
 
-RoutineScheduler::~RoutineScheduler() { StopEverything(); }
+RoutineScheduler::~RoutineScheduler() {
+  StopEverything();
+}
 
 void RoutineScheduler::BeginWait(RoutineState& s, WaitRequest req) {
   s.wait = std::move(req);
@@ -207,12 +211,21 @@ void RoutineScheduler::ResumeFrame() {
     bool ready = false;
     if (s.waitFrame < frame) {
       switch (s.wait.kind) {
-        case WaitKind::NextFrame: ready = true; break;
-        case WaitKind::GameSeconds: ready = time_.time() >= s.target; break;
-        case WaitKind::RealSeconds: ready = time_.unscaledTime() >= s.target; break;
-        case WaitKind::Until: ready = !s.wait.condition || s.wait.condition(); break;
+        case WaitKind::NextFrame:
+          ready = true;
+          break;
+        case WaitKind::GameSeconds:
+          ready = time_.time() >= s.target;
+          break;
+        case WaitKind::RealSeconds:
+          ready = time_.unscaledTime() >= s.target;
+          break;
+        case WaitKind::Until:
+          ready = !s.wait.condition || s.wait.condition();
+          break;
         case WaitKind::NextFixedStep:
-        case WaitKind::None: break;
+        case WaitKind::None:
+          break;
       }
     }
     if (ready)

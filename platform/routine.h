@@ -19,8 +19,8 @@ enum class WaitKind { None, NextFrame, NextFixedStep, GameSeconds, RealSeconds, 
 // What a suspended routine waits for.
 struct WaitRequest {
   WaitKind kind = WaitKind::NextFrame;
-  double seconds = 0;                 // GameSeconds / RealSeconds
-  std::function<bool()> condition;    // Until: resumes (in the frame stage) once it returns true
+  double seconds = 0;               // GameSeconds / RealSeconds
+  std::function<bool()> condition;  // Until: resumes (in the frame stage) once it returns true
 };
 
 // The coroutine type. A function returning Routine is a routine; it starts suspended and runs
@@ -78,14 +78,24 @@ struct Wait {
   void await_resume() const {}
 };
 
-[[nodiscard]] inline Wait NextFrame() { return Wait{{WaitKind::NextFrame, 0, {}}}; }
-[[nodiscard]] inline Wait NextFixedStep() { return Wait{{WaitKind::NextFixedStep, 0, {}}}; }
+[[nodiscard]] inline Wait NextFrame() {
+  return Wait{{WaitKind::NextFrame, 0, {}}};
+}
+[[nodiscard]] inline Wait NextFixedStep() {
+  return Wait{{WaitKind::NextFixedStep, 0, {}}};
+}
 // Game seconds: shrink with the time scale.
-[[nodiscard]] inline Wait WaitSeconds(double s) { return Wait{{WaitKind::GameSeconds, s, {}}}; }
+[[nodiscard]] inline Wait WaitSeconds(double s) {
+  return Wait{{WaitKind::GameSeconds, s, {}}};
+}
 // Real seconds: ignore the time scale.
-[[nodiscard]] inline Wait WaitRealSeconds(double s) { return Wait{{WaitKind::RealSeconds, s, {}}}; }
+[[nodiscard]] inline Wait WaitRealSeconds(double s) {
+  return Wait{{WaitKind::RealSeconds, s, {}}};
+}
 // Checked once a frame, after Update.
-[[nodiscard]] inline Wait WaitUntil(std::function<bool()> f) { return Wait{{WaitKind::Until, 0, std::move(f)}}; }
+[[nodiscard]] inline Wait WaitUntil(std::function<bool()> f) {
+  return Wait{{WaitKind::Until, 0, std::move(f)}};
+}
 
 struct RoutineState {
   Component* owner = nullptr;
@@ -93,13 +103,13 @@ struct RoutineState {
   std::string name;
   std::coroutine_handle<Routine::promise_type> handle;
   WaitRequest wait;
-  double target = 0;          // game or real time at which a seconds wait ends
-  uint64_t waitFrame = 0;     // frame in which the wait began
-  uint64_t waitStep = 0;      // fixed step in which the wait began
+  double target = 0;       // game or real time at which a seconds wait ends
+  uint64_t waitFrame = 0;  // frame in which the wait began
+  uint64_t waitStep = 0;   // fixed step in which the wait began
   bool finished = false;
-  bool running = false;       // inside resume() right now
+  bool running = false;  // inside resume() right now
   bool stopRequested = false;
-  uint64_t waitSeq = 0;       // grows at every wait, so stale queue entries can be told apart
+  uint64_t waitSeq = 0;  // grows at every wait, so stale queue entries can be told apart
   RoutineScheduler* scheduler = nullptr;
 };
 
@@ -134,7 +144,7 @@ class RoutineScheduler {
   [[nodiscard]] std::vector<RoutineState*> OwnedBy(const Component* owner) const;
   void Compact();
   const Time& time_;
-  std::vector<std::shared_ptr<RoutineState>> routines_;  // owns every live state
+  std::vector<std::shared_ptr<RoutineState>> routines_;                       // owns every live state
   std::unordered_map<const Component*, std::vector<RoutineState*>> byOwner_;  // unfinished ones
   // Per-stage queues, so a step only visits the routines that wait for it.
   std::vector<Waiting> fixedWaiters_, frameWaiters_, scratch_;

@@ -112,13 +112,17 @@ void Transform::LookAt(Vec3 worldTarget, Vec3 worldUp) {
   SetRotation(LookRotation(dir, worldUp));
 }
 
-Vec3 Transform::TransformPoint(Vec3 local) const { return Vec3(localToWorld() * Vec4(local, 1.0f)); }
+Vec3 Transform::TransformPoint(Vec3 local) const {
+  return Vec3(localToWorld() * Vec4(local, 1.0f));
+}
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
   return Vec3(glm::inverse(localToWorld()) * Vec4(world, 1.0f));
 }
 
-int Transform::childCount() const { return static_cast<int>(owner_->children().size()); }
+int Transform::childCount() const {
+  return static_cast<int>(owner_->children().size());
+}
 
 Transform* Transform::GetChild(int index) const {
   const auto& ch = owner_->children();
@@ -289,7 +293,9 @@ bool GameObject::VisitDepthFirst(bool includeInactive,
 
 Component::~Component() = default;
 
-Engine& Component::engine() const { return owner_->scene().engine(); }
+Engine& Component::engine() const {
+  return owner_->scene().engine();
+}
 
 void Component::SetEnabled(bool e) {
   if (enabled_ == e) return;
@@ -313,9 +319,15 @@ RoutineHandle Component::StartRoutine(std::string name, Routine routine) {
   return engine().routines().Start(this, std::move(name), std::move(routine));
 }
 
-void Component::StopRoutine(const std::string& name) { engine().routines().Stop(this, name); }
-void Component::StopRoutine(const RoutineHandle& handle) { engine().routines().Stop(handle); }
-void Component::StopAllRoutines() { engine().routines().StopAll(this); }
+void Component::StopRoutine(const std::string& name) {
+  engine().routines().Stop(this, name);
+}
+void Component::StopRoutine(const RoutineHandle& handle) {
+  engine().routines().Stop(handle);
+}
+void Component::StopAllRoutines() {
+  engine().routines().StopAll(this);
+}
 bool Component::IsRoutineRunning(const std::string& name) const {
   return engine().routines().RunningCount(this, name) > 0;
 }
@@ -324,7 +336,9 @@ bool Component::IsRoutineRunning(const std::string& name) const {
 
 Scene::Scene(Engine* engine) : engine_(engine) {}
 
-Scene::~Scene() { Clear(); }
+Scene::~Scene() {
+  Clear();
+}
 
 void Scene::Register(Component* c) {
   c->sceneIndex_ = components_.size();
@@ -465,7 +479,8 @@ void Scene::Destroy(Component* c) {
 
 void Scene::DestroyAfter(GameObject* object, float gameSeconds) {
   if (!object) return;
-  timedDestroys_.push_back({Ref<GameObject>(object), engine_->time().time() + static_cast<double>(gameSeconds)});
+  timedDestroys_.push_back(
+      {Ref<GameObject>(object), engine_->time().time() + static_cast<double>(gameSeconds)});
 }
 
 GameObject* Scene::FindWithTag(std::string_view tag) const {
@@ -557,9 +572,9 @@ void Scene::FlushDestroyed() {
     compact(updaters_, &Component::updateSlot_);
     compact(lateUpdaters_, &Component::lateSlot_);
   }
-  pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(),
-                                     [](Component* c) { return c->destroyed_; }),
-                      pendingStart_.end());
+  pendingStart_.erase(
+      std::remove_if(pendingStart_.begin(), pendingStart_.end(), [](Component* c) { return c->destroyed_; }),
+      pendingStart_.end());
   // Components destroyed on their own (their object lives on).
   for (auto& o : objects_) {
     if (looseComponentsDestroyed_ == 0) break;

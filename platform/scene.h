@@ -71,9 +71,7 @@ class Transform {
   [[nodiscard]] Vec3 TransformPoint(Vec3 local) const;
   [[nodiscard]] Vec3 InverseTransformPoint(Vec3 world) const;
   [[nodiscard]] Vec3 TransformDirection(Vec3 local) const { return rotation() * local; }
-  [[nodiscard]] Vec3 InverseTransformDirection(Vec3 world) const {
-    return glm::inverse(rotation()) * world;
-  }
+  [[nodiscard]] Vec3 InverseTransformDirection(Vec3 world) const { return glm::inverse(rotation()) * world; }
 
   // Grows whenever the world pose of this transform changes (own or an ancestor's move).
   [[nodiscard]] uint64_t worldVersion() const { return worldVersion_; }
@@ -113,7 +111,7 @@ class Layers {
  public:
   static int NameToLayer(std::string_view name);  // -1 when unknown
   static std::string LayerToName(int layer);
-  static int Define(std::string_view name);        // defines (or finds) a layer, returns its index
+  static int Define(std::string_view name);  // defines (or finds) a layer, returns its index
   static uint32_t Mask(std::initializer_list<std::string_view> names);
 };
 

@@ -9,15 +9,17 @@ namespace lt {
 // Read by everything that needs time; written only by the engine's loop.
 class Time {
  public:
-  static constexpr float kFixedDeltaTime = 1.0f / 60.0f;  // one physics step, in game seconds
-  static constexpr float kMaximumDeltaTime = 1.0f / 3.0f; // longer frames are cut to this
+  static constexpr float kFixedDeltaTime = 1.0f / 60.0f;   // one physics step, in game seconds
+  static constexpr float kMaximumDeltaTime = 1.0f / 3.0f;  // longer frames are cut to this
 
-  float timeScale = 1.0f;                 // game time per real time; 0 pauses game time
-  [[nodiscard]] float deltaTime() const { return inFixedStep_ ? kFixedDeltaTime : deltaTime_; }  // game seconds
+  float timeScale = 1.0f;  // game time per real time; 0 pauses game time
+  [[nodiscard]] float deltaTime() const {
+    return inFixedStep_ ? kFixedDeltaTime : deltaTime_;
+  }                                                                             // game seconds
   [[nodiscard]] float unscaledDeltaTime() const { return unscaledDeltaTime_; }  // real seconds
   [[nodiscard]] float fixedDeltaTime() const { return kFixedDeltaTime; }
-  [[nodiscard]] double time() const { return gameTime_; }                 // game seconds since start
-  [[nodiscard]] double unscaledTime() const { return realTime_; }         // real seconds since start
+  [[nodiscard]] double time() const { return gameTime_; }          // game seconds since start
+  [[nodiscard]] double unscaledTime() const { return realTime_; }  // real seconds since start
   [[nodiscard]] double realtimeSinceStartup() const { return realTime_; }
   [[nodiscard]] uint64_t frameCount() const { return frameCount_; }
   [[nodiscard]] uint64_t fixedStepCount() const { return fixedSteps_; }

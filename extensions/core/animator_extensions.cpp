@@ -7,7 +7,9 @@ namespace {
 const AnimationClip* FindClip(const Animator& a, std::string_view name) {
   return a.controller ? a.controller->FindByName(name) : nullptr;
 }
-const AnimationClip* FindClip(const Animator& a, int id) { return a.controller ? a.controller->FindById(id) : nullptr; }
+const AnimationClip* FindClip(const Animator& a, int id) {
+  return a.controller ? a.controller->FindById(id) : nullptr;
+}
 
 template <class Key>
 void PlayByType(Animator& animator, Key key, AnimationPlayType type, float fadeSeconds) {
@@ -48,11 +50,12 @@ void AnimatorExtensions::SafeCrossFade(Animator* animator, int id, float fadeSec
   if (Exists(animator)) animator->CrossFade(id, fadeSeconds);
 }
 
-void AnimatorExtensions::PlayAnimationByType(Animator& animator, std::string_view name, AnimationPlayType type,
-                                             float fadeSeconds) {
+void AnimatorExtensions::PlayAnimationByType(Animator& animator, std::string_view name,
+                                             AnimationPlayType type, float fadeSeconds) {
   PlayByType(animator, name, type, fadeSeconds);
 }
-void AnimatorExtensions::PlayAnimationByType(Animator& animator, int id, AnimationPlayType type, float fadeSeconds) {
+void AnimatorExtensions::PlayAnimationByType(Animator& animator, int id, AnimationPlayType type,
+                                             float fadeSeconds) {
   PlayByType(animator, id, type, fadeSeconds);
 }
 

@@ -31,7 +31,8 @@ struct AnimatorExtensions {
   // The length in seconds of the first controller clip with that name (or id), after playing it by
   // `type`; 0 and nothing played when no clip matches.
   static float Duration(Animator& animator, std::string_view name,
-                        AnimationPlayType type = AnimationPlayType::DurationOnly, float fadeSeconds = kDefaultFade);
+                        AnimationPlayType type = AnimationPlayType::DurationOnly,
+                        float fadeSeconds = kDefaultFade);
   static float Duration(Animator& animator, int id, AnimationPlayType type = AnimationPlayType::DurationOnly,
                         float fadeSeconds = kDefaultFade);
 

@@ -13,7 +13,8 @@ struct CameraExtensions {
   // gives the ray's origin on the near plane.
   static Vec3 GetWorldPositionOnPlane(const Camera& camera, Vec2 screenPixels, float z);
   // The same for the plane through `pointOnPlane` with normal `planeNormal`.
-  static Vec3 GetWorldPositionOnPlane(const Camera& camera, Vec2 screenPixels, Vec3 planeNormal, Vec3 pointOnPlane);
+  static Vec3 GetWorldPositionOnPlane(const Camera& camera, Vec2 screenPixels, Vec3 planeNormal,
+                                      Vec3 pointOnPlane);
 };
 
 }  // namespace lt::ext

@@ -15,12 +15,12 @@ struct NamedColor {
 };
 
 constexpr std::array<NamedColor, 23> kNames{{
-    {"red", 0xFF0000},      {"cyan", 0x00FFFF},   {"blue", 0x0000FF},   {"darkblue", 0x0000A0},
-    {"lightblue", 0xADD8E6}, {"purple", 0x800080}, {"yellow", 0xFFFF00}, {"lime", 0x00FF00},
-    {"fuchsia", 0xFF00FF},  {"white", 0xFFFFFF},  {"silver", 0xC0C0C0}, {"grey", 0x808080},
-    {"gray", 0x808080},     {"black", 0x000000},  {"orange", 0xFFA500}, {"brown", 0xA52A2A},
-    {"maroon", 0x800000},   {"green", 0x008000},  {"olive", 0x808000},  {"navy", 0x000080},
-    {"teal", 0x008080},     {"aqua", 0x00FFFF},   {"magenta", 0xFF00FF},
+    {"red", 0xFF0000},       {"cyan", 0x00FFFF},   {"blue", 0x0000FF},    {"darkblue", 0x0000A0},
+    {"lightblue", 0xADD8E6}, {"purple", 0x800080}, {"yellow", 0xFFFF00},  {"lime", 0x00FF00},
+    {"fuchsia", 0xFF00FF},   {"white", 0xFFFFFF},  {"silver", 0xC0C0C0},  {"grey", 0x808080},
+    {"gray", 0x808080},      {"black", 0x000000},  {"orange", 0xFFA500},  {"brown", 0xA52A2A},
+    {"maroon", 0x800000},    {"green", 0x008000},  {"olive", 0x808000},   {"navy", 0x000080},
+    {"teal", 0x008080},      {"aqua", 0x00FFFF},   {"magenta", 0xFF00FF},
 }};
 
 std::optional<int> HexDigit(char c) {
@@ -30,12 +30,15 @@ std::optional<int> HexDigit(char c) {
   return std::nullopt;
 }
 
-float Channel(int byte) { return static_cast<float>(byte) / 255.0f; }
+float Channel(int byte) {
+  return static_cast<float>(byte) / 255.0f;
+}
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
   return true;
 }
 
@@ -63,7 +66,8 @@ bool ColorExtensions::TryGetColor(const Component*, std::string_view text, Color
   }
   for (const NamedColor& named : kNames) {
     if (EqualsIgnoreCase(text, named.name)) {
-      color = Color(Channel(static_cast<int>((named.rgb >> 16) & 0xFF)), Channel(static_cast<int>((named.rgb >> 8) & 0xFF)),
+      color = Color(Channel(static_cast<int>((named.rgb >> 16) & 0xFF)),
+                    Channel(static_cast<int>((named.rgb >> 8) & 0xFF)),
                     Channel(static_cast<int>(named.rgb & 0xFF)), 1.0f);
       return true;
     }

@@ -27,6 +27,8 @@ std::string DebugExtensions::ColoredText(std::string_view message, Color color) 
   return fmt::format("<color=#{}>{}</color>", ColorHex(color), message);
 }
 
-void DebugExtensions::Write(std::string_view message, Color color) { lt::Log::Info(ColoredText(message, color)); }
+void DebugExtensions::Write(std::string_view message, Color color) {
+  lt::Log::Info(ColoredText(message, color));
+}
 
 }  // namespace lt::ext

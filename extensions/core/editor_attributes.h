@@ -16,7 +16,8 @@ struct ClampAttribute {
 struct CustomHeaderAttribute {
   std::string Name;
   bool IsTitle = false;
-  explicit CustomHeaderAttribute(std::string name, bool isTitle = false) : Name(std::move(name)), IsTitle(isTitle) {}
+  explicit CustomHeaderAttribute(std::string name, bool isTitle = false)
+      : Name(std::move(name)), IsTitle(isTitle) {}
 };
 
 // Folds the fields that follow into a group; the prefix labels them.

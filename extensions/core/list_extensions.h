@@ -58,9 +58,13 @@ struct ListExtensions {
   }
 
   template <IndexableList L>
-  static bool IsNullOrEmpty(const L& list) { return list.size() == 0; }
+  static bool IsNullOrEmpty(const L& list) {
+    return list.size() == 0;
+  }
   template <IndexableList L>
-  static bool IsNullOrEmpty(const L* list) { return !list || list->size() == 0; }
+  static bool IsNullOrEmpty(const L* list) {
+    return !list || list->size() == 0;
+  }
 
   // Calls action on every element in iteration order; an exception from the action reaches the
   // caller (nothing is held open past it).

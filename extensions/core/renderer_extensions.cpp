@@ -44,7 +44,8 @@ void RendererExtensions::SetBlendShapeWeight(SkinnedMeshRenderer* renderer, int 
   if (InRange(renderer, index)) renderer->SetBlendShapeWeight(index, std::clamp(weight, 0.0f, 100.0f));
 }
 
-void RendererExtensions::SetBlendShapeWeight(SkinnedMeshRenderer* renderer, std::string_view name, float weight) {
+void RendererExtensions::SetBlendShapeWeight(SkinnedMeshRenderer* renderer, std::string_view name,
+                                             float weight) {
   if (!Exists(renderer)) return;
   // Unlike the index form, the name form passes the weight through unclamped.
   const int index = GetBlendShapeIndex(*renderer, name);

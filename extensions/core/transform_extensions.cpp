@@ -4,11 +4,14 @@
 namespace lt::ext {
 namespace {
 
-Vec3 Merge(Vec3 current, TransformExtensions::Axis x, TransformExtensions::Axis y, TransformExtensions::Axis z) {
+Vec3 Merge(Vec3 current, TransformExtensions::Axis x, TransformExtensions::Axis y,
+           TransformExtensions::Axis z) {
   return {x.value_or(current.x), y.value_or(current.y), z.value_or(current.z)};
 }
 
-bool OwnerExists(Component* c) { return Exists(c) && Exists(&c->gameObject()); }
+bool OwnerExists(Component* c) {
+  return Exists(c) && Exists(&c->gameObject());
+}
 
 }  // namespace
 

@@ -22,18 +22,26 @@ struct TransformExtensions {
   static void Hide(Component* target) { target->gameObject().SetActive(false); }
 
   template <class T>
-  static void Show(const Ref<T>& target) { Show(target.operator->()); }
+  static void Show(const Ref<T>& target) {
+    Show(target.operator->());
+  }
   template <class T>
-  static void Hide(const Ref<T>& target) { Hide(target.operator->()); }
+  static void Hide(const Ref<T>& target) {
+    Hide(target.operator->());
+  }
 
   static void SafeShow(GameObject* target);
   static void SafeShow(Component* target);
   static void SafeHide(GameObject* target);
   static void SafeHide(Component* target);
   template <class T>
-  static void SafeShow(const Ref<T>& target) { SafeShow(target.Get()); }
+  static void SafeShow(const Ref<T>& target) {
+    SafeShow(target.Get());
+  }
   template <class T>
-  static void SafeHide(const Ref<T>& target) { SafeHide(target.Get()); }
+  static void SafeHide(const Ref<T>& target) {
+    SafeHide(target.Get());
+  }
 
   // Parent-relative position.
   static void SetLocalPosition(GameObject* target, Vec3 v) { target->transform().SetLocalPosition(v); }
@@ -67,7 +75,9 @@ struct TransformExtensions {
     target->transform().SetRotation(QuatFromEuler(eulerDegrees));
   }
   static void SetRotation(Component* target, Quat q) { SetRotation(&target->gameObject(), q); }
-  static void SetRotation(Component* target, Vec3 eulerDegrees) { SetRotation(&target->gameObject(), eulerDegrees); }
+  static void SetRotation(Component* target, Vec3 eulerDegrees) {
+    SetRotation(&target->gameObject(), eulerDegrees);
+  }
 
   // World Euler angles in degrees.
   static void SetEulerAngles(GameObject* target, Vec3 v) { target->transform().SetEulerAngles(v); }
@@ -80,7 +90,9 @@ struct TransformExtensions {
   // Parent-relative Euler angles in degrees.
   static void SetLocalEulerAngles(GameObject* target, Vec3 v) { target->transform().SetLocalEulerAngles(v); }
   static void SetLocalEulerAngles(GameObject* target, Axis x = {}, Axis y = {}, Axis z = {});
-  static void SetLocalEulerAngles(Component* target, Vec3 v) { SetLocalEulerAngles(&target->gameObject(), v); }
+  static void SetLocalEulerAngles(Component* target, Vec3 v) {
+    SetLocalEulerAngles(&target->gameObject(), v);
+  }
   static void SetLocalEulerAngles(Component* target, Axis x = {}, Axis y = {}, Axis z = {}) {
     SetLocalEulerAngles(&target->gameObject(), x, y, z);
   }

@@ -16,15 +16,27 @@ float ClampFloat(float val, float min, float max) {
   return val;
 }
 
-float LerpClamped(float min, float max, float t) { return min + Clamp01(t) * (max - min); }
+float LerpClamped(float min, float max, float t) {
+  return min + Clamp01(t) * (max - min);
+}
 
 }  // namespace
 
-float FloatRange::Get(float time) const { return LerpClamped(min, max, time); }
-float FloatRange::Get() const { return Random::Range(min, max); }
-float FloatRange::Clamp(float val) const { return ClampFloat(val, min, max); }
-bool FloatRange::IsInRangeExclusive(float val) const { return min < val && val < max; }
-bool FloatRange::IsInRangeInclusive(float val) const { return min <= val && val <= max; }
+float FloatRange::Get(float time) const {
+  return LerpClamped(min, max, time);
+}
+float FloatRange::Get() const {
+  return Random::Range(min, max);
+}
+float FloatRange::Clamp(float val) const {
+  return ClampFloat(val, min, max);
+}
+bool FloatRange::IsInRangeExclusive(float val) const {
+  return min < val && val < max;
+}
+bool FloatRange::IsInRangeInclusive(float val) const {
+  return min <= val && val <= max;
+}
 
 int IntRange::Get(float time) const {
   const float v = LerpClamped(static_cast<float>(min), static_cast<float>(max), time);
@@ -33,14 +45,20 @@ int IntRange::Get(float time) const {
   if (v >= 2147483648.0f) return INT_MAX;
   return static_cast<int>(v);
 }
-int IntRange::Get() const { return Random::Range(min, max); }
+int IntRange::Get() const {
+  return Random::Range(min, max);
+}
 int IntRange::Clamp(int val) const {
   if (val < min) return min;
   if (val > max) return max;
   return val;
 }
-bool IntRange::IsInRangeExclusive(int val) const { return min < val && val < max; }
-bool IntRange::IsInRangeInclusive(int val) const { return min <= val && val <= max; }
+bool IntRange::IsInRangeExclusive(int val) const {
+  return min < val && val < max;
+}
+bool IntRange::IsInRangeInclusive(int val) const {
+  return min <= val && val <= max;
+}
 
 Vec2 Vector2Range::Get(float time) const {
   const float c = Clamp01(time);
@@ -82,12 +100,16 @@ bool Vector3Range::IsInRangeInclusive(Vec3 val) const {
          val.z <= max.z;
 }
 
-void to_json(nlohmann::json& j, const FloatRange& r) { j = {{"min", r.min}, {"max", r.max}}; }
+void to_json(nlohmann::json& j, const FloatRange& r) {
+  j = {{"min", r.min}, {"max", r.max}};
+}
 void from_json(const nlohmann::json& j, FloatRange& r) {
   j.at("min").get_to(r.min);
   j.at("max").get_to(r.max);
 }
-void to_json(nlohmann::json& j, const IntRange& r) { j = {{"min", r.min}, {"max", r.max}}; }
+void to_json(nlohmann::json& j, const IntRange& r) {
+  j = {{"min", r.min}, {"max", r.max}};
+}
 void from_json(const nlohmann::json& j, IntRange& r) {
   j.at("min").get_to(r.min);
   j.at("max").get_to(r.max);

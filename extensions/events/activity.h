@@ -19,9 +19,13 @@ inline constexpr const char* kActivityWithoutTryer =
 // start and stop.
 class ActivityState {
  public:
-  ListenerId AddStartListener(std::function<void()> listener) { return startCallbacks_.Add(std::move(listener)); }
+  ListenerId AddStartListener(std::function<void()> listener) {
+    return startCallbacks_.Add(std::move(listener));
+  }
   void RemoveStartListener(ListenerId id) { startCallbacks_.Remove(id); }
-  ListenerId AddStopListener(std::function<void()> listener) { return stopCallbacks_.Add(std::move(listener)); }
+  ListenerId AddStopListener(std::function<void()> listener) {
+    return stopCallbacks_.Add(std::move(listener));
+  }
   void RemoveStopListener(ListenerId id) { stopCallbacks_.Remove(id); }
 
   void ForceStop() {
@@ -69,9 +73,13 @@ class Activity<> : public detail::ActivityState {
   using TryerDelegate = std::function<bool()>;
 
   // Replace the whole start (stop) approver list. Approvers are asked in order; the first no wins.
-  void SetStartTryer(TryerDelegate tryer) { startTryers_ = detail::WithoutEmpty(TryerList<>{std::move(tryer)}); }
+  void SetStartTryer(TryerDelegate tryer) {
+    startTryers_ = detail::WithoutEmpty(TryerList<>{std::move(tryer)});
+  }
   void SetStartTryer(TryerList<> tryers) { startTryers_ = detail::WithoutEmpty(std::move(tryers)); }
-  void SetStopTryer(TryerDelegate tryer) { stopTryers_ = detail::WithoutEmpty(TryerList<>{std::move(tryer)}); }
+  void SetStopTryer(TryerDelegate tryer) {
+    stopTryers_ = detail::WithoutEmpty(TryerList<>{std::move(tryer)});
+  }
   void SetStopTryer(TryerList<> tryers) { stopTryers_ = detail::WithoutEmpty(std::move(tryers)); }
 
   // Starts when the start approvers agree. False when already active (unless `bypassState`), when
@@ -112,9 +120,13 @@ class Activity<T> : public detail::ActivityState {
   // Approvers receive the new parameter when starting and the current one when stopping.
   using ActivityTryerDelegate = std::function<bool(T)>;
 
-  void SetStartTryer(ActivityTryerDelegate tryer) { startTryers_ = detail::WithoutEmpty(TryerList<T>{std::move(tryer)}); }
+  void SetStartTryer(ActivityTryerDelegate tryer) {
+    startTryers_ = detail::WithoutEmpty(TryerList<T>{std::move(tryer)});
+  }
   void SetStartTryer(TryerList<T> tryers) { startTryers_ = detail::WithoutEmpty(std::move(tryers)); }
-  void SetStopTryer(ActivityTryerDelegate tryer) { stopTryers_ = detail::WithoutEmpty(TryerList<T>{std::move(tryer)}); }
+  void SetStopTryer(ActivityTryerDelegate tryer) {
+    stopTryers_ = detail::WithoutEmpty(TryerList<T>{std::move(tryer)});
+  }
   void SetStopTryer(TryerList<T> tryers) { stopTryers_ = detail::WithoutEmpty(std::move(tryers)); }
 
   // As Activity<>::TryStart without a bypass; on success `newParameter` becomes Parameter().

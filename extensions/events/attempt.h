@@ -18,10 +18,14 @@ class Attempt {
   using GenericTryerDelegate = TryerDelegate;
 
   // Replaces the approver. Given a list, every entry runs at each try and the last one's answer counts.
-  void SetTryer(TryerDelegate newTryer) { tryer_ = detail::WithoutEmpty(TryerList<Args...>{std::move(newTryer)}); }
+  void SetTryer(TryerDelegate newTryer) {
+    tryer_ = detail::WithoutEmpty(TryerList<Args...>{std::move(newTryer)});
+  }
   void SetTryer(TryerList<Args...> newTryers) { tryer_ = detail::WithoutEmpty(std::move(newTryers)); }
 
-  ListenerId AddListener(std::function<void(Args...)> listener) { return listeners_.Add(std::move(listener)); }
+  ListenerId AddListener(std::function<void(Args...)> listener) {
+    return listeners_.Add(std::move(listener));
+  }
   void RemoveListener(ListenerId id) { listeners_.Remove(id); }
 
   // False without an approver or on its no; otherwise raises the listeners and returns true.

@@ -13,7 +13,9 @@ GameTimeSource& Source() {
 
 }  // namespace
 
-void SetGameTimeSource(GameTimeSource source) { Source() = std::move(source); }
+void SetGameTimeSource(GameTimeSource source) {
+  Source() = std::move(source);
+}
 
 float GameTimeNow() {
   const GameTimeSource& source = Source();

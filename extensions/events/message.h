@@ -11,10 +11,11 @@ namespace lt::ext {
 
 // Message<> also records when it was last sent; the forms with arguments keep no time.
 template <class... Args>
-  requires(sizeof...(Args) <= 3)
-class Message {
+requires(sizeof...(Args) <= 3) class Message {
  public:
-  ListenerId AddListener(std::function<void(Args...)> listener) { return callbacks_.Add(std::move(listener)); }
+  ListenerId AddListener(std::function<void(Args...)> listener) {
+    return callbacks_.Add(std::move(listener));
+  }
   void RemoveListener(ListenerId id) { callbacks_.Remove(id); }
 
   // Raises the listeners; without any, nothing happens (and the call time stays).
@@ -27,11 +28,7 @@ class Message {
   void Clear() { callbacks_.Clear(); }
 
   // Game seconds of the last Send that had listeners; 0 before any.
-  [[nodiscard]] float LastCallTime() const
-    requires(sizeof...(Args) == 0)
-  {
-    return callTime_;
-  }
+  [[nodiscard]] float LastCallTime() const requires(sizeof...(Args) == 0) { return callTime_; }
 
  private:
   ListenerList<Args...> callbacks_;

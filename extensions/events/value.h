@@ -18,8 +18,7 @@ template <class T>
 bool IsAbsent(const T& v) {
   if constexpr (requires { v.has_value(); }) {
     return !v.has_value();
-  } else if constexpr (std::is_pointer_v<T> || std::is_null_pointer_v<T> ||
-                       requires { v == nullptr; }) {
+  } else if constexpr (std::is_pointer_v<T> || std::is_null_pointer_v<T> || requires { v == nullptr; }) {
     return v == nullptr;
   } else {
     return false;
@@ -38,7 +37,9 @@ class Value {
   explicit Value(T initial) : currentValue_(initial), previousValue_(std::move(initial)) {}
 
   // Change listeners receive the new current value.
-  ListenerId AddChangeListener(std::function<void(const T&)> listener) { return set_.Add(std::move(listener)); }
+  ListenerId AddChangeListener(std::function<void(const T&)> listener) {
+    return set_.Add(std::move(listener));
+  }
   void RemoveChangeListener(ListenerId id) { set_.Remove(id); }
   void SetFilter(Filter newFilter) { filter_ = std::move(newFilter); }
 

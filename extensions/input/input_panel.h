@@ -57,7 +57,6 @@ class InputPanel : public SingletonComponent<InputPanel>,
   void OnPointerUp(PointerEventData& data) override;
   void OnPointerExit(PointerEventData& data) override;
 
-
  private:
   void SetImageEnabled(bool on);
 };

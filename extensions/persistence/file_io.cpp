@@ -15,7 +15,9 @@ namespace {
 WriteFaultHook g_faultHook;
 std::atomic<unsigned> g_tempCounter{0};
 
-std::string ErrnoText(int err) { return std::generic_category().message(err); }
+std::string ErrnoText(int err) {
+  return std::generic_category().message(err);
+}
 
 // Closes the descriptor and removes the temporary file unless the write was committed.
 class TemporaryFile {
@@ -126,6 +128,8 @@ void WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
   SyncFolder(folder);
 }
 
-void SetWriteFaultHook(WriteFaultHook hook) { g_faultHook = std::move(hook); }
+void SetWriteFaultHook(WriteFaultHook hook) {
+  g_faultHook = std::move(hook);
+}
 
 }  // namespace lt::ext

@@ -26,7 +26,11 @@ std::filesystem::path GetPersistentDataPath() {
   return DataPath();
 }
 
-void SetEditorMode(bool on) { g_editorMode.store(on); }
-bool IsEditorMode() { return g_editorMode.load(); }
+void SetEditorMode(bool on) {
+  g_editorMode.store(on);
+}
+bool IsEditorMode() {
+  return g_editorMode.load();
+}
 
 }  // namespace lt::ext

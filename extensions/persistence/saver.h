@@ -22,8 +22,8 @@ class IData {
 // it to be JSON-serialisable through nlohmann-json (to_json/from_json, e.g.
 // NLOHMANN_DEFINE_TYPE_INTRUSIVE) and cereal-serialisable (a serialize(Archive&) member).
 template <class T>
-concept PersistentData = std::derived_from<T, IData> && std::default_initializable<T> &&
-                         std::copy_constructible<T>;
+concept PersistentData =
+    std::derived_from<T, IData> && std::default_initializable<T> && std::copy_constructible<T>;
 
 enum class SaveType : int { Binary = 0, Json = 1 };
 
@@ -57,7 +57,8 @@ class FileSaver : public ISaver<T> {
  public:
   // Both paths are fixed here: the persistent data folder is read once, at construction.
   explicit FileSaver(const std::string& fileName)
-      : editorSavePath_("Assets/" + fileName), buildSavePath_(GetPersistentDataPath().string() + "/" + fileName) {}
+      : editorSavePath_("Assets/" + fileName),
+        buildSavePath_(GetPersistentDataPath().string() + "/" + fileName) {}
 
   [[nodiscard]] const std::string& EditorSavePath() const final { return editorSavePath_; }
   [[nodiscard]] const std::string& BuildSavePath() const final { return buildSavePath_; }

@@ -29,7 +29,8 @@ Quat MathUtils::LookAt(Vec3 target, Vec3 start, bool flatY) {
   return LookRotation(GetDirection(target, start, flatY), vec3::up);
 }
 
-std::vector<Vec3> MathUtils::GetCircularPositions(Vec3 startPosition, int initialAmount, float radius, int step) {
+std::vector<Vec3> MathUtils::GetCircularPositions(Vec3 startPosition, int initialAmount, float radius,
+                                                  int step) {
   const int64_t count = static_cast<int64_t>(initialAmount) * step;
   if (count <= 0) return {};
   if (count > INT_MAX) {
@@ -44,7 +45,8 @@ std::vector<Vec3> MathUtils::GetCircularPositions(Vec3 startPosition, int initia
   positions.reserve(static_cast<size_t>(n));
   float angle = 0;
   for (int i = 0; i < n; ++i) {
-    const Quat rotation = LookRotation(Vec3(radius * std::cos(angle), 0.0f, radius * std::sin(angle)), vec3::up);
+    const Quat rotation =
+        LookRotation(Vec3(radius * std::cos(angle), 0.0f, radius * std::sin(angle)), vec3::up);
     // Forward plus right of the look rotation: the look direction turned 45 degrees clockwise.
     const Vec3 v = NormalizedOrZero(rotation * vec3::forward + rotation * vec3::right);
     positions.push_back(startPosition + distance * v);

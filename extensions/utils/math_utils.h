@@ -21,8 +21,8 @@ class MathUtils {
   // startPosition: the first 45 degrees clockwise (seen from above) of +x, each next one
   // 360 / count degrees further clockwise. Empty when the count is not positive; a count too large
   // for an int is logged as an error and gives an empty list.
-  [[nodiscard]] static std::vector<Vec3> GetCircularPositions(Vec3 startPosition, int initialAmount, float radius,
-                                                              int step);
+  [[nodiscard]] static std::vector<Vec3> GetCircularPositions(Vec3 startPosition, int initialAmount,
+                                                              float radius, int step);
 };
 
 }  // namespace lt::ext

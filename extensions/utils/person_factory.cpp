@@ -74,9 +74,13 @@ Gender DrawGender(int min, int max) {
 
 }  // namespace
 
-const char* GenderName(Gender gender) { return gender == Gender::Male ? "Male" : "Female"; }
+const char* GenderName(Gender gender) {
+  return gender == Gender::Male ? "Male" : "Female";
+}
 
-std::string Person::ToString() const { return "Name: " + name + ", Gender: " + GenderName(gender); }
+std::string Person::ToString() const {
+  return "Name: " + name + ", Gender: " + GenderName(gender);
+}
 
 std::vector<std::string> SplitLines(std::string_view text) {
   std::vector<std::string> lines;
@@ -159,9 +163,15 @@ std::optional<std::string> PersonFactory::GetRandomName(int min, int max) {
   return GetNameByGender(DrawGender(min, max));
 }
 
-const std::vector<std::string>& PersonFactory::MaleNames() { return State().maleNames; }
-const std::vector<std::string>& PersonFactory::FemaleNames() { return State().femaleNames; }
-bool PersonFactory::IsInitialized() { return State().isInitialized; }
+const std::vector<std::string>& PersonFactory::MaleNames() {
+  return State().maleNames;
+}
+const std::vector<std::string>& PersonFactory::FemaleNames() {
+  return State().femaleNames;
+}
+bool PersonFactory::IsInitialized() {
+  return State().isInitialized;
+}
 
 void PersonFactory::Reset() {
   FactoryState& s = State();
@@ -170,7 +180,11 @@ void PersonFactory::Reset() {
   s.femaleNames.clear();
 }
 
-void PersonFactory::SetResourceFolder(const std::filesystem::path& folder) { State().resourceFolder = folder; }
-const std::filesystem::path& PersonFactory::ResourceFolder() { return State().resourceFolder; }
+void PersonFactory::SetResourceFolder(const std::filesystem::path& folder) {
+  State().resourceFolder = folder;
+}
+const std::filesystem::path& PersonFactory::ResourceFolder() {
+  return State().resourceFolder;
+}
 
 }  // namespace lt::ext

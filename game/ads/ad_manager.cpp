@@ -48,13 +48,25 @@ void AdsM::RequestBoost(int slot, const char* tapName, const RewardClass& reward
   ProcessAds(reward);
 }
 
-void AdsM::FeverCarButton() { RequestBoost(kFeverSlot, "FeverCar", {"FeverCar", &AdsM::FeverCar}); }
+void AdsM::FeverCarButton() {
+  RequestBoost(kFeverSlot, "FeverCar", {"FeverCar", &AdsM::FeverCar});
+}
 // The tap is reported under the button's name, the reward under its own.
-void AdsM::AutoTapButton() { RequestBoost(kAutoTapSlot, "AutoTapButton", {"AutoTap", &AdsM::AutoTap}); }
-void AdsM::SpeedUpButton() { RequestBoost(kSpeedSlot, "SpeedUp", {"SpeedUp", &AdsM::SpeedUp}); }
-void AdsM::AddIncomeButton() { RequestBoost(kIncomeSlot, "AddIncome", {"AddIncome", &AdsM::AddIncome}); }
-void AdsM::EvolveCarsButton() { RequestBoost(kEvolveSlot, "EvolveCars", {"EvolveCars", &AdsM::EvolveCars}); }
-void AdsM::AddLastCarButton() { RequestBoost(kNewCarSlot, "AddLastCar", {"AddLastCar", &AdsM::AddLastCar}); }
+void AdsM::AutoTapButton() {
+  RequestBoost(kAutoTapSlot, "AutoTapButton", {"AutoTap", &AdsM::AutoTap});
+}
+void AdsM::SpeedUpButton() {
+  RequestBoost(kSpeedSlot, "SpeedUp", {"SpeedUp", &AdsM::SpeedUp});
+}
+void AdsM::AddIncomeButton() {
+  RequestBoost(kIncomeSlot, "AddIncome", {"AddIncome", &AdsM::AddIncome});
+}
+void AdsM::EvolveCarsButton() {
+  RequestBoost(kEvolveSlot, "EvolveCars", {"EvolveCars", &AdsM::EvolveCars});
+}
+void AdsM::AddLastCarButton() {
+  RequestBoost(kNewCarSlot, "AddLastCar", {"AddLastCar", &AdsM::AddLastCar});
+}
 // The three-car offer has no slot of its own; it pulses the new-car slot's button.
 void AdsM::AddClosest3CarButton() {
   RequestBoost(kNewCarSlot, "AddClosest3Car", {"AddClosest3Car", &AdsM::AddClosest3Car});
@@ -136,9 +148,11 @@ void AdsM::NoAds() {
   SetAlpha(*graphic, 1);
   const Ref<GameObject> target(notice);
   const Ref<Graphic> fading(graphic);
-  tweens.Float(1, 0, kNoticeFadeSeconds, [fading](float a) {
-         if (Graphic* g = fading.Get()) SetAlpha(*g, a);
-       })
+  tweens
+      .Float(1, 0, kNoticeFadeSeconds,
+             [fading](float a) {
+               if (Graphic* g = fading.Get()) SetAlpha(*g, a);
+             })
       .SetDelay(kNoticeHoldSeconds)
       .SetTarget(graphic)
       .OnComplete([target] {
@@ -159,12 +173,15 @@ void AdsM::PrepareAds() {
 }
 
 void AdsM::ShowSlotButton(int slot, bool shown) {
-  if (GameObject* button = adDetails.at(static_cast<std::size_t>(slot)).buttonObject.Get()) button->SetActive(shown);
+  if (GameObject* button = adDetails.at(static_cast<std::size_t>(slot)).buttonObject.Get())
+    button->SetActive(shown);
 }
 
 // ---------------------------------------------------------------- rewards
 
-void AdsM::Add3Car() { StartReward(RewardRoutine::kAdd3Car); }
+void AdsM::Add3Car() {
+  StartReward(RewardRoutine::kAdd3Car);
+}
 void AdsM::IncreaseSize() {
   if (GamePlay* play = Play()) play->IncreaseSize();
 }
@@ -176,16 +193,28 @@ void AdsM::Merge() {
   // Settled by the next refresh of the buttons.
   if (GameView* view = View()) view->SetMergeButtonCanBuy();
 }
-void AdsM::FeverCar() { StartReward(RewardRoutine::kFeverCar); }
-void AdsM::AutoTap() { StartReward(RewardRoutine::kAutoTap); }
-void AdsM::SpeedUp() { StartReward(RewardRoutine::kSpeedUp); }
-void AdsM::AddIncome() { StartReward(RewardRoutine::kAddIncome); }
-void AdsM::EvolveCars() { StartReward(RewardRoutine::kEvolveCars); }
+void AdsM::FeverCar() {
+  StartReward(RewardRoutine::kFeverCar);
+}
+void AdsM::AutoTap() {
+  StartReward(RewardRoutine::kAutoTap);
+}
+void AdsM::SpeedUp() {
+  StartReward(RewardRoutine::kSpeedUp);
+}
+void AdsM::AddIncome() {
+  StartReward(RewardRoutine::kAddIncome);
+}
+void AdsM::EvolveCars() {
+  StartReward(RewardRoutine::kEvolveCars);
+}
 void AdsM::AddLastCar() {
   if (GamePlay* play = Play()) play->AddLastCar();
   StartRoutine("WaitFor3CarOffer", WaitFor3CarOffer());
 }
-void AdsM::AddClosest3Car() { StartReward(RewardRoutine::kAddClosest3Car); }
+void AdsM::AddClosest3Car() {
+  StartReward(RewardRoutine::kAddClosest3Car);
+}
 
 void AdsM::StartReward(RewardRoutine routine) {
   if (GamePlay* play = Play()) play->StartRewardRoutine(routine);

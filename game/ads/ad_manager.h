@@ -11,8 +11,8 @@
 #include "platform/routine.h"
 #include "platform/services/ad_service.h"
 
-#include <cstdint>
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,13 +22,12 @@ namespace lt {
 
 struct GameData;
 
-
 // Saved keys of the offers and the interstitial rhythm.
-inline constexpr const char* kPlayTimerKey = "Timer";                 // total play seconds
-inline constexpr const char* kAdOpenedSuffix = "AdOpened";            // slot name + suffix: offered once
-inline constexpr const char* kLastCarLevelKey = "LastCarLevel";       // newest car level offered
+inline constexpr const char* kPlayTimerKey = "Timer";                     // total play seconds
+inline constexpr const char* kAdOpenedSuffix = "AdOpened";                // slot name + suffix: offered once
+inline constexpr const char* kLastCarLevelKey = "LastCarLevel";           // newest car level offered
 inline constexpr const char* kClosestCarOfferPrefix = "ClosestCarOffer";  // + level: three-car offer made
-inline constexpr const char* kFirstInterKey = "FirstInter";           // first-launch rating cycle done
+inline constexpr const char* kFirstInterKey = "FirstInter";               // first-launch rating cycle done
 
 // Real seconds of the first-launch rating prompt before the first interstitial, and of the wait
 // between the one-car reward and the three-car offer.

@@ -13,8 +13,8 @@
 namespace lt {
 
 AdsM::AdsM() {
-  static constexpr std::array<const char*, kBoostSlotCount> kNames{"FeverCar", "AutoTap",    "SpeedUp",
-                                                                  "AddIncome", "EvolveCars", "AddLastCar"};
+  static constexpr std::array<const char*, kBoostSlotCount> kNames{"FeverCar",  "AutoTap",    "SpeedUp",
+                                                                   "AddIncome", "EvolveCars", "AddLastCar"};
   adDetails.resize(kBoostSlotCount);
   for (int i = 0; i < kBoostSlotCount; ++i) {
     adDetails[i].name = kNames[i];

@@ -16,7 +16,7 @@
 namespace lt {
 namespace {
 
-constexpr int kRotationLength = 3;     // slots 2, 3 and 4
+constexpr int kRotationLength = 3;  // slots 2, 3 and 4
 constexpr int kFirstRotationSlot = kSpeedSlot;
 constexpr int kDefaultLastCarLevel = 1;
 
@@ -33,7 +33,8 @@ GameObject* PopUpLayer(GameObject* panel) {
 void ShowSprite(const Ref<GameObject>& target, const std::vector<std::string>& sprites, int index) {
   GameObject* object = target.Get();
   if (!object || index < 0 || index >= static_cast<int>(sprites.size())) return;
-  if (Image* image = object->GetComponentInChildren<Image>(true)) image->sprite = sprites[static_cast<std::size_t>(index)];
+  if (Image* image = object->GetComponentInChildren<Image>(true))
+    image->sprite = sprites[static_cast<std::size_t>(index)];
 }
 
 }  // namespace
@@ -76,10 +77,18 @@ void AdsM::FirstOffer(int slot, int threshold) {
   ShowSlotButton(slot, true);
 }
 
-void AdsM::FeverCarPopUp() { FirstOffer(kFeverSlot, Tuning::GetInt(tuning::kFeverTime, feverTimer)); }
-void AdsM::ShowSpeedUpPopUp() { FirstOffer(kSpeedSlot, Tuning::GetInt(tuning::kX2SpeedTime, speedUpTimer)); }
-void AdsM::AddIncomePopUp() { FirstOffer(kIncomeSlot, Tuning::GetInt(tuning::kX2MoneyTime, incomeTimer)); }
-void AdsM::EvolveCarsPopUp() { FirstOffer(kEvolveSlot, Tuning::GetInt(tuning::kEvolveCarsTime, evolveTimer)); }
+void AdsM::FeverCarPopUp() {
+  FirstOffer(kFeverSlot, Tuning::GetInt(tuning::kFeverTime, feverTimer));
+}
+void AdsM::ShowSpeedUpPopUp() {
+  FirstOffer(kSpeedSlot, Tuning::GetInt(tuning::kX2SpeedTime, speedUpTimer));
+}
+void AdsM::AddIncomePopUp() {
+  FirstOffer(kIncomeSlot, Tuning::GetInt(tuning::kX2MoneyTime, incomeTimer));
+}
+void AdsM::EvolveCarsPopUp() {
+  FirstOffer(kEvolveSlot, Tuning::GetInt(tuning::kEvolveCarsTime, evolveTimer));
+}
 
 void AdsM::AutoTapPopUp() {
   // Offered whenever the player stops tapping, even while an auto-tap boost runs.
@@ -108,11 +117,13 @@ Routine AdsM::ShowPopUpsRoutine() {
   const int frequency = Tuning::GetInt(tuning::kPopUpFreq, tuning::kDefaultPopUpFreq);
   co_await StartRoutine("Waiter", Waiter(static_cast<float>(frequency / 2)));
   for (;;) {
-    while (engine().store().GetInt(kPlayTimerKey, 0) < Tuning::GetInt(tuning::kPopUpLoop, tuning::kDefaultPopUpLoop))
+    while (engine().store().GetInt(kPlayTimerKey, 0) <
+           Tuning::GetInt(tuning::kPopUpLoop, tuning::kDefaultPopUpLoop))
       co_await NextFrame();
     OpenPopUp(adIndex + kFirstRotationSlot);
     adIndex = (adIndex + 1) % kRotationLength;
-    co_await StartRoutine("Waiter", Waiter(static_cast<float>(Tuning::GetInt(tuning::kPopUpFreq, tuning::kDefaultPopUpFreq))));
+    co_await StartRoutine(
+        "Waiter", Waiter(static_cast<float>(Tuning::GetInt(tuning::kPopUpFreq, tuning::kDefaultPopUpFreq))));
   }
 }
 
@@ -164,7 +175,8 @@ Routine AdsM::InterRoutine() {
   const int initial = Tuning::GetInt(tuning::kInterInit, tuning::kDefaultInterInit);
   KeyValueStore& store = engine().store();
   if (store.HasKey(kFirstInterKey)) {
-    co_await StartRoutine("Waiter", Waiter(static_cast<float>(Tuning::GetInt(tuning::kInterFreq, tuning::kDefaultInterFreq))));
+    co_await StartRoutine(
+        "Waiter", Waiter(static_cast<float>(Tuning::GetInt(tuning::kInterFreq, tuning::kDefaultInterFreq))));
   } else {
     // First launch: the rating prompt comes a little before the first interstitial.
     co_await StartRoutine("Waiter", Waiter(static_cast<float>(initial - kRatePromptLeadSeconds)));
@@ -180,7 +192,9 @@ Routine AdsM::InterRoutine() {
       if (ads) ads->ShowInterstitial("Interstitial");
       Log::Info("InterShown");
       stats.interstitialsShown++;
-      co_await StartRoutine("Waiter", Waiter(static_cast<float>(Tuning::GetInt(tuning::kInterFreq, tuning::kDefaultInterFreq))));
+      co_await StartRoutine(
+          "Waiter",
+          Waiter(static_cast<float>(Tuning::GetInt(tuning::kInterFreq, tuning::kDefaultInterFreq))));
     } else {
       co_await NextFrame();
     }

@@ -33,14 +33,17 @@ std::string Field(std::string_view parent, std::string_view key) {
   return parent.empty() ? std::string(key) : fmt::format("{}.{}", parent, key);
 }
 
-std::string Element(std::string_view parent, std::size_t index) { return fmt::format("{}[{}]", parent, index); }
+std::string Element(std::string_view parent, std::size_t index) {
+  return fmt::format("{}[{}]", parent, index);
+}
 
 void RecordChecker::Fail(std::string_view field, std::string_view reason) const {
   throw Refusal(fmt::format("{}: {}: {}", file_, field, reason));
 }
 
 const nlohmann::json& RecordChecker::Object(const nlohmann::json& value, std::string_view field) const {
-  if (!value.is_object()) Fail(field.empty() ? "(top level)" : field, "expected an object, got " + Shown(value));
+  if (!value.is_object())
+    Fail(field.empty() ? "(top level)" : field, "expected an object, got " + Shown(value));
   return value;
 }
 

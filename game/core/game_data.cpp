@@ -23,12 +23,12 @@
 namespace lt {
 namespace {
 
-using nlohmann::json;
 using datafile::Element;
 using datafile::Field;
 using datafile::ParseReason;
 using datafile::Refusal;
 using datafile::Shown;
+using nlohmann::json;
 
 constexpr std::size_t kCarKindCount = 17;
 constexpr std::size_t kTrackCount = 3;
@@ -42,7 +42,8 @@ class Checker : public datafile::RecordChecker {
                std::string_view expected) const {
     if (!value.is_number()) Fail(field, fmt::format("expected {}, got {}", expected, Shown(value)));
     const double v = value.get<double>();
-    const bool inRange = std::isfinite(v) && std::fabs(v) <= static_cast<double>(FLT_MAX) && (minOpen ? v > min : v >= min) && v <= max;
+    const bool inRange = std::isfinite(v) && std::fabs(v) <= static_cast<double>(FLT_MAX) &&
+                         (minOpen ? v > min : v >= min) && v <= max;
     if (!inRange) Fail(field, fmt::format("expected {}, got {}", expected, Shown(value)));
     return static_cast<float>(v);
   }
@@ -109,9 +110,9 @@ class Checker : public datafile::RecordChecker {
 class KeyRegistry {
  public:
   explicit KeyRegistry(const Checker& check) : check_(check) {
-    for (std::string_view key : {save_keys::kGold, save_keys::kTutorialProgression, save_keys::kTimer,
-                                 save_keys::kLastCarLevel, save_keys::kFirstInter, save_keys::kSounds,
-                                 save_keys::kVibrations})
+    for (std::string_view key :
+         {save_keys::kGold, save_keys::kTutorialProgression, save_keys::kTimer, save_keys::kLastCarLevel,
+          save_keys::kFirstInter, save_keys::kSounds, save_keys::kVibrations})
       owners_.emplace(std::string(key), "the game itself");
   }
 
@@ -142,7 +143,8 @@ GmTuning ReadGm(const Checker& c, const json& v) {
                                      false, "a number of 1 or more");
   gm.ignoreCarWaiter = c.NonNegative(v["ignoreCarWaiter"], Field(f, "ignoreCarWaiter"));
   gm.baseSecondCreation = c.Positive(v["baseSecondCreation"], Field(f, "baseSecondCreation"));
-  gm.baseSecondCreationSpeedUp = c.Positive(v["baseSecondCreationSpeedUp"], Field(f, "baseSecondCreationSpeedUp"));
+  gm.baseSecondCreationSpeedUp =
+      c.Positive(v["baseSecondCreationSpeedUp"], Field(f, "baseSecondCreationSpeedUp"));
   gm.stopCarCreationOnTrafficDensity =
       c.Fraction(v["stopCarCreationOnTrafficDensity"], Field(f, "stopCarCreationOnTrafficDensity"));
   gm.specialCarRandomChance = c.Fraction(v["specialCarRandomChance"], Field(f, "specialCarRandomChance"));
@@ -183,8 +185,8 @@ std::vector<CarKindData> ReadCars(const Checker& c, const json& v, KeyRegistry& 
 std::vector<TrackData> ReadTracks(const Checker& c, const json& v, KeyRegistry& keys) {
   c.Array(v, "upgrades");
   if (v.size() != kTrackCount)
-    c.Fail("upgrades", fmt::format("expected {} tracks (add a car, size up, gate income), got {}", kTrackCount,
-                                   v.size()));
+    c.Fail("upgrades", fmt::format("expected {} tracks (add a car, size up, gate income), got {}",
+                                   kTrackCount, v.size()));
   std::vector<TrackData> tracks;
   for (std::size_t i = 0; i < v.size(); ++i) {
     const std::string f = Element("upgrades", i);
@@ -248,8 +250,9 @@ std::vector<SoundData> ReadSounds(const Checker& c, const json& v) {
 std::vector<BoostSlotData> ReadBoostSlots(const Checker& c, const json& v, KeyRegistry& keys) {
   c.Array(v, "boostSlots");
   if (v.size() != static_cast<std::size_t>(kBoostSlotCount))
-    c.Fail("boostSlots", fmt::format("expected {} slots (fever, auto-tap, speed, income, evolve, new car), got {}",
-                                     kBoostSlotCount, v.size()));
+    c.Fail("boostSlots",
+           fmt::format("expected {} slots (fever, auto-tap, speed, income, evolve, new car), got {}",
+                       kBoostSlotCount, v.size()));
   std::vector<BoostSlotData> slots;
   for (std::size_t i = 0; i < v.size(); ++i) {
     const std::string f = Element("boostSlots", i);
@@ -278,8 +281,8 @@ GameDataResult ParseGameData(std::string_view text, std::string_view fileLabel) 
   const Checker c(fileLabel);
   try {
     json doc = datafile::ParseDocument(text, fileLabel);
-    if (!doc.is_object()) throw Refusal(fmt::format("{}: expected an object at the top level, got {}", fileLabel,
-                                                    Shown(doc)));
+    if (!doc.is_object())
+      throw Refusal(fmt::format("{}: expected an object at the top level, got {}", fileLabel, Shown(doc)));
     c.Record(doc, "", {"gm", "cars", "upgrades", "merge", "sounds", "boostSlots"});
     KeyRegistry keys(c);
     GameData data;
@@ -334,10 +337,10 @@ void ApplyGameData(const GameData& data, GM& gm) {
     up.expoRatio = track.expoRatio;
     up.upgradeValues = track.upgradeValues;
   }
-  gm.merge = GM::MergeClass{data.merge.name, 0, data.merge.baseValue, data.merge.increment, data.merge.expoRatio};
+  gm.merge =
+      GM::MergeClass{data.merge.name, 0, data.merge.baseValue, data.merge.increment, data.merge.expoRatio};
   gm.sounds.clear();
   for (const SoundData& sound : data.sounds) gm.sounds.push_back(GM::SoundClass{sound.clip, sound.volume});
 }
-
 
 }  // namespace lt

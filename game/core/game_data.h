@@ -17,7 +17,7 @@ class GM;
 // How a car kind looks and drives; read by the car template.
 struct CarLook {
   Color bodyColor;
-  Color accentColor;  // roof and trim
+  Color accentColor;       // roof and trim
   Vec3 bodySize{1, 1, 2};  // width, height, length in world units
   float speed = 12;        // cruising speed before the per-car random factor, world units per game second
 };
@@ -73,10 +73,10 @@ struct GmTuning {
 
 struct GameData {
   GmTuning gm;
-  std::vector<CarKindData> cars;     // exactly 17, by kind index
-  std::vector<TrackData> upgrades;   // add a car, size up, gate income
+  std::vector<CarKindData> cars;    // exactly 17, by kind index
+  std::vector<TrackData> upgrades;  // add a car, size up, gate income
   MergeData merge;
-  std::vector<SoundData> sounds;     // at least one: index 0 is every button's sound
+  std::vector<SoundData> sounds;          // at least one: index 0 is every button's sound
   std::vector<BoostSlotData> boostSlots;  // exactly 6, by slot index
 };
 

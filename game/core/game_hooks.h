@@ -47,7 +47,15 @@ class GameView {
 };
 
 // The routines of the production manager that an advertisement's reward starts.
-enum class RewardRoutine { kAdd3Car, kFeverCar, kAutoTap, kSpeedUp, kAddIncome, kEvolveCars, kAddClosest3Car };
+enum class RewardRoutine {
+  kAdd3Car,
+  kFeverCar,
+  kAutoTap,
+  kSpeedUp,
+  kAddIncome,
+  kEvolveCars,
+  kAddClosest3Car
+};
 
 // What the player can do to the game, as the lower layers see it (the production manager answers).
 class GamePlay {
@@ -96,8 +104,12 @@ struct GameHooks {
 GameHooks& Hooks();
 
 // The installed view or play, or nullptr.
-inline GameView* View() { return Hooks().view ? Hooks().view() : nullptr; }
-inline GamePlay* Play() { return Hooks().play ? Hooks().play() : nullptr; }
+inline GameView* View() {
+  return Hooks().view ? Hooks().view() : nullptr;
+}
+inline GamePlay* Play() {
+  return Hooks().play ? Hooks().play() : nullptr;
+}
 
 // Shorthands for the calls the lower layers make most.
 inline void RefreshEconomyUI() {

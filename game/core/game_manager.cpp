@@ -30,11 +30,13 @@ std::int64_t GM::UpgradeClass::Cost() const {
   if (upgradeName == save_keys::kCarAmountTrack) {
     // The add-car base defaults to the scene value cut to a whole number; a remote base is used as is.
     return CurvePrice(upgradeLevel, Tuning::GetFloat(kAddCarBaseValue, std::trunc(baseValue)),
-                      Tuning::GetFloat(kAddCarIncrement, increment), Tuning::GetFloat(kAddCarExpoRatio, expoRatio));
+                      Tuning::GetFloat(kAddCarIncrement, increment),
+                      Tuning::GetFloat(kAddCarExpoRatio, expoRatio));
   }
   if (upgradeName == save_keys::kIncomeTrack) {
     return CurvePrice(upgradeLevel, Tuning::GetFloat(kIncomeBaseValue, baseValue),
-                      Tuning::GetFloat(kIncomeIncrement, increment), Tuning::GetFloat(kIncomeExpoRatio, expoRatio));
+                      Tuning::GetFloat(kIncomeIncrement, increment),
+                      Tuning::GetFloat(kIncomeExpoRatio, expoRatio));
   }
   if (upgradeLevel < 0 || upgradeLevel >= static_cast<int>(upgradeValues.size())) return kTableTrackEndPrice;
   return NearestMoney(upgradeValues[static_cast<std::size_t>(upgradeLevel)] *
@@ -50,7 +52,8 @@ bool GM::UpgradeClass::Max(int value, int sectionCount, int gateCount) const {
 std::int64_t GM::MergeClass::Cost() const {
   using namespace tuning;
   return CurvePrice(mergeLevel, Tuning::GetFloat(kMergeCarBaseValue, baseValue),
-                    Tuning::GetFloat(kMergeCarIncrement, increment), Tuning::GetFloat(kMergeCarExpoRatio, expoRatio));
+                    Tuning::GetFloat(kMergeCarIncrement, increment),
+                    Tuning::GetFloat(kMergeCarExpoRatio, expoRatio));
 }
 
 // ---------------------------------------------------------------- life cycle
@@ -120,7 +123,9 @@ void GM::Update() {
     editorSpeedUp = 1;
 }
 
-void GM::SolveTraffic() { engine().LoadScene(kGameScene); }
+void GM::SolveTraffic() {
+  engine().LoadScene(kGameScene);
+}
 
 // ---------------------------------------------------------------- money
 
@@ -132,7 +137,8 @@ std::int64_t GM::GateIncome(int carIndex) const {
   if (!kind.specialCar) return SaturatingMul(kind.carValue, NearestMoney(boost * carValueFactor));
   // A special car's income grows with the merge price.
   const float feverFactor = Tuning::GetFloat(tuning::kFeverValueMult, tuning::kDefaultFeverValueMult);
-  return SaturatingMul(SaturatingMul(merge.Cost(), kind.carValue), NearestMoney(boost * carValueFactor * feverFactor));
+  return SaturatingMul(SaturatingMul(merge.Cost(), kind.carValue),
+                       NearestMoney(boost * carValueFactor * feverFactor));
 }
 
 void GM::IncreaseMoney(int carIndex, Vec3 position) {

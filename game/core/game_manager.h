@@ -19,16 +19,15 @@ class Canvas;
 class Car;
 class TrafficController;
 
-
 class GM : public ext::SingletonComponent<GM> {
  public:
   // One car kind.
   struct CarClass {
-    std::string carName;          // the kind's name and its key in the store
-    int carLevel = 0;             // cars owned (a count); the scene value is a new player's count
-    int carValue = 0;             // money per gate pass before multipliers
-    bool specialCar = false;      // pays with the merge price (see GateIncome)
-    std::vector<Ref<Car>> cars;   // this kind's cars on the roads right now
+    std::string carName;         // the kind's name and its key in the store
+    int carLevel = 0;            // cars owned (a count); the scene value is a new player's count
+    int carValue = 0;            // money per gate pass before multipliers
+    bool specialCar = false;     // pays with the merge price (see GateIncome)
+    std::vector<Ref<Car>> cars;  // this kind's cars on the roads right now
   };
 
   // One upgrade track: add a car, size up or gate income.
@@ -64,19 +63,19 @@ class GM : public ext::SingletonComponent<GM> {
     float volume = 1;
   };
 
-  std::int64_t gold = 0;  // the player's money; 64-bit, never wraps (sums saturate)
+  std::int64_t gold = 0;            // the player's money; 64-bit, never wraps (sums saturate)
   float slowStrength = 0.1f;        // share of the gap to zero speed a braking car closes per step
   float startMoveStrength = 0.05f;  // share of the gap to its speed an accelerating car closes per step
   float rayDistance = 2;            // world units a car looks ahead along its road
   Ref<Car> carTemplate;
-  float simulationSpeed = 1;        // target game-time rate, recomputed every frame
-  float tapSpeedUpTimer = 0.5f;     // real seconds one tap's speed-up lasts
+  float simulationSpeed = 1;     // target game-time rate, recomputed every frame
+  float tapSpeedUpTimer = 0.5f;  // real seconds one tap's speed-up lasts
   float tapSpeedUpMultiplier = 2;
-  float ignoreCarWaiter = 3;        // seconds behind the same car before ignoring it
+  float ignoreCarWaiter = 3;  // seconds behind the same car before ignoring it
   float tapSpeed = 1;
-  float baseSecondCreation = 60;    // game seconds in which each owned car enters the roads once
+  float baseSecondCreation = 60;  // game seconds in which each owned car enters the roads once
   float baseSecondCreationSpeedUp = 2;
-  float trafficDensity = 0;         // share of on-road cars blocked by another, 0..1
+  float trafficDensity = 0;  // share of on-road cars blocked by another, 0..1
   float stopCarCreationOnTrafficDensity = 0.5f;
   float specialCarRandomChance = 0.1f;
   Ref<TrafficController> trafficController;

@@ -15,19 +15,25 @@ namespace lt {
 
 std::string_view CameraGestureName(CameraGesture gesture) {
   switch (gesture) {
-    case CameraGesture::None: return "None";
-    case CameraGesture::Listening: return "Listening";
-    case CameraGesture::Horizontal: return "Horizontal";
-    case CameraGesture::Vertical: return "Vertical";
+    case CameraGesture::None:
+      return "None";
+    case CameraGesture::Listening:
+      return "Listening";
+    case CameraGesture::Horizontal:
+      return "Horizontal";
+    case CameraGesture::Vertical:
+      return "Vertical";
   }
   return "None";
 }
 
 void CameraControls::Start() {
   if (cameraFieldOfViewLimits.x > cameraFieldOfViewLimits.y) {
-    LT_LOG_ERROR("CameraControls: cameraFieldOfViewLimits ({}, {}) have the smallest above the largest; using ({}, {})",
-                 cameraFieldOfViewLimits.x, cameraFieldOfViewLimits.y, cameraFieldOfViewLimits.y,
-                 cameraFieldOfViewLimits.x);
+    LT_LOG_ERROR(
+        "CameraControls: cameraFieldOfViewLimits ({}, {}) have the smallest above the largest; using ({}, "
+        "{})",
+        cameraFieldOfViewLimits.x, cameraFieldOfViewLimits.y, cameraFieldOfViewLimits.y,
+        cameraFieldOfViewLimits.x);
     std::swap(cameraFieldOfViewLimits.x, cameraFieldOfViewLimits.y);
   }
   ext::InputPanel* panel = ext::InputPanel::Instance();
@@ -91,15 +97,18 @@ void CameraControls::Drag(const PointerEventData& pointer) {
   }
 }
 
-void CameraControls::Up(const PointerEventData&) { state = CameraGesture::None; }
+void CameraControls::Up(const PointerEventData&) {
+  state = CameraGesture::None;
+}
 
 void CameraControls::Turn(float dxPixels) {
   Transform* rig = transform().parent();
   if (!rig) {
     if (!reportedNoRig_) {
       reportedNoRig_ = true;
-      LT_LOG_ERROR("CameraControls on '{}' needs its camera under a rig object to turn the view; no turn applied",
-                   gameObject().name);
+      LT_LOG_ERROR(
+          "CameraControls on '{}' needs its camera under a rig object to turn the view; no turn applied",
+          gameObject().name);
     }
     return;
   }
@@ -115,12 +124,13 @@ void CameraControls::Zoom(float dyPixels) {
   if (!cam) {
     if (!reportedNoCamera_) {
       reportedNoCamera_ = true;
-      LT_LOG_ERROR("CameraControls on '{}' has no Camera on its object to zoom; no zoom applied", gameObject().name);
+      LT_LOG_ERROR("CameraControls on '{}' has no Camera on its object to zoom; no zoom applied",
+                   gameObject().name);
     }
     return;
   }
-  cam->fieldOfView =
-      std::clamp(cam->fieldOfView + dyPixels * zoomSpeed, cameraFieldOfViewLimits.x, cameraFieldOfViewLimits.y);
+  cam->fieldOfView = std::clamp(cam->fieldOfView + dyPixels * zoomSpeed, cameraFieldOfViewLimits.x,
+                                cameraFieldOfViewLimits.y);
 }
 
 }  // namespace lt

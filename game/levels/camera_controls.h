@@ -29,9 +29,9 @@ enum class CameraGesture { None, Listening, Horizontal, Vertical };
 class CameraControls : public ComponentOf<CameraControls> {
  public:
   Vec2 cameraFieldOfViewLimits{40.0f, 70.0f};  // smallest (x) and largest (y) field of view, degrees
-  float slideSpeed = 1.0f;             // degrees of rig turn per pixel of sideways movement
-  float zoomSpeed = 1.0f;              // degrees of field of view per pixel of vertical movement
-  float dragActivationPixels = 30.0f;  // movement from the press, along one axis, that decides
+  float slideSpeed = 1.0f;                     // degrees of rig turn per pixel of sideways movement
+  float zoomSpeed = 1.0f;                      // degrees of field of view per pixel of vertical movement
+  float dragActivationPixels = 30.0f;          // movement from the press, along one axis, that decides
   CameraGesture state = CameraGesture::None;
   Vec2 position{0.0f, 0.0f};  // screen pixels where the current gesture's pointer went down
 
@@ -49,7 +49,6 @@ class CameraControls : public ComponentOf<CameraControls> {
   // (sideways first), then turns or zooms by this step's movement.
   void Drag(const PointerEventData& pointer);
   void Up(const PointerEventData& pointer);
-
 
  private:
   // Yaw of the camera's parent by dx x slideSpeed degrees, about its own vertical axis, no limit.

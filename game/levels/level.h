@@ -23,7 +23,6 @@ class Level : public ComponentOf<Level> {
   int levelIndex = -1;                 // its place in LM::levels
   BuiltLevel built;                    // every object the level data made
 
-
   // Shows or hides every element of section `index` (nothing for an index out of range).
   void ShowSection(int index, bool shown);
   [[nodiscard]] const SectionClass* Section(int index) const;

@@ -83,8 +83,8 @@ GameObject* Hidden(Scene& scene, std::string name, GameObject* parent) {
   return g;
 }
 
-GameObject* Shape(Scene& scene, std::string name, GameObject* parent, MeshKind mesh, std::shared_ptr<Material> m,
-                  Vec3 localPosition, Vec3 localScale) {
+GameObject* Shape(Scene& scene, std::string name, GameObject* parent, MeshKind mesh,
+                  std::shared_ptr<Material> m, Vec3 localPosition, Vec3 localScale) {
   GameObject* g = scene.CreateObject(std::move(name), parent);
   g->AddComponent<MeshRenderer>(mesh, std::move(m));
   g->transform().SetLocalPosition(localPosition);
@@ -109,7 +109,8 @@ Road* MakeRoad(Scene& scene, GameObject* parent, const LevelRoad& data) {
   return road;
 }
 
-TrafficLight* MakeLight(Scene& scene, GameObject* parent, const LevelLight& data, const Road& road, const Palette& p) {
+TrafficLight* MakeLight(Scene& scene, GameObject* parent, const LevelLight& data, const Road& road,
+                        const Palette& p) {
   GameObject* g = Hidden(scene, "Light " + data.id, parent);
   PlaceOnRoad(g->transform(), road, data.distance);
   auto* box = g->AddComponent<BoxCollider>();
@@ -136,7 +137,8 @@ TrafficLight* MakeLight(Scene& scene, GameObject* parent, const LevelLight& data
   const Vec3 redAt(kPoleSide, lampY, kLampSpacing * 0.5f);
   const Vec3 greenAt(kPoleSide, lampY, -kLampSpacing * 0.5f);
   GameObject* redOff = Shape(scene, "Red Off", g, MeshKind::Sphere, p.redOff, redAt, Vec3(kLampSize * 0.92f));
-  GameObject* greenOff = Shape(scene, "Green Off", g, MeshKind::Sphere, p.greenOff, greenAt, Vec3(kLampSize * 0.92f));
+  GameObject* greenOff =
+      Shape(scene, "Green Off", g, MeshKind::Sphere, p.greenOff, greenAt, Vec3(kLampSize * 0.92f));
   GameObject* green = Shape(scene, "Green", g, MeshKind::Sphere, p.green, greenAt, Vec3(kLampSize));
   GameObject* red = Shape(scene, "Red", g, MeshKind::Sphere, p.red, redAt, Vec3(kLampSize));
   light->unlitLamps = {Ref<GameObject>(greenOff), Ref<GameObject>(redOff)};
@@ -182,7 +184,9 @@ Gate* MakeGate(Scene& scene, GameObject* parent, const LevelGate& data, const Ro
 }
 
 // A piece whose length is no more than its width is where streets cross.
-bool IsCrossing(const LevelPiece& piece) { return glm::length(piece.to - piece.from) <= piece.width + 1e-3f; }
+bool IsCrossing(const LevelPiece& piece) {
+  return glm::length(piece.to - piece.from) <= piece.width + 1e-3f;
+}
 
 // Whether ground point `q` lies on `piece` (with `margin` added all round).
 bool OnPiece(const LevelPiece& piece, Vec2 q, float margin) {
@@ -213,8 +217,9 @@ class PiecePainter {
   void Arrow(const std::shared_ptr<Material>& m, float across, float along, float sign) {
     Mark("Arrow", m, across, along - sign * 0.35f, Vec2(0.22f, 0.9f));
     // The cone's tip (its +y) turned onto the piece's z axis; its own z becomes the piece's y.
-    GameObject* head = Shape(scene_, "Arrow Head", piece_, MeshKind::Cone, m, Lift(across, along + sign * 0.45f),
-                             Vec3(0.75f / width_, 0.7f / length_, kMarkHeight / kPieceThickness));
+    GameObject* head =
+        Shape(scene_, "Arrow Head", piece_, MeshKind::Cone, m, Lift(across, along + sign * 0.45f),
+              Vec3(0.75f / width_, 0.7f / length_, kMarkHeight / kPieceThickness));
     head->transform().SetLocalEulerAngles(Vec3(sign > 0 ? 90.0f : -90.0f, 0, 0));
   }
 
@@ -230,7 +235,8 @@ class PiecePainter {
 
 // The lanes running along `piece`: their offset right of the centre line and their direction (1 from
 // `from` to `to`, -1 back).
-std::vector<std::pair<float, float>> LanesAlong(const LevelPiece& piece, const std::vector<LevelRoad>& roads) {
+std::vector<std::pair<float, float>> LanesAlong(const LevelPiece& piece,
+                                                const std::vector<LevelRoad>& roads) {
   std::vector<std::pair<float, float>> lanes;
   const Vec2 along = piece.to - piece.from;
   const float length = glm::length(along);
@@ -292,7 +298,8 @@ GameObject* MakePiece(Scene& scene, GameObject* parent, const LevelData& level, 
     const float sign = end == 0 ? -1.0f : 1.0f;
     const float at = sign * (half - 0.1f - kZebraDepth * 0.5f);
     for (int i = 0; i < stripes; ++i) {
-      const float across = (static_cast<float>(i) - static_cast<float>(stripes - 1) * 0.5f) * 2 * kZebraStripe;
+      const float across =
+          (static_cast<float>(i) - static_cast<float>(stripes - 1) * 0.5f) * 2 * kZebraStripe;
       paint.Mark("Zebra", p.paint, across, at, Vec2(kZebraStripe, kZebraDepth));
     }
   }
@@ -303,7 +310,8 @@ GameObject* MakePiece(Scene& scene, GameObject* parent, const LevelData& level, 
   const int dashes = static_cast<int>((dashTo - dashFrom + kDashPeriod - kDashLength) / kDashPeriod);
   const float dashStart = (dashFrom + dashTo) * 0.5f - (static_cast<float>(dashes - 1) * kDashPeriod) * 0.5f;
   for (int i = 0; i < dashes; ++i)
-    paint.Mark("Dash", p.paint, 0, dashStart + kDashPeriod * static_cast<float>(i), Vec2(kLineWidth, kDashLength));
+    paint.Mark("Dash", p.paint, 0, dashStart + kDashPeriod * static_cast<float>(i),
+               Vec2(kLineWidth, kDashLength));
 
   if (length >= kArrowMinPiece) {
     for (const auto& [offset, sign] : LanesAlong(data, level.roads)) {
@@ -358,10 +366,12 @@ void MakeGround(Scene& scene, GameObject* parent, const LevelData& level, const 
   for (int ix = 0; ix <= cellsX; ++ix)
     for (int iz = 0; iz <= cellsZ; ++iz) {
       if (CellNoise(ix, iz, 1) > 0.55f) continue;
-      const Vec2 q(lo.x - kTreeBand + (static_cast<float>(ix) + 0.2f + 0.6f * CellNoise(ix, iz, 2)) * kTreeSpacing,
-                   lo.y - kTreeBand + (static_cast<float>(iz) + 0.2f + 0.6f * CellNoise(ix, iz, 3)) * kTreeSpacing);
-      const bool onRoad = std::any_of(level.pieces.begin(), level.pieces.end(),
-                                      [&](const LevelPiece& piece) { return OnPiece(piece, q, kTreeClearance); });
+      const Vec2 q(
+          lo.x - kTreeBand + (static_cast<float>(ix) + 0.2f + 0.6f * CellNoise(ix, iz, 2)) * kTreeSpacing,
+          lo.y - kTreeBand + (static_cast<float>(iz) + 0.2f + 0.6f * CellNoise(ix, iz, 3)) * kTreeSpacing);
+      const bool onRoad = std::any_of(level.pieces.begin(), level.pieces.end(), [&](const LevelPiece& piece) {
+        return OnPiece(piece, q, kTreeClearance);
+      });
       if (onRoad) continue;
       const float h = 1.6f + 1.4f * CellNoise(ix, iz, 4);
       GameObject* tree = scene.CreateObject("Tree", scenery);
@@ -420,8 +430,8 @@ BuiltLevel BuildLevel(Scene& scene, const LevelData& level, int shownSection) {
     BuiltLevel::SectionClass& section = built.sections.emplace_back();
     if (s.camera) {
       GameObject* marker = scene.CreateObject(fmt::format("Camera {}", i), root);
-      marker->transform().SetPositionAndRotation(s.camera->position,
-                                                 LookRotation(s.camera->lookAt - s.camera->position, vec3::up));
+      marker->transform().SetPositionAndRotation(
+          s.camera->position, LookRotation(s.camera->lookAt - s.camera->position, vec3::up));
       section.cam = Ref<GameObject>(marker);
     }
     auto add = [&](const std::vector<std::string>& ids, const std::map<std::string, GameObject*>& objects) {

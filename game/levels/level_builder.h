@@ -39,9 +39,9 @@ struct BuiltLevel {
 // Creates the level under a new root object "Level <name>". Every road takes its path at once
 // (hidden ones too). Each piece carries its markings as children (edge lines, a dashed centre line,
 // lane arrows, zebras where it meets a crossing square), so they drop in with it; trees fill the
-// grass clear of every piece of every section. Objects of section `shownSection` are active, every other section object is
-// hidden; gates arrive (drop in) the first time they are shown. An out-of-range section shows
-// nothing and is logged.
+// grass clear of every piece of every section. Objects of section `shownSection` are active, every other
+// section object is hidden; gates arrive (drop in) the first time they are shown. An out-of-range section
+// shows nothing and is logged.
 BuiltLevel BuildLevel(Scene& scene, const LevelData& level, int shownSection = 0);
 
 // Hides the objects of section `from` and shows those of section `to` (an object in both stays

@@ -9,10 +9,10 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <fstream>
-#include <algorithm>
 #include <initializer_list>
 #include <limits>
 #include <map>
@@ -23,13 +23,12 @@
 namespace lt {
 namespace {
 
-using nlohmann::json;
 using datafile::Element;
 using datafile::Field;
 using datafile::ParseReason;
 using datafile::Refusal;
 using datafile::Shown;
-
+using nlohmann::json;
 
 class Checker : public datafile::RecordChecker {
  public:
@@ -67,12 +66,14 @@ class Checker : public datafile::RecordChecker {
   }
 
   Vec3 Point(const json& value, std::string_view field) const {
-    if (!value.is_array() || value.size() != 3) Fail(field, "expected a point [x, y, z], got " + Shown(value));
+    if (!value.is_array() || value.size() != 3)
+      Fail(field, "expected a point [x, y, z], got " + Shown(value));
     return Vec3(Number(value[0], Element(field, 0)), Number(value[1], Element(field, 1)),
                 Number(value[2], Element(field, 2)));
   }
   Vec2 Ground(const json& value, std::string_view field) const {
-    if (!value.is_array() || value.size() != 2) Fail(field, "expected a ground point [x, z], got " + Shown(value));
+    if (!value.is_array() || value.size() != 2)
+      Fail(field, "expected a ground point [x, z], got " + Shown(value));
     return Vec2(Number(value[0], Element(field, 0)), Number(value[1], Element(field, 1)));
   }
   Vec3 Size(const json& value, std::string_view field) const {
@@ -88,7 +89,8 @@ class IdSet {
  public:
   IdSet(const Checker& c, std::string kind) : c_(c), kind_(std::move(kind)) {}
   void Add(const std::string& id, const std::string& field) {
-    if (!index_.emplace(id, index_.size()).second) c_.Fail(field, fmt::format("duplicate {} id \"{}\"", kind_, id));
+    if (!index_.emplace(id, index_.size()).second)
+      c_.Fail(field, fmt::format("duplicate {} id \"{}\"", kind_, id));
   }
   // The position of `id` in its list; fails naming `field` when unknown.
   size_t Find(const std::string& id, const std::string& field) const {
@@ -115,8 +117,10 @@ std::vector<LevelRoad> ReadRoads(const Checker& c, const json& v, IdSet& ids, st
     ids.Add(road.id, Field(f, "id"));
     const std::string wf = Field(f, "waypoints");
     c.Array(e["waypoints"], wf);
-    if (e["waypoints"].size() < 2) c.Fail(wf, fmt::format("needs at least 2 points, got {}", e["waypoints"].size()));
-    for (size_t p = 0; p < e["waypoints"].size(); ++p) road.waypoints.push_back(c.Point(e["waypoints"][p], Element(wf, p)));
+    if (e["waypoints"].size() < 2)
+      c.Fail(wf, fmt::format("needs at least 2 points, got {}", e["waypoints"].size()));
+    for (size_t p = 0; p < e["waypoints"].size(); ++p)
+      road.waypoints.push_back(c.Point(e["waypoints"][p], Element(wf, p)));
     if (e.contains("curve")) {
       const std::string curve = c.Name(e["curve"], Field(f, "curve"));
       if (curve == "linear")
@@ -141,7 +145,8 @@ void ReadOnRoad(const Checker& c, const json& e, const std::string& f, const IdS
   const size_t r = roadIds.Find(road, Field(f, "road"));
   distance = c.NonNegative(e["distance"], Field(f, "distance"));
   if (distance > lengths[r])
-    c.Fail(Field(f, "distance"), fmt::format("{} is beyond the end of road \"{}\" ({:.2f} long)", distance, road, lengths[r]));
+    c.Fail(Field(f, "distance"),
+           fmt::format("{} is beyond the end of road \"{}\" ({:.2f} long)", distance, road, lengths[r]));
 }
 
 std::vector<LevelLight> ReadLights(const Checker& c, const json& v, IdSet& ids, const IdSet& roadIds,
@@ -162,9 +167,10 @@ std::vector<LevelLight> ReadLights(const Checker& c, const json& v, IdSet& ids, 
     if (const auto it = firstOfPhase.find(light.phase); it != firstOfPhase.end()) {
       const LevelLight& first = lights[it->second];
       if (first.greenSeconds != light.greenSeconds)
-        c.Fail(Field(f, "greenSeconds"), fmt::format("phase {} already lasts {} s (lights[{}]); every light of a "
-                                                     "phase needs the same value",
-                                                     light.phase, first.greenSeconds, it->second));
+        c.Fail(Field(f, "greenSeconds"),
+               fmt::format("phase {} already lasts {} s (lights[{}]); every light of a "
+                           "phase needs the same value",
+                           light.phase, first.greenSeconds, it->second));
     } else {
       firstOfPhase.emplace(light.phase, lights.size());
     }
@@ -174,9 +180,10 @@ std::vector<LevelLight> ReadLights(const Checker& c, const json& v, IdSet& ids, 
   int expected = 0;
   for (const auto& [phase, index] : firstOfPhase) {
     if (phase != expected)
-      c.Fail(Field(Element("lights", index), "phase"),
-             fmt::format("phase {} follows a gap (no light has phase {}); phases run 0, 1, 2, ... without gaps", phase,
-                         expected));
+      c.Fail(
+          Field(Element("lights", index), "phase"),
+          fmt::format("phase {} follows a gap (no light has phase {}); phases run 0, 1, 2, ... without gaps",
+                      phase, expected));
     ++expected;
   }
   return lights;
@@ -228,7 +235,8 @@ std::vector<LevelCrashVolume> ReadCrashVolumes(const Checker& c, const json& v, 
     volume.position = c.Point(e["position"], Field(f, "position"));
     volume.size = c.Size(e["size"], Field(f, "size"));
     if (e.contains("yaw")) volume.yaw = c.Number(e["yaw"], Field(f, "yaw"));
-    if (e.contains("forwardForce")) volume.forwardForce = c.NonNegative(e["forwardForce"], Field(f, "forwardForce"));
+    if (e.contains("forwardForce"))
+      volume.forwardForce = c.NonNegative(e["forwardForce"], Field(f, "forwardForce"));
     volumes.push_back(std::move(volume));
   }
   return volumes;
@@ -252,11 +260,12 @@ struct Kinds {
   IdSet roads, lights, gates, pieces, crashVolumes;
 };
 
-std::vector<LevelSection> ReadSections(const Checker& c, const json& v, const Kinds& ids, const LevelData& level) {
+std::vector<LevelSection> ReadSections(const Checker& c, const json& v, const Kinds& ids,
+                                       const LevelData& level) {
   c.Array(v, "sections");
   if (v.empty()) c.Fail("sections", "needs at least 1 section");
-  std::vector<bool> roadUsed(level.roads.size()), lightUsed(level.lights.size()), gateUsed(level.gates.size()),
-      pieceUsed(level.pieces.size()), crashUsed(level.crashVolumes.size());
+  std::vector<bool> roadUsed(level.roads.size()), lightUsed(level.lights.size()),
+      gateUsed(level.gates.size()), pieceUsed(level.pieces.size()), crashUsed(level.crashVolumes.size());
   std::vector<LevelSection> sections;
   for (size_t i = 0; i < v.size(); ++i) {
     const std::string f = Element("sections", i);
@@ -267,27 +276,32 @@ std::vector<LevelSection> ReadSections(const Checker& c, const json& v, const Ki
     s.gates = ReadIdList(c, e["gates"], Field(f, "gates"), ids.gates, gateUsed);
     s.pieces = ReadIdList(c, e["pieces"], Field(f, "pieces"), ids.pieces, pieceUsed);
     if (e.contains("crashVolumes"))
-      s.crashVolumes = ReadIdList(c, e["crashVolumes"], Field(f, "crashVolumes"), ids.crashVolumes, crashUsed);
+      s.crashVolumes =
+          ReadIdList(c, e["crashVolumes"], Field(f, "crashVolumes"), ids.crashVolumes, crashUsed);
     if (s.roads.empty()) c.Fail(Field(f, "roads"), "a section needs at least 1 road");
     if (e.contains("camera")) {
       const std::string cf = Field(f, "camera");
       const json& cam = c.Record(e["camera"], cf, {"position", "lookAt"});
-      LevelCamera camera{c.Point(cam["position"], Field(cf, "position")), c.Point(cam["lookAt"], Field(cf, "lookAt"))};
-      if (glm::length(camera.lookAt - camera.position) <= 0) c.Fail(Field(cf, "lookAt"), "is the camera's own position");
+      LevelCamera camera{c.Point(cam["position"], Field(cf, "position")),
+                         c.Point(cam["lookAt"], Field(cf, "lookAt"))};
+      if (glm::length(camera.lookAt - camera.position) <= 0)
+        c.Fail(Field(cf, "lookAt"), "is the camera's own position");
       s.camera = camera;
     }
     // A light's or gate's lane must be on screen with it.
     for (const std::string& lightId : s.lights) {
       const LevelLight& light = level.lights[ids.lights.Find(lightId, Field(f, "lights"))];
       if (std::find(s.roads.begin(), s.roads.end(), light.road) == s.roads.end())
-        c.Fail(Field(f, "lights"), fmt::format("light \"{}\" stands on road \"{}\", which this section does not show",
-                                               lightId, light.road));
+        c.Fail(Field(f, "lights"),
+               fmt::format("light \"{}\" stands on road \"{}\", which this section does not show", lightId,
+                           light.road));
     }
     for (const std::string& gateId : s.gates) {
       const LevelGate& gate = level.gates[ids.gates.Find(gateId, Field(f, "gates"))];
       if (std::find(s.roads.begin(), s.roads.end(), gate.road) == s.roads.end())
-        c.Fail(Field(f, "gates"), fmt::format("gate \"{}\" stands on road \"{}\", which this section does not show",
-                                              gateId, gate.road));
+        c.Fail(Field(f, "gates"),
+               fmt::format("gate \"{}\" stands on road \"{}\", which this section does not show", gateId,
+                           gate.road));
     }
     sections.push_back(std::move(s));
   }
@@ -312,7 +326,8 @@ LevelDataResult ParseLevelData(std::string_view text, std::string_view fileLabel
   try {
     json doc = datafile::ParseDocument(text, fileLabel);
     c.Record(doc, "", {"name", "roads", "pieces", "sections"}, {"lights", "gates", "crashVolumes"});
-    Kinds ids{IdSet(c, "road"), IdSet(c, "light"), IdSet(c, "gate"), IdSet(c, "piece"), IdSet(c, "crash volume")};
+    Kinds ids{IdSet(c, "road"), IdSet(c, "light"), IdSet(c, "gate"), IdSet(c, "piece"),
+              IdSet(c, "crash volume")};
     LevelData level;
     level.name = c.Name(doc["name"], "name");
     std::vector<float> lengths;
@@ -320,7 +335,8 @@ LevelDataResult ParseLevelData(std::string_view text, std::string_view fileLabel
     if (doc.contains("lights")) level.lights = ReadLights(c, doc["lights"], ids.lights, ids.roads, lengths);
     if (doc.contains("gates")) level.gates = ReadGates(c, doc["gates"], ids.gates, ids.roads, lengths);
     level.pieces = ReadPieces(c, doc["pieces"], ids.pieces);
-    if (doc.contains("crashVolumes")) level.crashVolumes = ReadCrashVolumes(c, doc["crashVolumes"], ids.crashVolumes);
+    if (doc.contains("crashVolumes"))
+      level.crashVolumes = ReadCrashVolumes(c, doc["crashVolumes"], ids.crashVolumes);
     level.sections = ReadSections(c, doc["sections"], ids, level);
     result.data = std::move(level);
   } catch (const Refusal& refusal) {

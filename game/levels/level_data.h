@@ -22,9 +22,9 @@ struct LevelRoad {
 
 struct LevelLight {
   std::string id;
-  std::string road;    // id of the lane the light holds
-  float distance = 0;  // world units along that lane from its start to the light's stop box
-  int phase = 0;       // light-cycle phase in which it is green, from 0 without gaps
+  std::string road;        // id of the lane the light holds
+  float distance = 0;      // world units along that lane from its start to the light's stop box
+  int phase = 0;           // light-cycle phase in which it is green, from 0 without gaps
   float greenSeconds = 5;  // real seconds; every light of one phase has the same value
 };
 
@@ -46,7 +46,7 @@ struct LevelCrashVolume {
   std::string id;
   Vec3 position{0, 0, 0};  // centre of the box
   Vec3 size{1, 1, 1};
-  float yaw = 0;           // degrees about y
+  float yaw = 0;  // degrees about y
   float forwardForce = 100;
 };
 

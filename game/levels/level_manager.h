@@ -35,7 +35,6 @@ class LM : public ext::SingletonComponent<LM> {
   float roadDelayDuration = 0.05f;    // real seconds between consecutive pieces
   float cameraGlideSeconds = 1;       // game seconds of the camera's glide to a new section
 
-
   // (level index, section index within it) of the section numbered by the size-up count, the
   // sections numbered 0, 1, 2, ... across all levels in order; (-1, -1) past the last one.
   [[nodiscard]] std::array<int, 2> GetLevelIndexes() const;

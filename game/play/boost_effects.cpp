@@ -44,7 +44,8 @@ void SetButtonOn(const AdsM::AdButtonsClass& slot, bool on) {
 void SetTimerText(const AdsM::AdButtonsClass& slot, float remaining) {
   GameObject* g = slot.timer.Get();
   if (!g) return;
-  if (Text* text = g->GetComponentInChildren<Text>(true)) text->text = NumberText(remaining, 1, UIM::Instance()->culture);
+  if (Text* text = g->GetComponentInChildren<Text>(true))
+    text->text = NumberText(remaining, 1, UIM::Instance()->culture);
 }
 
 TrafficController* Traffic() {
@@ -54,7 +55,9 @@ TrafficController* Traffic() {
 }
 
 // The purchase sound: clip 0 of the game manager's sounds.
-void PlayPurchaseSound() { GM::Instance()->PlaySound(0); }
+void PlayPurchaseSound() {
+  GM::Instance()->PlaySound(0);
+}
 
 // Adds one owned car of `kind` (stored at once) and places a car of `placed` on a road.
 void GiveRewardCar(int kind, int placed, bool placeFirst) {
@@ -67,8 +70,12 @@ void GiveRewardCar(int kind, int placed, bool placeFirst) {
 
 }  // namespace
 
-bool PM::CountdownRunning(int index) const { return counting_.at(static_cast<std::size_t>(index)); }
-float PM::CountdownRemaining(int index) const { return remaining_.at(static_cast<std::size_t>(index)); }
+bool PM::CountdownRunning(int index) const {
+  return counting_.at(static_cast<std::size_t>(index));
+}
+float PM::CountdownRemaining(int index) const {
+  return remaining_.at(static_cast<std::size_t>(index));
+}
 
 bool PM::ExtendCountdown(int index) {
   const auto i = static_cast<std::size_t>(index);

@@ -30,7 +30,9 @@ void InstallGameHooks() {
   h.createLevel = [] {
     if (LM* levels = Engine::Current().scene().FindObjectOfType<LM>()) levels->CreateLevel();
   };
-  h.findTraffic = [] { return Ref<TrafficController>(Engine::Current().scene().FindObjectOfType<TrafficController>()); };
+  h.findTraffic = [] {
+    return Ref<TrafficController>(Engine::Current().scene().FindObjectOfType<TrafficController>());
+  };
   h.processProductionIndex = [](TrafficController& traffic) { traffic.ProcessProductionIndex(); };
   h.startTraffic = [](TrafficController& traffic) {
     traffic.StartRoutine("StartTrafficRoutine", traffic.StartTrafficRoutine());

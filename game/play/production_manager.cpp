@@ -33,9 +33,8 @@ namespace {
 constexpr float kGaugeStep = 0.1f;
 constexpr float kTimeScaleStep = 0.2f;
 constexpr int kCarsPerMerge = 3;
-constexpr int kMergeTrack = -1;  // PurchaseButton's track for the merge button
+constexpr int kMergeTrack = -1;                        // PurchaseButton's track for the merge button
 constexpr int kHighestMergeKind = kCarLevelCount - 2;  // kind 8 merges into 9, the top level
-
 
 void StoreCount(const GM::CarClass& kind) {
   Engine::Current().store().SetInt(kind.carName, kind.carLevel);
@@ -124,11 +123,15 @@ void PM::Upgrade(int value) {
   UIM::Instance()->UpdateEconomyUI();
 }
 
-int PM::TotalCarCount() const { return GM::Instance()->TotalCarCount(); }
+int PM::TotalCarCount() const {
+  return GM::Instance()->TotalCarCount();
+}
 
 // ---------------------------------------------------------------- merging
 
-void PM::MergeButton() { PurchaseButton(kMergeTrack, kMergeStep, kMergePressName, &PM::Merge, &MergeReward); }
+void PM::MergeButton() {
+  PurchaseButton(kMergeTrack, kMergeStep, kMergePressName, &PM::Merge, &MergeReward);
+}
 
 void PM::Merge() {
   if (LastCarIndex() == -1) return;
@@ -274,13 +277,27 @@ void PM::StartRoutines() {
 
 void PM::StartRewardRoutine(RewardRoutine routine) {
   switch (routine) {
-    case RewardRoutine::kAdd3Car: StartRoutine("Add3CarRoutine", Add3CarRoutine()); return;
-    case RewardRoutine::kFeverCar: StartRoutine("FeverCarRoutine", FeverCarRoutine()); return;
-    case RewardRoutine::kAutoTap: StartRoutine("AutoTapRoutine", AutoTapRoutine()); return;
-    case RewardRoutine::kSpeedUp: StartRoutine("SpeedUpRoutine", SpeedUpRoutine()); return;
-    case RewardRoutine::kAddIncome: StartRoutine("AddIncomeRoutine", AddIncomeRoutine()); return;
-    case RewardRoutine::kEvolveCars: StartRoutine("EvolveCarsRoutine", EvolveCarsRoutine()); return;
-    case RewardRoutine::kAddClosest3Car: StartRoutine("AddClosest3CarRoutine", AddClosest3CarRoutine()); return;
+    case RewardRoutine::kAdd3Car:
+      StartRoutine("Add3CarRoutine", Add3CarRoutine());
+      return;
+    case RewardRoutine::kFeverCar:
+      StartRoutine("FeverCarRoutine", FeverCarRoutine());
+      return;
+    case RewardRoutine::kAutoTap:
+      StartRoutine("AutoTapRoutine", AutoTapRoutine());
+      return;
+    case RewardRoutine::kSpeedUp:
+      StartRoutine("SpeedUpRoutine", SpeedUpRoutine());
+      return;
+    case RewardRoutine::kAddIncome:
+      StartRoutine("AddIncomeRoutine", AddIncomeRoutine());
+      return;
+    case RewardRoutine::kEvolveCars:
+      StartRoutine("EvolveCarsRoutine", EvolveCarsRoutine());
+      return;
+    case RewardRoutine::kAddClosest3Car:
+      StartRoutine("AddClosest3CarRoutine", AddClosest3CarRoutine());
+      return;
   }
 }
 

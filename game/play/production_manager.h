@@ -17,7 +17,6 @@ namespace lt {
 
 class Car;
 
-
 // The merge animation's timings, game seconds, and the height of the jump, local units of the car
 // that survives.
 inline constexpr float kMergeSlideSeconds = 0.66f;
@@ -26,7 +25,6 @@ inline constexpr float kMergeJumpHeight = 7.0f;
 
 class PM : public ext::SingletonComponent<PM>, public GamePlay {
  public:
-
   // ---- Purchase buttons. Each asks the tutorial first (a refused press does nothing at all), gives
   // the press feedback, then in state "CanBuy" charges the price of the track's current level and
   // buys, in state "AdButton" asks the ad manager for the purchase as a reward, else stops there.

@@ -1,6 +1,7 @@
 // Car: the driving step (look-ahead, the four rules, patience, turning, leaving) and the kind change.
 #include "traffic/car.h"
 
+#include "core/game_hooks.h"
 #include "core/game_manager.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -15,7 +16,6 @@
 #include "traffic/road.h"
 #include "traffic/traffic_layers.h"
 #include "traffic/traffic_light.h"
-#include "core/game_hooks.h"
 
 #include <algorithm>
 #include <array>
@@ -34,7 +34,7 @@ std::array<Collider*, kProbeHitCapacity> g_probeHits{};
 constexpr float kSamePointSq = 9.9999994e-11f;
 constexpr float kWheelSpinDegreesPerUnit = 150.0f;
 constexpr float kSameLaneDistance = 1.0f;  // world units
-constexpr float kTurnShare = 0.25f;         // share of the remaining turn taken per step
+constexpr float kTurnShare = 0.25f;        // share of the remaining turn taken per step
 
 // Normalised linear interpolation the shortest way round.
 Quat Nlerp(const Quat& from, Quat to, float t) {
@@ -103,7 +103,8 @@ bool Car::isFeverCar() const {
 
 Car* Car::OwnerOf(const Collider& collider) {
   const GameObject& object = collider.gameObject();
-  if (Car* car = HitBoxCar(collider); car && (&car->gameObject() == &object || &car->gameObject() == object.parent()))
+  if (Car* car = HitBoxCar(collider);
+      car && (&car->gameObject() == &object || &car->gameObject() == object.parent()))
     return car;
   return object.GetComponentInParent<Car>();
 }
@@ -123,11 +124,13 @@ void Car::RemoveFromList(int kind, const Car* car) {
 void Car::MoveCar(int newCarIndex, Road* newRoad, float position, bool withAnimation) {
   carIndex = newCarIndex;
   for (size_t i = 0; i < cars.size(); ++i)
-    if (static_cast<int>(i) != carIndex && HasOwnModel(static_cast<int>(i))) cars[i]->gameObject().SetActive(false);
+    if (static_cast<int>(i) != carIndex && HasOwnModel(static_cast<int>(i)))
+      cars[i]->gameObject().SetActive(false);
   CarModel* model = ShowModel(carIndex);
   if (!model || !newRoad || !newRoad->hasPath()) {
-    LT_LOG_ERROR("Car \"{}\" cannot drive: {}", gameObject().name,
-                 !model ? fmt::format("no model for kind {}", newCarIndex) : std::string("its road has no path"));
+    LT_LOG_ERROR(
+        "Car \"{}\" cannot drive: {}", gameObject().name,
+        !model ? fmt::format("no model for kind {}", newCarIndex) : std::string("its road has no path"));
     return;
   }
   road = newRoad;
@@ -178,7 +181,8 @@ bool Car::DriveStep() {
   if (other && place < other->place && SameLane(*other)) {
     target = 0;
     strength = gm.slowStrength;
-  } else if (other && (!other->collidedCar || !other->collidedCar->collidedCar || priority < other->priority)) {
+  } else if (other &&
+             (!other->collidedCar || !other->collidedCar->collidedCar || priority < other->priority)) {
     CheckLastCar(other);
     target = 0;
     strength = gm.slowStrength;
@@ -233,7 +237,8 @@ Car* Car::CheckRay() {
     const Car* owner = OwnerOf(c);
     return owner && owner != this && !Ignores(owner);
   };
-  Collider* hit = engine().physics().FirstOverlapAlong(probes, kProbeRadius, kProbeHitCapacity, sees, CarLayerMask());
+  Collider* hit =
+      engine().physics().FirstOverlapAlong(probes, kProbeRadius, kProbeHitCapacity, sees, CarLayerMask());
   return hit ? OwnerOf(*hit) : nullptr;
 }
 
@@ -269,7 +274,9 @@ void Car::CheckLastCar(Car* newCar) {
   }
 }
 
-void Car::Rotate(Vec3 newPosition) { transform().SetRotation(Turn(newPosition)); }
+void Car::Rotate(Vec3 newPosition) {
+  transform().SetRotation(Turn(newPosition));
+}
 
 Quat Car::Turn(Vec3 newPosition) {
   const Transform& root = transform();
@@ -336,7 +343,8 @@ void Car::ScaleCar() {
       .Scale(transform(), 2.0f * s, 0.25f)
       .SetEase(Ease::OutSine)
       .OnComplete([self = Ref<Car>(this), s] {
-        if (Car* car = self.Get()) car->engine().tweens().Scale(car->transform(), s, 0.25f).SetEase(Ease::InSine);
+        if (Car* car = self.Get())
+          car->engine().tweens().Scale(car->transform(), s, 0.25f).SetEase(Ease::InSine);
       });
 }
 

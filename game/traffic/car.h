@@ -20,26 +20,26 @@ class TrafficLight;
 
 class Car : public ComponentOf<Car> {
  public:
-  int carIndex = 1;                 // kind index; selects the model and the on-road list
-  float place = 0;                  // world units driven from the road's start
-  float currentSpeed = 1;           // world units per game second actually driven
-  Ref<TrafficLight> trafficLight;   // the red-light volume the car stands in
+  int carIndex = 1;                // kind index; selects the model and the on-road list
+  float place = 0;                 // world units driven from the road's start
+  float currentSpeed = 1;          // world units per game second actually driven
+  Ref<TrafficLight> trafficLight;  // the red-light volume the car stands in
   // One model per kind index 0..16; only cars[carIndex] is active. A kind the car has never shown
   // names the template's model, which the car copies under its root when it first shows it.
   std::vector<Ref<CarModel>> cars;
   Ref<Road> road;
-  Vec3 wheelRotation{0, 0, 0};      // wheels' Euler angles in degrees; x accumulates the spin
+  Vec3 wheelRotation{0, 0, 0};  // wheels' Euler angles in degrees; x accumulates the spin
   // The last step's turn, which the front wheels' steering shows: the cosine of the angle between
   // the way the car faced and the way it moved, and the side (1 or -1). 1 and 1 when standing still.
   float turnCos = 1;
   float turnSide = 1;
-  Ref<Car> collidedCar;             // the car found ahead by the last look-ahead
+  Ref<Car> collidedCar;               // the car found ahead by the last look-ahead
   std::vector<Ref<Car>> ignoredCars;  // cars this car stopped seeing after losing patience
-  Ref<Car> lastCar;                 // the car that last made this one give way
-  int priority = 0;                 // tie-break at crossings, drawn when the object is created
-  float speed = 0;                  // cruising speed, world units per game second
-  bool doubleTime = false;          // flips every step; the look-ahead runs when false
-  float timer = 0;                  // game seconds spent giving way to lastCar
+  Ref<Car> lastCar;                   // the car that last made this one give way
+  int priority = 0;                   // tie-break at crossings, drawn when the object is created
+  float speed = 0;                    // cruising speed, world units per game second
+  bool doubleTime = false;            // flips every step; the look-ahead runs when false
+  float timer = 0;                    // game seconds spent giving way to lastCar
   // The emoji EmojiTrigger shows when the car has none under its root yet: the template's, which
   // the car copies under its root the first time.
   Ref<Emoji> emoji;

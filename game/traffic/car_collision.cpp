@@ -1,12 +1,12 @@
 // CarCollision: releasing a car to gravity with a push, and clearing the wreck away.
 #include "traffic/car_collision.h"
 
+#include "core/game_hooks.h"
 #include "platform/engine.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "traffic/car.h"
 #include "traffic/traffic_layers.h"
-#include "core/game_hooks.h"
 
 namespace lt {
 

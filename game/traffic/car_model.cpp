@@ -26,7 +26,8 @@ const std::vector<Ref<TrailRenderer>>& CarModel::trailRenderers() {
   if (!trailsFound_) {
     trailsFound_ = true;
     if (GameObject* carrier = trail.Get())
-      for (TrailRenderer* t : carrier->GetComponentsInChildren<TrailRenderer>(true)) trailRenderers_.emplace_back(t);
+      for (TrailRenderer* t : carrier->GetComponentsInChildren<TrailRenderer>(true))
+        trailRenderers_.emplace_back(t);
   }
   return trailRenderers_;
 }

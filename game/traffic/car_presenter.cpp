@@ -30,7 +30,8 @@ void CarPresenter::Present(const CameraView& view) {
       car->PoseWheels();
       if (CarModel* model = car->activeModel())
         for (const Ref<TrailRenderer>& t : model->trailRenderers())
-          if (TrailRenderer* trail = t.Get(); trail && trail->time != trailSeconds) trail->time = trailSeconds;
+          if (TrailRenderer* trail = t.Get(); trail && trail->time != trailSeconds)
+            trail->time = trailSeconds;
     }
   }
 }

@@ -47,8 +47,8 @@ constexpr Face kFaces[] = {
     {"Face Shocked", Color(0.98f, 0.86f, 0.20f)},
 };
 
-GameObject* Part(Scene& scene, GameObject* parent, std::string name, MeshKind mesh, std::shared_ptr<Material> material,
-                 Vec3 position, Vec3 scale) {
+GameObject* Part(Scene& scene, GameObject* parent, std::string name, MeshKind mesh,
+                 std::shared_ptr<Material> material, Vec3 position, Vec3 scale) {
   GameObject* g = scene.CreateObject(std::move(name), parent);
   g->AddComponent<MeshRenderer>(mesh, std::move(material));
   g->transform().SetLocalPosition(position);
@@ -86,7 +86,8 @@ void AddTrim(Scene& scene, GameObject* m, int kind, const CarLook& look, float b
     case 10:  // taxi: a roof sign and a dark band along its sides
       Part(scene, m, "Roof Sign", MeshKind::Box, accent("sign"), Vec3(0, cabinTop + 0.1f, -l * 0.1f),
            Vec3(w * 0.45f, 0.2f, 0.3f));
-      Part(scene, m, "Band", MeshKind::Box, accent("band"), Vec3(0, bodyTop - 0.15f, 0), Vec3(w * 1.02f, 0.1f, l * 0.7f));
+      Part(scene, m, "Band", MeshKind::Box, accent("band"), Vec3(0, bodyTop - 0.15f, 0),
+           Vec3(w * 1.02f, 0.1f, l * 0.7f));
       break;
     case 11:  // police car: a red and blue light bar
       Part(scene, m, "Lamp Red", MeshKind::Box, lampRed, Vec3(-w * 0.18f, cabinTop + 0.07f, -l * 0.1f),
@@ -95,11 +96,14 @@ void AddTrim(Scene& scene, GameObject* m, int kind, const CarLook& look, float b
            Vec3(w * 0.32f, 0.14f, 0.22f));
       break;
     case 12:  // ambulance: a red band round the box and a roof lamp
-      Part(scene, m, "Band", MeshKind::Box, accent("band"), Vec3(0, bodyTop - 0.1f, 0), Vec3(w * 1.02f, 0.14f, l * 1.01f));
-      Part(scene, m, "Lamp Red", MeshKind::Box, lampRed, Vec3(0, cabinTop + 0.07f, l * 0.1f), Vec3(w * 0.5f, 0.14f, 0.2f));
+      Part(scene, m, "Band", MeshKind::Box, accent("band"), Vec3(0, bodyTop - 0.1f, 0),
+           Vec3(w * 1.02f, 0.14f, l * 1.01f));
+      Part(scene, m, "Lamp Red", MeshKind::Box, lampRed, Vec3(0, cabinTop + 0.07f, l * 0.1f),
+           Vec3(w * 0.5f, 0.14f, 0.2f));
       break;
     case 13:  // fire truck: a ladder on the roof and a lamp
-      Part(scene, m, "Ladder", MeshKind::Box, chrome, Vec3(0, cabinTop + 0.08f, -l * 0.05f), Vec3(w * 0.4f, 0.08f, l * 0.9f));
+      Part(scene, m, "Ladder", MeshKind::Box, chrome, Vec3(0, cabinTop + 0.08f, -l * 0.05f),
+           Vec3(w * 0.4f, 0.08f, l * 0.9f));
       Part(scene, m, "Lamp Red", MeshKind::Box, lampRed, Vec3(0, cabinTop + 0.07f, l * 0.17f),
            Vec3(w * 0.6f, 0.14f, 0.18f));
       break;
@@ -108,10 +112,12 @@ void AddTrim(Scene& scene, GameObject* m, int kind, const CarLook& look, float b
            Vec3(0, cabinTop + 0.25f, -l * 0.1f), Vec3(0.3f, 0.5f, 0.3f))
           ->transform()
           .SetLocalEulerAngles(Vec3(180, 0, 0));
-      Part(scene, m, "Scoop", MeshKind::Sphere, accent("scoop"), Vec3(0, cabinTop + 0.55f, -l * 0.1f), Vec3(0.42f));
+      Part(scene, m, "Scoop", MeshKind::Sphere, accent("scoop"), Vec3(0, cabinTop + 0.55f, -l * 0.1f),
+           Vec3(0.42f));
       break;
     case 15:  // limousine: chrome sills along its length
-      Part(scene, m, "Sills", MeshKind::Box, chrome, Vec3(0, kWheelRadius + 0.08f, 0), Vec3(w * 1.02f, 0.08f, l * 0.8f));
+      Part(scene, m, "Sills", MeshKind::Box, chrome, Vec3(0, kWheelRadius + 0.08f, 0),
+           Vec3(w * 1.02f, 0.08f, l * 0.8f));
       break;
     default:
       break;
@@ -147,7 +153,8 @@ CarModel* BuildModel(Scene& scene, GameObject* root, int kind, const CarLook& lo
 
   // Front wheels first: the car steers wheels 0 and 1.
   const float wx = w * 0.5f, wz = l * 0.32f;
-  const Vec3 wheelAt[] = {{-wx, kWheelRadius, wz}, {wx, kWheelRadius, wz}, {-wx, kWheelRadius, -wz}, {wx, kWheelRadius, -wz}};
+  const Vec3 wheelAt[] = {
+      {-wx, kWheelRadius, wz}, {wx, kWheelRadius, wz}, {-wx, kWheelRadius, -wz}, {wx, kWheelRadius, -wz}};
   const char* wheelName[] = {"Wheel FL", "Wheel FR", "Wheel RL", "Wheel RR"};
   for (int i = 0; i < 4; ++i) {
     GameObject* wheel = Part(scene, m, wheelName[i], MeshKind::Cylinder, tyreMat, wheelAt[i],
@@ -158,7 +165,8 @@ CarModel* BuildModel(Scene& scene, GameObject* root, int kind, const CarLook& lo
 
   if (fever) {
     // A see-through glowing shell round the whole car: it reads as lit from any distance.
-    Part(scene, m, "Glow", MeshKind::Box, Material::Create("car fever glow", Color(1.0f, 0.3f, 0.6f, 0.3f), true),
+    Part(scene, m, "Glow", MeshKind::Box,
+         Material::Create("car fever glow", Color(1.0f, 0.3f, 0.6f, 0.3f), true),
          Vec3(0, kWheelRadius + h * 0.45f, 0), Vec3(w * 1.3f, h * 1.25f, l * 1.15f));
     // The fever car rams through the traffic: a crash volume on its nose knocks out what it meets.
     GameObject* nose = scene.CreateObject("Crash Nose", m);
@@ -212,7 +220,8 @@ Car* BuildCarTemplate(Scene& scene, const std::vector<CarLook>& looks) {
   GameObject* library = scene.CreateTemplate("Car Models");
   car->emoji = Ref<Emoji>(BuildEmoji(scene, library));
   for (size_t kind = 0; kind < looks.size(); ++kind) {
-    CarModel* model = BuildModel(scene, library, static_cast<int>(kind), looks[kind], static_cast<int>(kind) == kFeverKind);
+    CarModel* model =
+        BuildModel(scene, library, static_cast<int>(kind), looks[kind], static_cast<int>(kind) == kFeverKind);
     car->cars.emplace_back(model);
   }
   return car;

@@ -71,7 +71,8 @@ void Gate::Swing(bool open, float seconds, Ease ease) {
   GameObject* p = Pivot();
   if (!p) return;
   // Lifting turns the arm's +z towards +y: a negative turn about its own x axis.
-  const Quat target = open ? closedRotation_ * glm::angleAxis(-openAngle * kDeg2Rad, vec3::right) : closedRotation_;
+  const Quat target =
+      open ? closedRotation_ * glm::angleAxis(-openAngle * kDeg2Rad, vec3::right) : closedRotation_;
   swing_.Kill();
   swing_ = engine().tweens().LocalRotate(p->transform(), target, seconds).SetEase(ease);
 }

@@ -10,16 +10,16 @@ namespace lt {
 
 class Gate : public ComponentOf<Gate> {
  public:
-  Ref<GameObject> model;             // the gate's look, dropped in on arrival
-  Ref<GameObject> barrier;           // the arm's pivot, swung on passes; the model itself when unset
-  float openAngle = 80;              // degrees the arm (the pivot's local +z) lifts when open
+  Ref<GameObject> model;    // the gate's look, dropped in on arrival
+  Ref<GameObject> barrier;  // the arm's pivot, swung on passes; the model itself when unset
+  float openAngle = 80;     // degrees the arm (the pivot's local +z) lifts when open
   Ease gateOpenEase = Ease::OutElastic;
   Ease gateCloseEase = Ease::OutElastic;
-  float openTime = 1;                // game seconds of the opening swing
-  float closeTime = 1;               // game seconds of the closing swing
-  float delay = 0.5f;                // real seconds before the arrival animation
-  Ref<GameObject> particleObject;    // the landing effect; hidden until then
-  float value = 0;                   // the gate's number in its level, from 1
+  float openTime = 1;              // game seconds of the opening swing
+  float closeTime = 1;             // game seconds of the closing swing
+  float delay = 0.5f;              // real seconds before the arrival animation
+  Ref<GameObject> particleObject;  // the landing effect; hidden until then
+  float value = 0;                 // the gate's number in its level, from 1
 
   // The first time the gate becomes active it drops in (real time).
   void OnEnable() override;

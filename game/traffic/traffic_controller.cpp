@@ -3,6 +3,7 @@
 #include "traffic/traffic_controller.h"
 
 #include "core/economy.h"
+#include "core/game_hooks.h"
 #include "core/game_manager.h"
 #include "extensions/core/list_extensions.h"
 #include "platform/engine.h"
@@ -17,7 +18,6 @@
 #include "traffic/road.h"
 #include "traffic/traffic_layers.h"
 #include "traffic/traffic_light.h"
-#include "core/game_hooks.h"
 
 namespace lt {
 namespace {
@@ -76,7 +76,9 @@ Routine TrafficController::CreateCarRoutine() {
     CreateCar(index);
 
     const int owned = gm.TotalCarCount();
-    if (owned > 0) co_await WaitSeconds((gm.baseSecondCreation / gm.baseSecondCreationSpeedUp) / static_cast<float>(owned));
+    if (owned > 0)
+      co_await WaitSeconds((gm.baseSecondCreation / gm.baseSecondCreationSpeedUp) /
+                           static_cast<float>(owned));
     while (gm.trafficDensity > gm.stopCarCreationOnTrafficDensity) co_await NextFrame();
   }
 }
@@ -117,7 +119,8 @@ Car* TrafficController::AddCar(int index) {
         const float f = Random::Range(0.2f, 0.8f);
         const Vec3 p = road->PointAt(f);
         RaycastHit hit;
-        if (physics.SphereCast(p + Vec3(0, kAddCarCastHeight, 0), clearance, vec3::down, hit, kAddCarCastDistance, mask))
+        if (physics.SphereCast(p + Vec3(0, kAddCarCastHeight, 0), clearance, vec3::down, hit,
+                               kAddCarCastDistance, mask))
           continue;
         Car* car = SpawnCar(index, p, road->PointAt(f + 0.01f));
         if (!car) return nullptr;
@@ -141,7 +144,8 @@ Car* TrafficController::SpawnCar(int index, Vec3 at, Vec3 towards) {
     LT_LOG_ERROR("No car kind {}: cannot create the car", index);
     return nullptr;
   }
-  GameObject* object = scene().Instantiate(carTemplate->gameObject(), at, LookRotation(towards - at, vec3::up));
+  GameObject* object =
+      scene().Instantiate(carTemplate->gameObject(), at, LookRotation(towards - at, vec3::up));
   object->name = "Car";
   Car* car = object->GetComponent<Car>();
   gm.cars[static_cast<size_t>(index)].cars.emplace_back(car);

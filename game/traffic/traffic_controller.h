@@ -20,7 +20,7 @@ class TrafficController : public ComponentOf<TrafficController> {
   // A road start with a car this close (world units) is not free.
   static constexpr float kRoadStartClearance = 2.5f;
 
-  std::vector<Ref<Road>> paths;                 // roads new cars may use, in the engine's order
+  std::vector<Ref<Road>> paths;                  // roads new cars may use, in the engine's order
   std::vector<Ref<TrafficLight>> trafficLights;  // lights of the running light cycle
   std::vector<int> carProductionIndex;           // kinds still to create this cycle; first is next
 

@@ -10,7 +10,9 @@ int CarLayer() {
   return layer;
 }
 
-uint32_t CarLayerMask() { return 1u << static_cast<uint32_t>(CarLayer()); }
+uint32_t CarLayerMask() {
+  return 1u << static_cast<uint32_t>(CarLayer());
+}
 
 int CrashLayer() {
   static const int layer = Layers::Define("CrashLayer");

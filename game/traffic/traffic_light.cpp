@@ -13,7 +13,8 @@ void TrafficLight::Pass(bool value) {
     if (GameObject* r = lights[1].Get()) r->SetActive(!value);
   } else if (!reportedLamps_) {
     reportedLamps_ = true;
-    LT_LOG_ERROR("Traffic light \"{}\" needs two lamps (green, red), has {}", gameObject().name, lights.size());
+    LT_LOG_ERROR("Traffic light \"{}\" needs two lamps (green, red), has {}", gameObject().name,
+                 lights.size());
   }
   if (unlitLamps.size() >= 2) {
     if (GameObject* g = unlitLamps[0].Get()) g->SetActive(!value);

@@ -20,9 +20,9 @@ class TrafficLight : public ComponentOf<TrafficLight> {
   // Optional dark lamps standing in for the unlit ones: [0] (green, dark) shown while red, [1] (red,
   // dark) while green.
   std::vector<Ref<GameObject>> unlitLamps;
-  Ref<BoxCollider> trafficCollider;     // the trigger box, on this light's own object
-  float timer = 5;                      // real seconds of this light's green phase
-  int trafficIndex = 0;                 // the phase of the light cycle in which it is green
+  Ref<BoxCollider> trafficCollider;  // the trigger box, on this light's own object
+  float timer = 5;                   // real seconds of this light's green phase
+  int trafficIndex = 0;              // the phase of the light cycle in which it is green
 
   // true: green (lamp 0 and dark lamp 1, box lifted away); false: red (lamp 1 and dark lamp 0, box
   // in the road).

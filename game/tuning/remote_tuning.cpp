@@ -32,7 +32,9 @@ std::string ParseReason(const nlohmann::json::parse_error& e) {
   return text;
 }
 
-bool IsWhole(double v) { return std::isfinite(v) && std::trunc(v) == v; }
+bool IsWhole(double v) {
+  return std::isfinite(v) && std::trunc(v) == v;
+}
 
 bool FitsInt(double v) {
   return v >= static_cast<double>(std::numeric_limits<int>::min()) &&
@@ -64,8 +66,8 @@ RemoteTuning RemoteTuning::FromJsonText(std::string_view text, std::string_view 
     result.error_ = ParseReason(e);
   }
   if (result.error_.empty() && !doc.is_object()) {
-    result.error_ = std::string("expected a JSON object of key to number at the top level, got ") +
-                    doc.type_name();
+    result.error_ =
+        std::string("expected a JSON object of key to number at the top level, got ") + doc.type_name();
   }
   if (!result.error_.empty()) {
     LT_LOG_ERROR("Tuning file {}: {}; every tuning value takes its default", sourceName, result.error_);
@@ -76,8 +78,8 @@ RemoteTuning RemoteTuning::FromJsonText(std::string_view text, std::string_view 
     const tuning::KeyInfo* info = tuning::FindKey(key);
     if (!info) LT_LOG_WARNING("Tuning file {}: \"{}\" is not a key the game reads", sourceName, key);
     if (!value.is_number()) {
-      LT_LOG_WARNING("Tuning file {}: \"{}\" is not a number (got {}); its default is used", sourceName,
-                     key, value.type_name());
+      LT_LOG_WARNING("Tuning file {}: \"{}\" is not a number (got {}); its default is used", sourceName, key,
+                     value.type_name());
       continue;
     }
     const double number = value.get<double>();
@@ -106,12 +108,16 @@ const RemoteTuning& Tuning::Current() {
   return installed ? *installed : NoOverrides();
 }
 
-void Tuning::Install(std::shared_ptr<const RemoteTuning> tuning) { Installed() = std::move(tuning); }
+void Tuning::Install(std::shared_ptr<const RemoteTuning> tuning) {
+  Installed() = std::move(tuning);
+}
 
 ScopedTuning::ScopedTuning(RemoteTuning tuning) : previous_(Installed()) {
   Tuning::Install(std::make_shared<const RemoteTuning>(std::move(tuning)));
 }
 
-ScopedTuning::~ScopedTuning() { Tuning::Install(std::move(previous_)); }
+ScopedTuning::~ScopedTuning() {
+  Tuning::Install(std::move(previous_));
+}
 
 }  // namespace lt

@@ -54,21 +54,21 @@ constexpr Color kAccept{0.3f, 0.75f, 0.3f, 1};
 constexpr Color kClose{0.75f, 0.25f, 0.25f, 1};
 constexpr Color kNotice{1.0f, 0.95f, 0.6f, 1};
 
-GameObject* MakeImage(GameObject& parent, const char* name, Vec2 anchor, Vec2 position, Vec2 size, Color color,
-                      std::string sprite) {
+GameObject* MakeImage(GameObject& parent, const char* name, Vec2 anchor, Vec2 position, Vec2 size,
+                      Color color, std::string sprite) {
   GameObject* g = CreateWidget(parent, name, anchor, position, size);
   AddImage(*g, color, false, std::move(sprite));
   return g;
 }
 
-GameObject* MakeText(GameObject& parent, const char* name, std::string text, Vec2 anchor, Vec2 position, Vec2 size,
-                     float fontSize) {
+GameObject* MakeText(GameObject& parent, const char* name, std::string text, Vec2 anchor, Vec2 position,
+                     Vec2 size, float fontSize) {
   return &CreateLabel(parent, name, std::move(text), anchor, position, size, fontSize)->gameObject();
 }
 
 // A coloured button with a centred caption.
-GameObject* MakeButton(GameObject& parent, const std::string& name, const char* caption, Vec2 anchor, Vec2 position,
-                       Vec2 size, Color color, std::function<void()> onClick) {
+GameObject* MakeButton(GameObject& parent, const std::string& name, const char* caption, Vec2 anchor,
+                       Vec2 position, Vec2 size, Color color, std::function<void()> onClick) {
   GameObject* g = CreateWidget(parent, name, anchor, position, size);
   AddImage(*g, color, true);
   g->AddComponent<Button>()->onClick.AddListener(std::move(onClick));
@@ -93,7 +93,8 @@ void BuildBoostButton(Scene& scene, GameObject& canvas, AdsM& ads, int slot, con
   AdsM::AdButtonsClass& s = ads.adDetails[static_cast<std::size_t>(slot)];
   const SlotLook& look = kSlotLooks[static_cast<std::size_t>(slot)];
   GameObject* g = scene.CreateObject(BoostButtonName(slotName), &canvas);
-  PlaceRect(*g, Vec2(1, 0.5f), Vec2(kColumnX, kColumnTopY - kColumnStep * static_cast<float>(slot)), kBoostSize);
+  PlaceRect(*g, Vec2(1, 0.5f), Vec2(kColumnX, kColumnTopY - kColumnStep * static_cast<float>(slot)),
+            kBoostSize);
   AddImage(*g, Color::Clear(), true);
   auto* button = g->AddComponent<Button>();
   button->onClick.AddListener(Request(ads, look.handler));
@@ -103,7 +104,8 @@ void BuildBoostButton(Scene& scene, GameObject& canvas, AdsM& ads, int slot, con
   GameObject* face = CreateStretched(*g, "Face");
   button->targetGraphic = Ref<Graphic>(AddImage(*face, kBoostFace, false));
   if (slot == kNewCarSlot)
-    ads.newCarImage = MakeImage(*g, "NewCar", Vec2(0.5f, 0.5f), Vec2(0, 25), Vec2(110, 110), Color::White(), "");
+    ads.newCarImage =
+        MakeImage(*g, "NewCar", Vec2(0.5f, 0.5f), Vec2(0, 25), Vec2(110, 110), Color::White(), "");
   GameObject* caption = MakeText(*g, "Caption", look.caption, Vec2(0.5f, 0), Vec2(0, 35), Vec2(210, 60), 40);
   GameObject* countdown = MakeText(*g, "Countdown", "", Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(210, 100), 64);
   countdown->SetActive(false);
@@ -124,8 +126,8 @@ struct OfferPanel {
   GameObject* accept = nullptr;
 };
 
-OfferPanel BuildOfferPanel(Scene& scene, GameObject& holder, GameObject& layer, AdsM& ads, const std::string& name,
-                           const char* offer, Handler handler) {
+OfferPanel BuildOfferPanel(Scene& scene, GameObject& holder, GameObject& layer, AdsM& ads,
+                           const std::string& name, const char* offer, Handler handler) {
   GameObject* panel = scene.CreateObject(PopUpName(name), &holder);
   PlaceRect(*panel, Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(1100, 800));
   AddImage(*panel, kPanel, true);
@@ -133,25 +135,26 @@ OfferPanel BuildOfferPanel(Scene& scene, GameObject& holder, GameObject& layer, 
 
   const Ref<GameObject> layerRef(&layer);
   auto close = [layerRef] { Hide(layerRef); };
-  GameObject* accept = MakeButton(*panel, PopUpAcceptName(name), "Watch ad", Vec2(0.5f, 0), Vec2(0, 150), Vec2(520, 170), kAccept,
-             [close, request = Request(ads, handler)] {
-               close();
-               request();
-             });
+  GameObject* accept = MakeButton(*panel, PopUpAcceptName(name), "Watch ad", Vec2(0.5f, 0), Vec2(0, 150),
+                                  Vec2(520, 170), kAccept, [close, request = Request(ads, handler)] {
+                                    close();
+                                    request();
+                                  });
   MakeButton(*panel, PopUpCloseName(name), "X", Vec2(1, 1), Vec2(-60, -60), Vec2(100, 100), kClose, close);
   panel->SetActive(false);
   return {panel, accept};
 }
 
-void BuildPopUps(Scene& scene, GameObject& canvas, AdsM& ads, int slots, const std::vector<std::string>& names) {
+void BuildPopUps(Scene& scene, GameObject& canvas, AdsM& ads, int slots,
+                 const std::vector<std::string>& names) {
   // The ad manager shows a panel's parent's parent: the dimmed layer that keeps taps off the game.
   GameObject* layer = CreateStretched(canvas, kPopUpLayerName);
   AddImage(*layer, kDim, true);
   GameObject* holder = CreateStretched(*layer, "PopUpPanels");
   for (int i = 0; i < slots; ++i) {
     const SlotLook& look = kSlotLooks[static_cast<std::size_t>(i)];
-    GameObject* panel = BuildOfferPanel(scene, *holder, *layer, ads, names[static_cast<std::size_t>(i)], look.offer,
-                                        look.handler)
+    GameObject* panel = BuildOfferPanel(scene, *holder, *layer, ads, names[static_cast<std::size_t>(i)],
+                                        look.offer, look.handler)
                             .panel;
     ads.adDetails[static_cast<std::size_t>(i)].popUpPanel = panel;
     if (i == kNewCarSlot)
@@ -198,10 +201,18 @@ void BuildNotice(GameObject& canvas, AdsM& ads) {
 
 }  // namespace
 
-std::string BoostButtonName(const std::string& slotName) { return kBoostButtonPrefix + slotName; }
-std::string PopUpName(const std::string& slotName) { return kPopUpPrefix + slotName; }
-std::string PopUpAcceptName(const std::string& slotName) { return kPopUpAcceptPrefix + slotName; }
-std::string PopUpCloseName(const std::string& slotName) { return kPopUpClosePrefix + slotName; }
+std::string BoostButtonName(const std::string& slotName) {
+  return kBoostButtonPrefix + slotName;
+}
+std::string PopUpName(const std::string& slotName) {
+  return kPopUpPrefix + slotName;
+}
+std::string PopUpAcceptName(const std::string& slotName) {
+  return kPopUpAcceptPrefix + slotName;
+}
+std::string PopUpCloseName(const std::string& slotName) {
+  return kPopUpClosePrefix + slotName;
+}
 
 void CreateBoostInterface(GameObject& canvasObject, AdsM& ads, UIM& ui) {
   Scene& scene = canvasObject.scene();
@@ -224,7 +235,8 @@ void CreateBoostInterface(GameObject& canvasObject, AdsM& ads, UIM& ui) {
     names.push_back(std::move(name));
   }
 
-  for (int i = 0; i < slots; ++i) BuildBoostButton(scene, canvasObject, ads, i, names[static_cast<std::size_t>(i)]);
+  for (int i = 0; i < slots; ++i)
+    BuildBoostButton(scene, canvasObject, ads, i, names[static_cast<std::size_t>(i)]);
   BuildPopUps(scene, canvasObject, ads, slots, names);
   BuildRatePanel(scene, canvasObject, ads, ui);
   BuildNotice(canvasObject, ads);

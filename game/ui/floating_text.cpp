@@ -1,10 +1,10 @@
 // Rise, fade and self-removal of the floating income texts.
 #include "ui/floating_text.h"
 
+#include "core/destroy_object.h"
 #include "platform/engine.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
-#include "core/destroy_object.h"
 
 #include <algorithm>
 

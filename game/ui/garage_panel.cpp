@@ -143,10 +143,10 @@ GameObject* BuildOptionsPanel(GameObject& root, Options& options) {
   CreateLabel(*window, "Title", "Options", Vec2(0.5f, 1), Vec2(0, -90), Vec2(800, 110), 80);
 
   Ref<Options> ref(&options);
-  Button* sound = AddButton(*window, "SoundSwitch", Vec2(0.5f, 1), Vec2(0, -260), Vec2(640, 150), kOffColor, "",
-                            [ref] {
-                              if (Options* o = ref.Get()) o->ChangeSounds();
-                            });
+  Button* sound =
+      AddButton(*window, "SoundSwitch", Vec2(0.5f, 1), Vec2(0, -260), Vec2(640, 150), kOffColor, "", [ref] {
+        if (Options* o = ref.Get()) o->ChangeSounds();
+      });
   options.sounds = {Ref<GameObject>(AddFace(sound->gameObject(), "SoundOn", "Sound: On", kOnColor)),
                     Ref<GameObject>(AddFace(sound->gameObject(), "SoundOff", "Sound: Off", kOffColor))};
   Button* vibration = AddButton(*window, "VibrationSwitch", Vec2(0.5f, 1), Vec2(0, -440), Vec2(640, 150),
@@ -184,8 +184,10 @@ MyCarsPanel* BuildGaragePanel(GameObject& root) {
     GameObject* locked = CreateWidget(*row, "Locked", Vec2(0.5f, 0.5f), Vec2(-160, 0), Vec2(160, 90));
     cells.carImages[1] = Ref<Image>(AddImage(*locked, kLockedColor, false));
     CreateLabel(*locked, "Mark", "?", Vec2(0.5f, 0.5f), Vec2(0, 0), Vec2(160, 90), 60);
-    cells.carAmount = Ref<Text>(CreateLabel(*row, "Amount", "0", Vec2(0.5f, 0.5f), Vec2(120, 0), Vec2(300, 90), 56));
-    cells.carValue = Ref<Text>(CreateLabel(*row, "Value", "$0", Vec2(0.5f, 0.5f), Vec2(400, 0), Vec2(300, 90), 56));
+    cells.carAmount =
+        Ref<Text>(CreateLabel(*row, "Amount", "0", Vec2(0.5f, 0.5f), Vec2(120, 0), Vec2(300, 90), 56));
+    cells.carValue =
+        Ref<Text>(CreateLabel(*row, "Value", "$0", Vec2(0.5f, 0.5f), Vec2(400, 0), Vec2(300, 90), 56));
     garage->carImages.push_back(std::move(cells));
   }
   AddButton(*window, "Close", Vec2(0.5f, 0), Vec2(0, 100), Vec2(400, 130), kButtonColor, "Close",
@@ -207,10 +209,12 @@ OptionsAndGarage CreateOptionsAndGarage(GameObject& canvasObject) {
   const Ref<GameObject> optionsPanel(built.optionsPanel);
   const Ref<GameObject> garagePanel(&built.garage->gameObject());
   // Below the money bar, in the top corners.
-  AddButton(*root, "OptionsButton", Vec2(1, 1), Vec2(-150, -460), Vec2(260, 130), kButtonColor, "Options",
-            [optionsPanel, garagePanel] { Toggle(optionsPanel, garagePanel); }, 54);
-  AddButton(*root, "GarageButton", Vec2(0, 1), Vec2(150, -460), Vec2(260, 130), kButtonColor, "Garage",
-            [optionsPanel, garagePanel] { Toggle(garagePanel, optionsPanel); }, 54);
+  AddButton(
+      *root, "OptionsButton", Vec2(1, 1), Vec2(-150, -460), Vec2(260, 130), kButtonColor, "Options",
+      [optionsPanel, garagePanel] { Toggle(optionsPanel, garagePanel); }, 54);
+  AddButton(
+      *root, "GarageButton", Vec2(0, 1), Vec2(150, -460), Vec2(260, 130), kButtonColor, "Garage",
+      [optionsPanel, garagePanel] { Toggle(garagePanel, optionsPanel); }, 54);
   // The panels cover the corner buttons while open: draw order follows creation order.
   built.optionsPanel->SetAsLastSibling();
   garagePanel->SetAsLastSibling();

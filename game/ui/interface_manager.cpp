@@ -9,14 +9,16 @@
 #include "platform/render/camera.h"
 #include "platform/store/key_value_store.h"
 #include "platform/tween/tween_manager.h"
-#include "ui/purchase_buttons.h"
-#include "ui/tutorial.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
+#include "ui/purchase_buttons.h"
+#include "ui/tutorial.h"
 
 namespace lt {
 
-void UIM::Start() { oldGold = GM::Instance()->gold; }
+void UIM::Start() {
+  oldGold = GM::Instance()->gold;
+}
 
 void UIM::Update() {
   // The cars-on-road figure and the traffic gauge are the production manager's statistics
@@ -56,8 +58,8 @@ void UIM::UpdateGold() {
       .tweens()
       .Int64(oldGold, gold, 0.5f,
              [self = Ref<UIM>(this)](std::int64_t value) {
-             if (self) self->UpdateGoldText(value);
-           })
+               if (self) self->UpdateGoldText(value);
+             })
       .SetTarget(this);
   oldGold = gold;
   if (goldText) {
@@ -105,7 +107,9 @@ std::int64_t UIM::CalculateIncome() const {
   return NearestMoney(sum);
 }
 
-void UIM::TriggerCamera() { lt::TriggerCamera(*this); }
+void UIM::TriggerCamera() {
+  lt::TriggerCamera(*this);
+}
 
 void UIM::ShowRatePanel() {
   if (GameObject* panel = rateUsPanel.Get()) panel->SetActive(true);
@@ -116,7 +120,8 @@ void UIM::ButtonFeedback(Transform& button, std::string_view name) {
 }
 
 void UIM::SetMergeButtonCanBuy() {
-  if (ButtonClass* button = PurchaseButtons::Instance()->Merge()) button->Set(button_state::kCanBuy, true, false);
+  if (ButtonClass* button = PurchaseButtons::Instance()->Merge())
+    button->Set(button_state::kCanBuy, true, false);
 }
 
 }  // namespace lt

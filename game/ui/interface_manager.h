@@ -33,7 +33,7 @@ class UIM : public ext::SingletonComponent<UIM>, public GameView {
   bool tutorialInProgress = false;  // a tutorial pointer waits for its action; gates pay nothing
   Ref<GameObject> rateUsPanel;
   std::int64_t oldGold = 0;  // the money the display shows or counts from
-  NumberCulture culture;  // how money and figures are written
+  NumberCulture culture;     // how money and figures are written
 
   // oldGold takes the money loaded at creation.
   void Start() override;
@@ -50,7 +50,9 @@ class UIM : public ext::SingletonComponent<UIM>, public GameView {
   // A floating income text showing `value` at world point `position`, under the game's canvas.
   void CreateText(std::int64_t value, Vec3 position) override;
   // PriceFormatting in this interface's culture.
-  [[nodiscard]] std::string PriceFormatting(std::int64_t value) const { return lt::PriceFormatting(value, culture); }
+  [[nodiscard]] std::string PriceFormatting(std::int64_t value) const {
+    return lt::PriceFormatting(value, culture);
+  }
   // Income per minute of the owned cars with the income boost, without the speed factor.
   [[nodiscard]] std::int64_t CalculateIncome() const;
   // The money the gates really paid in the last 60 real seconds (in a session's first minute, what

@@ -18,8 +18,8 @@ struct Digits {
 
 Digits ShortestDigits(float magnitude) {
   std::array<char, 64> buffer{};
-  auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
-                                 std::chars_format::scientific);
+  auto [end, ec] =
+      std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude, std::chars_format::scientific);
   (void)ec;  // 64 characters always hold a float in scientific form
   const std::string text(buffer.data(), end);
   const auto e = text.find('e');
@@ -56,8 +56,8 @@ const NumberCulture& NumberCulture::English() {
 std::string FloatText(float value, const NumberCulture& culture) {
   if (!std::isfinite(value)) return NonFinite(value, culture);
   std::array<char, 64> buffer{};
-  auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::fabs(value),
-                                 std::chars_format::fixed);
+  auto [end, ec] =
+      std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::fabs(value), std::chars_format::fixed);
   (void)ec;  // the largest float in fixed form has 39 digits
   std::string text(buffer.data(), end);
   if (const auto point = text.find('.'); point != std::string::npos)
@@ -93,7 +93,8 @@ std::string NumberText(float value, int decimals, const NumberCulture& culture) 
   const std::size_t firstNonZero = integer.find_first_not_of('0');
   integer = firstNonZero == std::string::npos ? "0" : integer.substr(firstNonZero);
   std::string out = Grouped(integer, culture);
-  if (decimals > 0) out += culture.decimalSeparator + d.digits.substr(static_cast<std::size_t>(d.integerDigits));
+  if (decimals > 0)
+    out += culture.decimalSeparator + d.digits.substr(static_cast<std::size_t>(d.integerDigits));
   // A negative amount that rounds to zero is written without its sign.
   const bool negative = value < 0 && d.digits.find_first_not_of('0') != std::string::npos;
   return negative ? culture.negativeSign + out : out;

@@ -33,11 +33,13 @@ struct NumberCulture {
 // significant digits ("1.50K", "25.34K", "234.6K", "1.53B", "9.22ab"). Halves round up in
 // magnitude; a figure that rounds to 1,000 of its unit is written in the next one (999,999 ->
 // "1.00M"). Exact for every 64-bit value.
-[[nodiscard]] std::string AmountNotation(std::int64_t value, const NumberCulture& culture = NumberCulture::English());
+[[nodiscard]] std::string AmountNotation(std::int64_t value,
+                                         const NumberCulture& culture = NumberCulture::English());
 // The unit of step `index` of a thousand: "" for 0, "K", "M", "B", "T", then "aa", "ab", ...
 [[nodiscard]] std::string AmountUnit(int index);
 
 // Money: "$" and the amount notation ("$999", "$1.50K", "$2.35M", "$1.53B").
-[[nodiscard]] std::string PriceFormatting(std::int64_t value, const NumberCulture& culture = NumberCulture::English());
+[[nodiscard]] std::string PriceFormatting(std::int64_t value,
+                                          const NumberCulture& culture = NumberCulture::English());
 
 }  // namespace lt

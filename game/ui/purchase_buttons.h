@@ -19,7 +19,6 @@ class Button;
 class Text;
 class Transform;
 
-
 // Seconds of game time a button waits in "NoMoney" before it offers the advertisement.
 inline constexpr float kAdOfferDelaySeconds = 2.0f;
 

@@ -10,7 +10,6 @@ namespace lt {
 class GameObject;
 class UIM;
 
-
 // Offers step `index`: when it is the current step, its pointer is shown and the gates pay
 // nothing until the step is done. Offering it again only shows the pointer again.
 void TriggerTutorialProgression(UIM& ui, int index);

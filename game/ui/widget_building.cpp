@@ -45,9 +45,10 @@ Text* AddLabelText(GameObject& g, std::string text, float fontSize, bool bold) {
   return label;
 }
 
-Text* CreateLabel(GameObject& parent, std::string name, std::string text, Vec2 anchor, Vec2 position, Vec2 size,
-                  float fontSize, bool bold) {
-  return AddLabelText(*CreateWidget(parent, std::move(name), anchor, position, size), std::move(text), fontSize, bold);
+Text* CreateLabel(GameObject& parent, std::string name, std::string text, Vec2 anchor, Vec2 position,
+                  Vec2 size, float fontSize, bool bold) {
+  return AddLabelText(*CreateWidget(parent, std::move(name), anchor, position, size), std::move(text),
+                      fontSize, bold);
 }
 
 }  // namespace lt

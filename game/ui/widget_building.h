@@ -24,7 +24,7 @@ Image* AddImage(GameObject& g, Color color, bool raycastTarget, std::string spri
 // A label that never takes a tap.
 Text* AddLabelText(GameObject& g, std::string text, float fontSize, bool bold = true);
 // A new object under `parent` holding such a label.
-Text* CreateLabel(GameObject& parent, std::string name, std::string text, Vec2 anchor, Vec2 position, Vec2 size,
-                  float fontSize, bool bold = true);
+Text* CreateLabel(GameObject& parent, std::string name, std::string text, Vec2 anchor, Vec2 position,
+                  Vec2 size, float fontSize, bool bold = true);
 
 }  // namespace lt

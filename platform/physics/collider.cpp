@@ -14,9 +14,13 @@ Collider::~Collider() {
   if (world_) world_->RemoveCollider(*this);
 }
 
-Rigidbody* Collider::attachedRigidbody() const { return gameObject().GetComponentInParent<Rigidbody>(); }
+Rigidbody* Collider::attachedRigidbody() const {
+  return gameObject().GetComponentInParent<Rigidbody>();
+}
 
-void Collider::OnEnable() { engine().physics().AddCollider(*this); }
+void Collider::OnEnable() {
+  engine().physics().AddCollider(*this);
+}
 
 void Collider::OnDisable() {
   if (world_) world_->RemoveCollider(*this);

@@ -12,10 +12,18 @@ namespace {
 
 constexpr int kGroundLayer = -1;  // the ground meets every layer
 
-btVector3 ToBt(Vec3 v) { return {v.x, v.y, v.z}; }
-btQuaternion ToBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
-Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-Quat FromBt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+btVector3 ToBt(Vec3 v) {
+  return {v.x, v.y, v.z};
+}
+btQuaternion ToBt(Quat q) {
+  return {q.x, q.y, q.z, q.w};
+}
+Vec3 FromBt(const btVector3& v) {
+  return {v.x(), v.y(), v.z()};
+}
+Quat FromBt(const btQuaternion& q) {
+  return Quat(q.w(), q.x(), q.y(), q.z());
+}
 
 // Asks the engine's layer matrix whether two proxies may touch.
 struct LayerFilter final : btOverlapFilterCallback {
@@ -63,7 +71,8 @@ struct Dynamics::State {
     Vec3 com(0);
     float total = 0;
     for (const BodyPart& p : parts) {
-      const float v = p.isBox ? 8.0f * p.half.x * p.half.y * p.half.z : 4.18879f * p.radius * p.radius * p.radius;
+      const float v =
+          p.isBox ? 8.0f * p.half.x * p.half.y * p.half.z : 4.18879f * p.radius * p.radius * p.radius;
       com += p.localCenter * v;
       total += v;
     }
@@ -131,7 +140,8 @@ int32_t Dynamics::Add(std::span<const BodyPart> parts, Vec3 position, Quat rotat
   info.m_angularDamping = m.angularDamping;
   b.rigid = std::make_unique<btRigidBody>(info);
   b.rigid->setUserIndex(layer);
-  if (parts.empty()) b.rigid->setCollisionFlags(b.rigid->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+  if (parts.empty())
+    b.rigid->setCollisionFlags(b.rigid->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
   s_->world.addRigidBody(b.rigid.get());
   ++s_->live;
   return id;
@@ -210,8 +220,8 @@ void Dynamics::SetGravity(int32_t id, Vec3 gravity) {
   }
 }
 
-void Dynamics::Apply(int32_t id, Vec3 force, Vec3 impulse, Vec3 torque, Vec3 torqueImpulse, Vec3 angularAcceleration,
-                     Vec3 angularVelocityChange) {
+void Dynamics::Apply(int32_t id, Vec3 force, Vec3 impulse, Vec3 torque, Vec3 torqueImpulse,
+                     Vec3 angularAcceleration, Vec3 angularVelocityChange) {
   btRigidBody& r = *s_->bodies[static_cast<size_t>(id)].rigid;
   r.activate(true);
   r.applyCentralForce(ToBt(force));
@@ -262,6 +272,8 @@ bool Dynamics::Read(int32_t id, Vec3& position, Quat& rotation, Vec3& linear, Ve
   return true;
 }
 
-int Dynamics::bodyCount() const { return s_->live; }
+int Dynamics::bodyCount() const {
+  return s_->live;
+}
 
 }  // namespace lt::physics

@@ -21,7 +21,7 @@ struct BodyPart {
 // Mass settings of one body, compared each step so Bullet is only told about changes.
 struct BodyMaterial {
   float mass = 1;
-  float linearDamping = 0;   // Bullet's fraction of velocity lost per second
+  float linearDamping = 0;  // Bullet's fraction of velocity lost per second
   float angularDamping = 0;
   bool operator==(const BodyMaterial&) const = default;
 };
@@ -36,7 +36,8 @@ class Dynamics {
   Dynamics& operator=(const Dynamics&) = delete;
 
   // A body whose object sits at (position, rotation) in the world, starting at rest.
-  int32_t Add(std::span<const BodyPart> parts, Vec3 position, Quat rotation, const BodyMaterial& m, int layer);
+  int32_t Add(std::span<const BodyPart> parts, Vec3 position, Quat rotation, const BodyMaterial& m,
+              int layer);
   void Remove(int32_t id);
   // New collider set; keeps pose and velocity.
   void Rebuild(int32_t id, std::span<const BodyPart> parts, const BodyMaterial& m);

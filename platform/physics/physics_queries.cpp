@@ -32,8 +32,8 @@ int PhysicsWorld::Impl::CollectSphere(Vec3 center, float radius, uint32_t layerM
 }
 
 Collider* PhysicsWorld::Impl::FirstAlong(std::span<const Vec3> centers, float radius, int maxHits,
-                                        bool (*accept)(void*, Collider&), void* context, uint32_t layerMask,
-                                        QueryTriggers q) {
+                                         bool (*accept)(void*, Collider&), void* context, uint32_t layerMask,
+                                         QueryTriggers q) {
   if (!(radius >= 0) || maxHits <= 0) return nullptr;
   // One box around every sphere that CollectSphere would answer (a sphere off the map answers nothing).
   physics::Aabb box;
@@ -158,8 +158,8 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 center, float radius, ui
   return out;
 }
 
-int PhysicsWorld::OverlapSphereNonAlloc(Vec3 center, float radius, std::span<Collider*> out, uint32_t layerMask,
-                                        QueryTriggers triggers) {
+int PhysicsWorld::OverlapSphereNonAlloc(Vec3 center, float radius, std::span<Collider*> out,
+                                        uint32_t layerMask, QueryTriggers triggers) {
   const int n = std::min(impl_->CollectSphere(center, radius, layerMask, triggers, false),
                          static_cast<int>(out.size()));
   for (int i = 0; i < n; ++i) out[static_cast<size_t>(i)] = impl_->hits[static_cast<size_t>(i)].second;
@@ -181,8 +181,8 @@ bool PhysicsWorld::SphereCast(Vec3 origin, float radius, Vec3 direction, Raycast
   return impl_->Cast(origin, radius, direction, hit, maxDistance, layerMask, triggers);
 }
 
-bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, uint32_t layerMask,
-                           QueryTriggers triggers) {
+bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance,
+                           uint32_t layerMask, QueryTriggers triggers) {
   return impl_->Cast(origin, 0.0f, direction, hit, maxDistance, layerMask, triggers);
 }
 

@@ -443,7 +443,9 @@ void PhysicsWorld::Impl::StepBodies(float dt) {
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), impl_(std::make_unique<Impl>(*this)) {}
 
-PhysicsWorld::~PhysicsWorld() { impl_->ClearAll(); }
+PhysicsWorld::~PhysicsWorld() {
+  impl_->ClearAll();
+}
 
 void PhysicsWorld::AddCollider(Collider& c) {
   if (c.world_) return;
@@ -484,7 +486,9 @@ void PhysicsWorld::Step(float dt) {
   impl_->UpdateTriggers();
 }
 
-void PhysicsWorld::Clear() { impl_->ClearAll(); }
+void PhysicsWorld::Clear() {
+  impl_->ClearAll();
+}
 
 void PhysicsWorld::SetCellSize(float metres) {
   if (!(metres > 0) || !std::isfinite(metres)) {
@@ -495,7 +499,9 @@ void PhysicsWorld::SetCellSize(float metres) {
   impl_->RebucketAll();
 }
 
-float PhysicsWorld::cellSize() const { return impl_->grid.cellSize(); }
+float PhysicsWorld::cellSize() const {
+  return impl_->grid.cellSize();
+}
 
 void PhysicsWorld::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
   if (layerA < 0 || layerA >= 32 || layerB < 0 || layerB >= 32) {
@@ -522,10 +528,16 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int layerA, int layerB) const {
   return (impl_->ignore[layerA] & (1u << layerB)) != 0;
 }
 
-void PhysicsWorld::SyncColliders() { impl_->SyncEdits(); }
+void PhysicsWorld::SyncColliders() {
+  impl_->SyncEdits();
+}
 
-int PhysicsWorld::colliderCount() const { return impl_->liveCount; }
+int PhysicsWorld::colliderCount() const {
+  return impl_->liveCount;
+}
 
-int PhysicsWorld::simulatedBodyCount() const { return impl_->dynamics ? impl_->dynamics->bodyCount() : 0; }
+int PhysicsWorld::simulatedBodyCount() const {
+  return impl_->dynamics ? impl_->dynamics->bodyCount() : 0;
+}
 
 }  // namespace lt

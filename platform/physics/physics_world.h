@@ -30,9 +30,9 @@ class PhysicsWorld {
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
   // Settings, read at each step.
-  Vec3 gravity{0, -9.81f, 0};   // metres per second squared
-  bool groundEnabled = true;    // an endless ground plane for released bodies
-  float groundHeight = 0.0f;    // world y of that plane
+  Vec3 gravity{0, -9.81f, 0};  // metres per second squared
+  bool groundEnabled = true;   // an endless ground plane for released bodies
+  float groundHeight = 0.0f;   // world y of that plane
 
   // One physics step of `dt` game seconds: sync moved and edited colliders, integrate released
   // bodies and write their poses back, then send trigger enter and exit messages.
@@ -49,12 +49,13 @@ class PhysicsWorld {
   [[nodiscard]] bool GetIgnoreLayerCollision(int layerA, int layerB) const;
 
   // Every collider on a layer in `layerMask` that touches the sphere, in registration order.
-  [[nodiscard]] std::vector<Collider*> OverlapSphere(Vec3 center, float radius, uint32_t layerMask = kAllLayers,
+  [[nodiscard]] std::vector<Collider*> OverlapSphere(Vec3 center, float radius,
+                                                     uint32_t layerMask = kAllLayers,
                                                      QueryTriggers triggers = QueryTriggers::Collide);
   // The same without allocating: fills `out` with the first hits in registration order and returns
   // how many it wrote (at most out.size()).
-  int OverlapSphereNonAlloc(Vec3 center, float radius, std::span<Collider*> out, uint32_t layerMask = kAllLayers,
-                            QueryTriggers triggers = QueryTriggers::Collide);
+  int OverlapSphereNonAlloc(Vec3 center, float radius, std::span<Collider*> out,
+                            uint32_t layerMask = kAllLayers, QueryTriggers triggers = QueryTriggers::Collide);
   // A row of spheres of one radius asked in turn: the first collider, in sphere order and within a
   // sphere in registration order, that `accept(Collider&)` takes, or nullptr. The same answer as
   // OverlapSphereNonAlloc with room for `maxHits` on each sphere, stopping at the first hit
@@ -62,7 +63,8 @@ class PhysicsWorld {
   // a lane) cost little more than one. `accept` must not change the world.
   template <class Accept>
   Collider* FirstOverlapAlong(std::span<const Vec3> centers, float radius, int maxHits, Accept&& accept,
-                              uint32_t layerMask = kAllLayers, QueryTriggers triggers = QueryTriggers::Collide) {
+                              uint32_t layerMask = kAllLayers,
+                              QueryTriggers triggers = QueryTriggers::Collide) {
     using A = std::remove_reference_t<Accept>;
     return FirstOverlapAlong(
         centers, radius, maxHits, [](void* a, Collider& c) { return (*static_cast<A*>(a))(c); },
@@ -80,8 +82,8 @@ class PhysicsWorld {
   bool SphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit, float maxDistance,
                   uint32_t layerMask = kAllLayers, QueryTriggers triggers = QueryTriggers::Collide);
   // A sphere cast of radius 0: a ray starting inside a collider hits it at distance 0.
-  bool Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, uint32_t layerMask = kAllLayers,
-               QueryTriggers triggers = QueryTriggers::Collide);
+  bool Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance,
+               uint32_t layerMask = kAllLayers, QueryTriggers triggers = QueryTriggers::Collide);
 
   // Re-reads every collider's isTrigger, center, size, radius, layer and attached body now,
   // instead of waiting for the next step.

@@ -71,9 +71,9 @@ struct PhysicsWorld::Impl final : TransformWatcher {
   struct TriggerPairs {
     uint32_t searched = 0;  // the change mark current when they were found
     bool valid = false;
-    int32_t chunk = -1;  // the grid chunk holding all of cells, or -1
+    int32_t chunk = -1;        // the grid chunk holding all of cells, or -1
     physics::CellRange cells;  // the trigger's cells then
-    std::vector<Pair> pairs;  // by the other collider's registration order
+    std::vector<Pair> pairs;   // by the other collider's registration order
   };
   struct Event {
     Ref<Collider> a, b;
@@ -113,7 +113,8 @@ struct PhysicsWorld::Impl final : TransformWatcher {
   // skipTriggers), each once per stamp; `fn(slot)` returns false to stop. Several calls may share
   // a stamp so a swept query visits each collider once.
   template <class Fn>
-  void ForEachCandidate(const physics::Aabb& box, uint32_t stamp, uint32_t layerMask, bool skipTriggers, Fn&& fn);
+  void ForEachCandidate(const physics::Aabb& box, uint32_t stamp, uint32_t layerMask, bool skipTriggers,
+                        Fn&& fn);
   uint32_t NextStamp();
 
   [[nodiscard]] static uint8_t LayerOf(const Collider& c) {
@@ -121,8 +122,8 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     return static_cast<uint8_t>(l >= 0 && l < 32 ? l : 0);
   }
   int CollectSphere(Vec3 center, float radius, uint32_t layerMask, QueryTriggers q, bool firstOnly);
-  Collider* FirstAlong(std::span<const Vec3> centers, float radius, int maxHits, bool (*accept)(void*, Collider&),
-                       void* context, uint32_t layerMask, QueryTriggers q);
+  Collider* FirstAlong(std::span<const Vec3> centers, float radius, int maxHits,
+                       bool (*accept)(void*, Collider&), void* context, uint32_t layerMask, QueryTriggers q);
   bool Cast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit, float maxDistance, uint32_t layerMask,
             QueryTriggers q);
 

@@ -10,7 +10,9 @@
 namespace lt {
 namespace {
 
-bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(Vec3 v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 }  // namespace
 
@@ -54,7 +56,9 @@ void Rigidbody::AddTorque(Vec3 torque, ForceMode mode) {
   hasPending_ = true;
 }
 
-void Rigidbody::OnEnable() { engine().physics().AddBody(*this); }
+void Rigidbody::OnEnable() {
+  engine().physics().AddBody(*this);
+}
 
 void Rigidbody::OnDisable() {
   if (world_) world_->RemoveBody(*this);

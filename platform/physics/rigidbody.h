@@ -20,9 +20,9 @@ class Rigidbody : public ComponentOf<Rigidbody> {
  public:
   bool isKinematic = true;
   bool useGravity = true;
-  float mass = 1.0f;         // kilograms; values below 0.001 are raised to it
-  float drag = 0.0f;          // 1/s: each step divides the velocity by (1 + drag * dt)
-  float angularDrag = 0.05f;  // 1/s: the same for spin
+  float mass = 1.0f;              // kilograms; values below 0.001 are raised to it
+  float drag = 0.0f;              // 1/s: each step divides the velocity by (1 + drag * dt)
+  float angularDrag = 0.05f;      // 1/s: the same for spin
   Vec3 velocity{0, 0, 0};         // world metres per second
   Vec3 angularVelocity{0, 0, 0};  // world radians per second
 

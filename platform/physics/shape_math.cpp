@@ -103,7 +103,9 @@ bool SweepSphereLocalBox(Vec3 o, Vec3 d, float maxT, float r, Vec3 h, float& t) 
 Vec3 ToLocal(const WorldShape& s, Vec3 v) {
   return {glm::dot(v, s.axis[0]), glm::dot(v, s.axis[1]), glm::dot(v, s.axis[2])};
 }
-Vec3 ToWorld(const WorldShape& s, Vec3 v) { return s.axis[0] * v.x + s.axis[1] * v.y + s.axis[2] * v.z; }
+Vec3 ToWorld(const WorldShape& s, Vec3 v) {
+  return s.axis[0] * v.x + s.axis[1] * v.y + s.axis[2] * v.z;
+}
 
 }  // namespace
 
@@ -112,7 +114,8 @@ Aabb BoundsOf(const WorldShape& s) {
     const Vec3 r(s.radius);
     return {s.center - r, s.center + r};
   }
-  const Vec3 e = glm::abs(s.axis[0]) * s.half.x + glm::abs(s.axis[1]) * s.half.y + glm::abs(s.axis[2]) * s.half.z;
+  const Vec3 e =
+      glm::abs(s.axis[0]) * s.half.x + glm::abs(s.axis[1]) * s.half.y + glm::abs(s.axis[2]) * s.half.z;
   return {s.center - e, s.center + e};
 }
 
@@ -162,7 +165,8 @@ bool ShapesOverlap(const WorldShape& a, const WorldShape& b) {
   return true;
 }
 
-bool SweepSphere(Vec3 origin, Vec3 dir, float maxDistance, float radius, const WorldShape& s, SweepResult& out) {
+bool SweepSphere(Vec3 origin, Vec3 dir, float maxDistance, float radius, const WorldShape& s,
+                 SweepResult& out) {
   if (SphereOverlaps(origin, radius, s)) {
     out.distance = 0;
     out.point = ClosestPoint(s, origin);

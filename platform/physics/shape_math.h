@@ -64,6 +64,7 @@ struct SweepResult {
 
 // Sweeps a sphere of `radius` from `origin` along the unit `dir` for up to maxDistance; true with
 // the first contact. Already touching at the start gives distance 0 and normal -dir.
-bool SweepSphere(Vec3 origin, Vec3 dir, float maxDistance, float radius, const WorldShape& s, SweepResult& out);
+bool SweepSphere(Vec3 origin, Vec3 dir, float maxDistance, float radius, const WorldShape& s,
+                 SweepResult& out);
 
 }  // namespace lt::physics

@@ -13,9 +13,7 @@ namespace lt::physics {
 struct CellRange {
   int32_t x0 = 0, z0 = 0, x1 = -1, z1 = -1;
   [[nodiscard]] bool empty() const { return x0 > x1 || z0 > z1; }
-  [[nodiscard]] int64_t count() const {
-    return empty() ? 0 : int64_t(x1 - x0 + 1) * int64_t(z1 - z0 + 1);
-  }
+  [[nodiscard]] int64_t count() const { return empty() ? 0 : int64_t(x1 - x0 + 1) * int64_t(z1 - z0 + 1); }
   [[nodiscard]] bool Contains(int32_t x, int32_t z) const { return x >= x0 && x <= x1 && z >= z0 && z <= z1; }
   bool operator==(const CellRange&) const = default;
 };
@@ -31,8 +29,8 @@ class SpatialGrid {
   static constexpr uint32_t kInline = 6;
 
   struct Cell {
-    uint32_t count = 0;                 // slots in the cell
-    uint32_t spill = kNoSpill;          // index of its spill list once it held more than kInline
+    uint32_t count = 0;         // slots in the cell
+    uint32_t spill = kNoSpill;  // index of its spill list once it held more than kInline
     uint32_t items[kInline] = {};
   };
   static constexpr uint32_t kNoSpill = 0xffffffffu;
@@ -62,8 +60,10 @@ class SpatialGrid {
       for (int32_t cz = r.z0 >> kChunkShift; cz <= r.z1 >> kChunkShift; ++cz) {
         const Chunk* chunk = FindChunk(cx, cz);
         if (!chunk) continue;
-        const int32_t x0 = std::max(r.x0, cx << kChunkShift), x1 = std::min(r.x1, (cx << kChunkShift) + kChunk - 1);
-        const int32_t z0 = std::max(r.z0, cz << kChunkShift), z1 = std::min(r.z1, (cz << kChunkShift) + kChunk - 1);
+        const int32_t x0 = std::max(r.x0, cx << kChunkShift),
+                      x1 = std::min(r.x1, (cx << kChunkShift) + kChunk - 1);
+        const int32_t z0 = std::max(r.z0, cz << kChunkShift),
+                      z1 = std::min(r.z1, (cz << kChunkShift) + kChunk - 1);
         for (int32_t x = x0; x <= x1; ++x) {
           const Cell* row = &chunk->cells[(x & (kChunk - 1)) << kChunkShift];
           for (int32_t z = z0; z <= z1; ++z) {
@@ -94,8 +94,10 @@ class SpatialGrid {
       for (int32_t cz = r.z0 >> kChunkShift; cz <= r.z1 >> kChunkShift; ++cz) {
         const Chunk* chunk = FindChunk(cx, cz);
         if (!chunk) continue;
-        const int32_t x0 = std::max(r.x0, cx << kChunkShift), x1 = std::min(r.x1, (cx << kChunkShift) + kChunk - 1);
-        const int32_t z0 = std::max(r.z0, cz << kChunkShift), z1 = std::min(r.z1, (cz << kChunkShift) + kChunk - 1);
+        const int32_t x0 = std::max(r.x0, cx << kChunkShift),
+                      x1 = std::min(r.x1, (cx << kChunkShift) + kChunk - 1);
+        const int32_t z0 = std::max(r.z0, cz << kChunkShift),
+                      z1 = std::min(r.z1, (cz << kChunkShift) + kChunk - 1);
         for (int32_t x = x0; x <= x1; ++x) {
           const Cell* row = &chunk->cells[(x & (kChunk - 1)) << kChunkShift];
           for (int32_t z = z0; z <= z1; ++z)
@@ -126,7 +128,8 @@ class SpatialGrid {
   [[nodiscard]] bool MarkedAfter(const CellRange& r, uint32_t mark) const;
   // The same for a range inside one chunk, named by ChunkOf (which stays valid until Clear).
   [[nodiscard]] int32_t ChunkOf(const CellRange& r) const {
-    if (r.empty() || (r.x0 >> kChunkShift) != (r.x1 >> kChunkShift) || (r.z0 >> kChunkShift) != (r.z1 >> kChunkShift))
+    if (r.empty() || (r.x0 >> kChunkShift) != (r.x1 >> kChunkShift) ||
+        (r.z0 >> kChunkShift) != (r.z1 >> kChunkShift))
       return -1;
     const Entry& e = table_[Probe(KeyOf(r.x0 >> kChunkShift, r.z0 >> kChunkShift))];
     return e.key == kEmptyKey ? -1 : static_cast<int32_t>(e.chunk);
@@ -134,7 +137,8 @@ class SpatialGrid {
   void MarkIn(int32_t chunk, const CellRange& r, uint32_t mark) {
     uint32_t* marks = chunks_[static_cast<size_t>(chunk)].marks;
     for (int32_t x = r.x0; x <= r.x1; ++x)
-      for (int32_t z = r.z0; z <= r.z1; ++z) marks[((x & (kChunk - 1)) << kChunkShift) | (z & (kChunk - 1))] = mark;
+      for (int32_t z = r.z0; z <= r.z1; ++z)
+        marks[((x & (kChunk - 1)) << kChunkShift) | (z & (kChunk - 1))] = mark;
   }
   [[nodiscard]] bool MarkedAfterIn(int32_t chunk, const CellRange& r, uint32_t mark) const {
     const uint32_t* marks = chunks_[static_cast<size_t>(chunk)].marks;
@@ -186,7 +190,9 @@ class SpatialGrid {
     for (uint32_t i = 0; i < c.count - kInline; ++i) out[n++] = spill[i];
     return true;
   }
-  static uint64_t KeyOf(int32_t x, int32_t z) { return (uint64_t(uint32_t(x)) << 32) | uint64_t(uint32_t(z)); }
+  static uint64_t KeyOf(int32_t x, int32_t z) {
+    return (uint64_t(uint32_t(x)) << 32) | uint64_t(uint32_t(z));
+  }
   [[nodiscard]] size_t Probe(uint64_t key) const {
     size_t i = size_t((key * 0x9E3779B97F4A7C15ull) >> shift_);
     while (table_[i].key != kEmptyKey && table_[i].key != key) i = (i + 1) & mask_;

@@ -49,7 +49,9 @@ void Animator::CrossFade(int stateId, float fadeSeconds) {
   Enter(controller ? controller->FindById(stateId) : nullptr, std::to_string(stateId));
 }
 
-const AnimationClip* Animator::currentState() const { return current_ ? &*current_ : nullptr; }
+const AnimationClip* Animator::currentState() const {
+  return current_ ? &*current_ : nullptr;
+}
 
 float Animator::normalizedTime() const {
   if (!current_ || current_->length <= 0) return 0;

@@ -29,9 +29,9 @@ struct AnimatorController {
 struct AnimatorCall {
   enum class Kind { Play, CrossFade };
   Kind kind = Kind::Play;
-  std::string state;         // the name asked for ("" when asked by id)
-  int stateId = 0;           // the id asked for (0 when asked by name)
-  float fadeSeconds = 0;     // CrossFade only
+  std::string state;      // the name asked for ("" when asked by id)
+  int stateId = 0;        // the id asked for (0 when asked by name)
+  float fadeSeconds = 0;  // CrossFade only
 };
 
 class Animator : public ComponentOf<Animator> {

@@ -17,8 +17,12 @@ Camera* Camera::main() {
   return nullptr;
 }
 
-int Camera::pixelWidth() const { return engine().screen().width; }
-int Camera::pixelHeight() const { return engine().screen().height; }
+int Camera::pixelWidth() const {
+  return engine().screen().width;
+}
+int Camera::pixelHeight() const {
+  return engine().screen().height;
+}
 
 float Camera::aspect() const {
   const int h = pixelHeight();
@@ -26,7 +30,8 @@ float Camera::aspect() const {
 }
 
 Mat4 Camera::ViewMatrix() const {
-  const Mat4 rigid = glm::translate(Mat4(1.0f), transform().position()) * glm::mat4_cast(transform().rotation());
+  const Mat4 rigid =
+      glm::translate(Mat4(1.0f), transform().position()) * glm::mat4_cast(transform().rotation());
   return glm::inverse(rigid);
 }
 
@@ -83,8 +88,8 @@ Vec3 Camera::ViewportToWorldPoint(Vec3 viewport) const {
 }
 
 Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const {
-  return ViewportToWorldPoint({screen.x / static_cast<float>(pixelWidth()),
-                               screen.y / static_cast<float>(pixelHeight()), screen.z});
+  return ViewportToWorldPoint(
+      {screen.x / static_cast<float>(pixelWidth()), screen.y / static_cast<float>(pixelHeight()), screen.z});
 }
 
 }  // namespace lt

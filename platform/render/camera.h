@@ -11,9 +11,9 @@ namespace lt {
 // the bottom-left of the engine's screen; viewport coordinates run 0..1 over it. Scale is ignored.
 class Camera : public ComponentOf<Camera> {
  public:
-  float fieldOfView = 60.0f;      // vertical, degrees (perspective)
-  float nearClipPlane = 0.3f;     // world units
-  float farClipPlane = 1000.0f;   // world units
+  float fieldOfView = 60.0f;     // vertical, degrees (perspective)
+  float nearClipPlane = 0.3f;    // world units
+  float farClipPlane = 1000.0f;  // world units
   bool orthographic = false;
   float orthographicSize = 5.0f;  // half the view height, world units (orthographic)
   Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
@@ -43,7 +43,6 @@ class Camera : public ComponentOf<Camera> {
   // The world point at pixels (x, y) and distance z in front of the camera.
   [[nodiscard]] Vec3 ScreenToWorldPoint(Vec3 screen) const;
   [[nodiscard]] Vec3 ViewportToWorldPoint(Vec3 viewport) const;
-
 
  private:
   // The view-space point at viewport (x, y) and view depth z.

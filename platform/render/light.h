@@ -14,7 +14,6 @@ class Light : public ComponentOf<Light> {
   [[nodiscard]] Vec3 direction() const { return transform().forward(); }
   // The first active enabled light, or nullptr (the client then lights from a fixed direction).
   static Light* main();
-
 };
 
 }  // namespace lt

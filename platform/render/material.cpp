@@ -1,7 +1,6 @@
 // Property-id interning and the colour lookups of materials.
 #include "platform/render/material.h"
 
-
 namespace lt {
 namespace {
 

@@ -23,14 +23,18 @@ class Material {
   static int PropertyToID(std::string_view propertyName);
 
   [[nodiscard]] bool HasProperty(int id) const { return colors_.count(id) != 0; }
-  [[nodiscard]] bool HasProperty(std::string_view propertyName) const { return HasProperty(PropertyToID(propertyName)); }
+  [[nodiscard]] bool HasProperty(std::string_view propertyName) const {
+    return HasProperty(PropertyToID(propertyName));
+  }
 
   // Adds the property when the material lacks it.
   void SetColor(int id, Color c) { colors_[id] = c; }
   void SetColor(std::string_view propertyName, Color c) { SetColor(PropertyToID(propertyName), c); }
   // White when the material lacks the property (what an unset shader colour shows).
   [[nodiscard]] Color GetColor(int id) const;
-  [[nodiscard]] Color GetColor(std::string_view propertyName) const { return GetColor(PropertyToID(propertyName)); }
+  [[nodiscard]] Color GetColor(std::string_view propertyName) const {
+    return GetColor(PropertyToID(propertyName));
+  }
 
   // The colour the client draws: "_BaseColor", else "_Color", else white.
   [[nodiscard]] Color color() const;

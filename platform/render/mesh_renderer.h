@@ -28,7 +28,6 @@ class Renderer : public Component {
   void SetMaterials(std::vector<std::shared_ptr<Material>> list) { materials = std::move(list); }
   // Drawn by the client when enabled and on an active object.
   [[nodiscard]] bool isVisible() const { return isActiveAndEnabled(); }
-
 };
 
 // Draws the unit mesh `mesh` with the object's world transform (scale gives the size).

@@ -17,23 +17,23 @@ struct Particle {
   float age = 0;           // game seconds
   float lifetime = 1;      // game seconds
   Color color;
-  float size = 0.1f;       // world units (the client may draw a box of this edge)
+  float size = 0.1f;  // world units (the client may draw a box of this edge)
 };
 
 class ParticleSystem : public ComponentOf<ParticleSystem> {
  public:
   using StopBehavior = ParticleSystemStopBehavior;
 
-  float emissionRate = 10;      // particles per game second while emitting
-  int burstCount = 0;           // particles emitted at once by each Play
-  float startLifetime = 1;      // game seconds
-  float startSpeed = 1;         // world units per game second, along the object's forward
-  float spreadAngle = 25;       // degrees of the emission cone around forward
-  float startSize = 0.1f;       // world units
+  float emissionRate = 10;  // particles per game second while emitting
+  int burstCount = 0;       // particles emitted at once by each Play
+  float startLifetime = 1;  // game seconds
+  float startSpeed = 1;     // world units per game second, along the object's forward
+  float spreadAngle = 25;   // degrees of the emission cone around forward
+  float startSize = 0.1f;   // world units
   Color startColor;
-  float duration = 1;           // game seconds of emission when not looping
+  float duration = 1;  // game seconds of emission when not looping
   bool loop = true;
-  bool playOnAwake = false;     // plays when play starts (the first Start) if set by then
+  bool playOnAwake = false;  // plays when play starts (the first Start) if set by then
   int maxParticles = 1000;
 
   // Starts emitting (restarting the duration); withChildren also plays every effect below it.

@@ -44,7 +44,9 @@ void Presentation::Present(const CameraView& view) {
   }
 }
 
-void Presentation::AddTrail(TrailRenderer* trail) { trails_.push_back(trail); }
+void Presentation::AddTrail(TrailRenderer* trail) {
+  trails_.push_back(trail);
+}
 
 void Presentation::RemoveTrail(TrailRenderer* trail) {
   if (auto it = std::find(trails_.begin(), trails_.end(), trail); it != trails_.end()) {

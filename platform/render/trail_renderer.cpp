@@ -27,7 +27,9 @@ void TrailRenderer::OnEnable() {
   engine().presentation().AddTrail(this);
 }
 
-void TrailRenderer::OnDisable() { engine().presentation().RemoveTrail(this); }
+void TrailRenderer::OnDisable() {
+  engine().presentation().RemoveTrail(this);
+}
 
 void TrailRenderer::Sample(double now) {
   while (count_ > 0 && now - point(0).time > static_cast<double>(time)) {

@@ -19,11 +19,11 @@ class TrailRenderer : public ComponentOf<TrailRenderer> {
  public:
   static constexpr size_t kMaxPoints = 256;
 
-  float time = 0.5f;              // game seconds a point stays in the trail
-  float startWidth = 0.2f;        // world units at the newest point
-  float endWidth = 0.0f;          // world units at the oldest point
-  Color color;                    // at the newest point
-  Color endColor{1, 1, 1, 0};     // at the oldest point
+  float time = 0.5f;                // game seconds a point stays in the trail
+  float startWidth = 0.2f;          // world units at the newest point
+  float endWidth = 0.0f;            // world units at the oldest point
+  Color color;                      // at the newest point
+  Color endColor{1, 1, 1, 0};       // at the oldest point
   float minVertexDistance = 0.05f;  // world units moved before a new point is kept
   bool emitting = true;
 

@@ -17,7 +17,8 @@ EventLog::~EventLog() {
 }
 
 void EventLog::Append(std::string_view service, std::string_view kind, std::string_view name,
-                      std::optional<std::int64_t> level, nlohmann::ordered_json params, std::optional<double> at) {
+                      std::optional<std::int64_t> level, nlohmann::ordered_json params,
+                      std::optional<double> at) {
   if (lines_.size() >= kMaxKeptLines) {
     ++lost_;
     return;

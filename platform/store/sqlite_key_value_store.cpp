@@ -358,7 +358,8 @@ class SqliteKeyValueStore::Writer {
       auto it = slots.find(change.key);
       if (it == slots.end()) it = slots.emplace(change.key, Slot{}).first;
       Slot& slot = it->second;
-      slot.value = change.kind == Change::Kind::Set ? std::optional<std::int64_t>(change.value) : std::nullopt;
+      slot.value =
+          change.kind == Change::Kind::Set ? std::optional<std::int64_t>(change.value) : std::nullopt;
       if (!slot.dirty) {
         slot.dirty = true;
         dirty.push_back(&*it);

@@ -9,7 +9,9 @@
 namespace lt {
 namespace {
 
-bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(Vec3 v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 // Knot spacing of the parameterised Catmull-Rom; a floor keeps duplicate points from dividing by 0.
 float Knot(Vec3 a, Vec3 b, float alpha) {
@@ -74,8 +76,8 @@ Path::Path(std::vector<Vec3> waypoints, PathSettings settings) : settings_(setti
       const long i = static_cast<long>(s);
       const Vec3 p0 = at(i - 1), p1 = at(i), p2 = at(i + 1), p3 = at(i + 2);
       for (int j = 1; j < k; ++j)
-        samples_.push_back(CatmullRom(p0, p1, p2, p3, static_cast<float>(j) / static_cast<float>(k),
-                                      settings_.alpha));
+        samples_.push_back(
+            CatmullRom(p0, p1, p2, p3, static_cast<float>(j) / static_cast<float>(k), settings_.alpha));
       samples_.push_back(p2);  // exact waypoint, not a rounded curve point
     }
   }

@@ -14,7 +14,7 @@ enum class PathType {
 
 struct PathSettings {
   PathType type = PathType::Linear;
-  bool closed = false;        // the last waypoint joins back to the first
+  bool closed = false;         // the last waypoint joins back to the first
   int samplesPerSegment = 16;  // Catmull-Rom only: straight pieces per waypoint-to-waypoint segment
   // Catmull-Rom only: 0.5 is centripetal (no cusps or loops on uneven spacing), 0 is uniform.
   float alpha = 0.5f;

@@ -156,18 +156,30 @@ void Tween::Play() {
   if (state_) state_->paused = false;
 }
 
-bool Tween::IsActive() const { return state_ && state_->active; }
-bool Tween::IsPlaying() const { return state_ && state_->active && !state_->paused; }
-bool Tween::IsComplete() const { return state_ && state_->completed; }
-float Tween::Elapsed() const { return state_ ? static_cast<float>(state_->position) : 0.0f; }
+bool Tween::IsActive() const {
+  return state_ && state_->active;
+}
+bool Tween::IsPlaying() const {
+  return state_ && state_->active && !state_->paused;
+}
+bool Tween::IsComplete() const {
+  return state_ && state_->completed;
+}
+float Tween::Elapsed() const {
+  return state_ ? static_cast<float>(state_->position) : 0.0f;
+}
 
 float Tween::Duration(bool includeLoops) const {
   if (!state_) return 0.0f;
   return includeLoops ? static_cast<float>(TotalDuration(*state_)) : static_cast<float>(state_->duration);
 }
 
-const Object* Tween::target() const { return state_ ? state_->target : nullptr; }
-const Path* Tween::path() const { return state_ ? state_->path.get() : nullptr; }
+const Object* Tween::target() const {
+  return state_ ? state_->target : nullptr;
+}
+const Path* Tween::path() const {
+  return state_ ? state_->path.get() : nullptr;
+}
 
 void Tween::await_suspend(std::coroutine_handle<Routine::promise_type> h) const {
   RoutineState* self = h.promise().state;

@@ -16,9 +16,13 @@ namespace {
 // finish a half-second tween in the 30th frame, not the 31st.
 constexpr double kTimeSlack = 1e-5;
 
-float Progress(float eased, int increments) { return static_cast<float>(increments) + eased; }
+float Progress(float eased, int increments) {
+  return static_cast<float>(increments) + eased;
+}
 
-Vec3 LerpVec(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
+Vec3 LerpVec(Vec3 a, Vec3 b, float t) {
+  return a + (b - a) * t;
+}
 
 class PositionDriver final : public TweenDriver {
  public:
@@ -95,7 +99,8 @@ class RotateDriver final : public TweenDriver {
     Quat q = glm::normalize(glm::slerp(from_, to_, eased));  // glm's slerp takes the short arc
     if (increments > 0) {
       const Quat step = glm::normalize(to_ * glm::inverse(from_));
-      q = glm::normalize(glm::angleAxis(glm::angle(step) * static_cast<float>(increments), glm::axis(step)) * q);
+      q = glm::normalize(glm::angleAxis(glm::angle(step) * static_cast<float>(increments), glm::axis(step)) *
+                         q);
     }
     local_ ? t_.SetLocalRotation(q) : t_.SetRotation(q);
   }
@@ -143,7 +148,9 @@ class ScaleDriver final : public TweenDriver {
 class PunchScaleDriver final : public TweenDriver {
  public:
   PunchScaleDriver(Transform& t, Vec3 punch, int vibrato, float elasticity)
-      : t_(t), punch_(punch), swings_(static_cast<float>(std::max(1, vibrato))),
+      : t_(t),
+        punch_(punch),
+        swings_(static_cast<float>(std::max(1, vibrato))),
         elasticity_(Clamp01(elasticity)) {}
   void Begin(bool) override { rest_ = t_.localScale(); }
   void Apply(float eased, int) override {
@@ -212,7 +219,8 @@ class FloatDriver final : public TweenDriver {
 
 class IntDriver final : public TweenDriver {
  public:
-  IntDriver(int from, int to, std::function<void(int)> setter) : from_(from), to_(to), setter_(std::move(setter)) {}
+  IntDriver(int from, int to, std::function<void(int)> setter)
+      : from_(from), to_(to), setter_(std::move(setter)) {}
   void Begin(bool relative) override {
     if (relative) to_ += from_;
   }
@@ -260,8 +268,8 @@ class ColorDriver final : public TweenDriver {
   void Apply(float eased, int increments) override {
     if (!setter_) return;
     const float t = Progress(eased, increments);  // unclamped: overshooting eases overshoot here too
-    setter_({from_.r + (to_.r - from_.r) * t, from_.g + (to_.g - from_.g) * t, from_.b + (to_.b - from_.b) * t,
-             from_.a + (to_.a - from_.a) * t});
+    setter_({from_.r + (to_.r - from_.r) * t, from_.g + (to_.g - from_.g) * t,
+             from_.b + (to_.b - from_.b) * t, from_.a + (to_.a - from_.a) * t});
   }
 
  private:
@@ -376,9 +384,9 @@ int TweenManager::ActiveCount() const {
 }
 
 int TweenManager::CountOfTarget(const Object* target) const {
-  return static_cast<int>(std::count_if(tweens_.begin(), tweens_.end(), [target](const std::shared_ptr<TweenState>& s) {
-    return s->active && s->target == target;
-  }));
+  return static_cast<int>(std::count_if(
+      tweens_.begin(), tweens_.end(),
+      [target](const std::shared_ptr<TweenState>& s) { return s->active && s->target == target; }));
 }
 
 Tween TweenManager::Add(std::unique_ptr<TweenDriver> driver, float duration) {
@@ -448,13 +456,14 @@ Tween TweenManager::PunchScale(Transform& t, Vec3 punch, float duration, int vib
 }
 
 Tween TweenManager::Path(Transform& t, lt::Path path, float duration, PathOptions options) {
-  if (path.empty()) LT_LOG_ERROR("Path tween on \"{}\" has no waypoints; it leaves the object where it is",
-                                 t.gameObject()->name);
+  if (path.empty())
+    LT_LOG_ERROR("Path tween on \"{}\" has no waypoints; it leaves the object where it is",
+                 t.gameObject()->name);
   auto shared = std::make_shared<const lt::Path>(std::move(path));
   const bool usable = !shared->empty();
-  Tween tween = AddOn(t, usable ? std::unique_ptr<TweenDriver>(std::make_unique<PathDriver>(t, shared, options))
-                                : nullptr,
-                      duration);
+  Tween tween = AddOn(
+      t, usable ? std::unique_ptr<TweenDriver>(std::make_unique<PathDriver>(t, shared, options)) : nullptr,
+      duration);
   tweens_.back()->path = std::move(shared);
   return tween;
 }
@@ -475,7 +484,8 @@ Tween TweenManager::Int64(std::int64_t from, std::int64_t to, float duration,
   return Add(std::make_unique<Int64Driver>(from, to, std::move(setter)), duration);
 }
 
-Tween TweenManager::Color(lt::Color from, lt::Color to, float duration, std::function<void(lt::Color)> setter) {
+Tween TweenManager::Color(lt::Color from, lt::Color to, float duration,
+                          std::function<void(lt::Color)> setter) {
   CheckSetter(setter, "Color");
   return Add(std::make_unique<ColorDriver>(from, to, std::move(setter)), duration);
 }

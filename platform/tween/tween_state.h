@@ -24,9 +24,9 @@ class TweenDriver {
 struct TweenState {
   std::unique_ptr<TweenDriver> driver;
   std::shared_ptr<const Path> path;  // path tweens only; outlives the driver for lookups
-  double duration = 0;  // seconds of one cycle
+  double duration = 0;               // seconds of one cycle
   double delay = 0;
-  int loops = 1;       // negative: endless
+  int loops = 1;  // negative: endless
   LoopType loopType = LoopType::Restart;
   Ease ease = Ease::OutQuad;
   bool realTime = false;

@@ -18,7 +18,6 @@ class Graphic : public Component {
   [[nodiscard]] Canvas* canvas() const { return FindRootCanvas(gameObject()); }
   // Whether the pointer at screenPoint (pixels) would hit this graphic, ignoring what lies above.
   [[nodiscard]] bool IsRaycastHit(Vec2 screenPoint) const;
-
 };
 
 class Image : public ComponentOf<Image, Graphic> {

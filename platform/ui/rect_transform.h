@@ -45,7 +45,6 @@ class RectTransform : public ComponentOf<RectTransform> {
   void StretchToParent();
   // The root Canvas above (or on) this object; nullptr when there is none.
   [[nodiscard]] Canvas* rootCanvas() const;
-
 };
 
 // Rectangle of an object laid out under a canvas; `unitScale` is screen pixels per canvas unit of

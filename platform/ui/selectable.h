@@ -39,7 +39,6 @@ class Button : public ComponentOf<Button>,
   void OnPointerEnter(PointerEventData& data) override;
   void OnPointerExit(PointerEventData& data) override;
 
-
  private:
   bool pressed_ = false;
   bool hovered_ = false;
@@ -80,7 +79,6 @@ class Slider : public ComponentOf<Slider>,
   void OnPointerDown(PointerEventData& data) override;
   void OnInitializePotentialDrag(PointerEventData& data) override;
   void OnDrag(PointerEventData& data) override;
-
 
  private:
   [[nodiscard]] float ClampValue(float v) const;

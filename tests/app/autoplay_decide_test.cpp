@@ -11,10 +11,10 @@ namespace {
 
 TEST(ShownMoney, ReadsEveryMoneyTextAndNothingElse) {
   const std::pair<const char*, std::optional<double>> cases[] = {
-      {"$999", 999},          {"$1.50K", 1500},   {"$1,000.00K", 1e6}, {"$2.35M", 2.35e6},
-      {" $3 ", 3},            {"MAX", std::nullopt}, {"$", std::nullopt}, {"$1.5X", std::nullopt},
-      {"12", std::nullopt},   {"", std::nullopt},   {"$1.53B", 1.53e9},  {"$2.50T", 2.5e12},
-      {"$9.22ab", 9.22e18},   {"$1.00aa", 1e15},    {"$1.00zz", std::nullopt},
+      {"$999", 999},        {"$1.50K", 1500},      {"$1,000.00K", 1e6},       {"$2.35M", 2.35e6},
+      {" $3 ", 3},          {"MAX", std::nullopt}, {"$", std::nullopt},       {"$1.5X", std::nullopt},
+      {"12", std::nullopt}, {"", std::nullopt},    {"$1.53B", 1.53e9},        {"$2.50T", 2.5e12},
+      {"$9.22ab", 9.22e18}, {"$1.00aa", 1e15},     {"$1.00zz", std::nullopt},
   };
   for (const auto& [text, value] : cases) {
     const std::optional<double> got = ParseShownMoney(text);
@@ -53,10 +53,14 @@ std::string What(const std::vector<ScriptAction>& actions) {
   if (actions.empty()) return "";
   EXPECT_EQ(actions.size(), 1u);
   switch (actions.front().kind) {
-    case ScriptAction::Kind::Click: return actions.front().button;
-    case ScriptAction::Kind::Tap: return "tap";
-    case ScriptAction::Kind::Drag: return "drag";
-    default: return "?";
+    case ScriptAction::Kind::Click:
+      return actions.front().button;
+    case ScriptAction::Kind::Tap:
+      return "tap";
+    case ScriptAction::Kind::Drag:
+      return "drag";
+    default:
+      return "?";
   }
 }
 

@@ -8,10 +8,11 @@ namespace lt::app {
 namespace {
 
 TEST(AutoplayPolicyFile, ReadsEveryFieldAndLeavesOutTheRestAtDefaults) {
-  const AutoplayPolicyResult r = ParseAutoplayPolicy(R"({"tapsPerSecond": 0, "purchaseOrder": ["SizeUp", "Merge"],
+  const AutoplayPolicyResult r =
+      ParseAutoplayPolicy(R"({"tapsPerSecond": 0, "purchaseOrder": ["SizeUp", "Merge"],
       "merge": "wait", "saveSeconds": 20, "saveFactor": 3, "acceptOffers": false, "adButtons": true,
       "pressBoosts": true, "closeRating": false, "decisionSeconds": 0.25})",
-                                                     "p.json");
+                          "p.json");
   ASSERT_TRUE(r.ok()) << r.error;
   const AutoplayPolicy& p = *r.policy;
   EXPECT_EQ(p.tapsPerSecond, 0);
@@ -31,7 +32,8 @@ TEST(AutoplayPolicyFile, ReadsEveryFieldAndLeavesOutTheRestAtDefaults) {
 }
 
 TEST(AutoplayPolicyFile, TheShippedDefaultIsTheBuiltInPolicy) {
-  const AutoplayPolicyResult r = LoadAutoplayPolicy(std::string(LANETOWN_SOURCE_DIR) + "/assets/autoplay-policy.json");
+  const AutoplayPolicyResult r =
+      LoadAutoplayPolicy(std::string(LANETOWN_SOURCE_DIR) + "/assets/autoplay-policy.json");
   ASSERT_TRUE(r.ok()) << r.error;
   EXPECT_EQ(*r.policy, AutoplayPolicy{}) << "docs/autoplay.md documents one default: keep both in step";
 }
@@ -44,10 +46,12 @@ TEST(AutoplayPolicyFile, RefusesBadValuesNamingFileFieldAndReason) {
   const Case cases[] = {
       {R"({"tapsPerSecond": -1})", "p.json: tapsPerSecond: expected a number from 0 and at most 30, got -1"},
       {R"({"tapsPerSecond": "fast"})", "p.json: tapsPerSecond: expected a number, got \"fast\""},
-      {R"({"decisionSeconds": 0})", "p.json: decisionSeconds: expected a number above 0 and at most 60, got 0"},
+      {R"({"decisionSeconds": 0})",
+       "p.json: decisionSeconds: expected a number above 0 and at most 60, got 0"},
       {R"({"purchaseOrder": "Merge"})", "p.json: purchaseOrder: expected an array, got \"Merge\""},
       {R"({"purchaseOrder": ["Merge", "Sell"]})",
-       "p.json: purchaseOrder[1]: unknown purchase button \"Sell\" (expected Merge, AddCar, Income or SizeUp)"},
+       "p.json: purchaseOrder[1]: unknown purchase button \"Sell\" (expected Merge, AddCar, Income or "
+       "SizeUp)"},
       {R"({"purchaseOrder": ["Merge", "Merge"]})", "p.json: purchaseOrder[1]: \"Merge\" is listed twice"},
       {R"({"purchaseOrder": [3]})", "p.json: purchaseOrder[0]: expected a button name, got 3"},
       {R"({"merge": "later"})", "p.json: merge: expected \"atOnce\" or \"wait\", got \"later\""},

@@ -28,7 +28,9 @@ std::vector<std::string> Lines(const std::string& text) {
   return out;
 }
 
-std::string Game() { return "ASAN_OPTIONS=detect_leaks=0 " + Quote(GameBinary().string()); }
+std::string Game() {
+  return "ASAN_OPTIONS=detect_leaks=0 " + Quote(GameBinary().string());
+}
 
 // Ten minutes of play from a fresh store in one test: CTest runs every test in a process of its
 // own, so the run, its timeline and its picture are checked together rather than played thrice.
@@ -37,9 +39,9 @@ TEST(TenAutoplayedMinutes, FollowTheTutorialBuyAndRecordARowPerMinuteThatDraws) 
   const fs::path dir = TempDir() / "autoplay-ten";
   fs::remove_all(dir);
   fs::create_directories(dir);
-  const RunResult run = RunCommand(Game() + " --headless --autoplay --seconds 600 --data-dir " +
-                                   Quote((dir / "data").string()) + " --timeline " + Quote((dir / "t.csv").string()) +
-                                   " --report " + Quote((dir / "r.json").string()));
+  const RunResult run = RunCommand(
+      Game() + " --headless --autoplay --seconds 600 --data-dir " + Quote((dir / "data").string()) +
+      " --timeline " + Quote((dir / "t.csv").string()) + " --report " + Quote((dir / "r.json").string()));
   ASSERT_EQ(run.exitCode, 0) << run.output;
   std::ifstream in(dir / "r.json");
   const nlohmann::json report = nlohmann::json::parse(in, nullptr, false);
@@ -66,9 +68,10 @@ TEST(TenAutoplayedMinutes, FollowTheTutorialBuyAndRecordARowPerMinuteThatDraws) 
     const std::vector<std::string> lines = Lines(ReadAll(dir / "t.csv"));
     ASSERT_FALSE(lines.empty());
     const std::string& header = lines.front();
-    for (const char* column : {"minute,money,income_per_minute,owned_Hatchback,", ",owned_Fever_Car,cars_on_road,",
-                               "traffic_density,addcar_level,sizeup_level,income_level,merge_level,",
-                               "bought_addcar,bought_sizeup,bought_income,bought_merge"})
+    for (const char* column :
+         {"minute,money,income_per_minute,owned_Hatchback,", ",owned_Fever_Car,cars_on_road,",
+          "traffic_density,addcar_level,sizeup_level,income_level,merge_level,",
+          "bought_addcar,bought_sizeup,bought_income,bought_merge"})
       EXPECT_NE(header.find(column), std::string::npos) << column << " in " << header;
     const auto fields = [](const std::string& line) { return std::count(line.begin(), line.end(), ',') + 1; };
     const int minutes = static_cast<int>(report["game_seconds"].get<double>() / 60);
@@ -80,7 +83,8 @@ TEST(TenAutoplayedMinutes, FollowTheTutorialBuyAndRecordARowPerMinuteThatDraws) 
       EXPECT_EQ(row.substr(0, row.find(',')), std::to_string(m));
       sizeUps += std::stol(row.substr(row.rfind(',', row.rfind(',', row.rfind(',') - 1) - 1) + 1));
     }
-    EXPECT_LE(sizeUps, report["upgrade_levels"][1].get<long>()) << "size-ups after the last whole minute are in no row";
+    EXPECT_LE(sizeUps, report["upgrade_levels"][1].get<long>())
+        << "size-ups after the last whole minute are in no row";
     EXPECT_GT(sizeUps, 0);
   }
   {
@@ -113,7 +117,8 @@ TEST_F(AutoplayInput, TheSameSeedPlaysTheSameGame) {
   nlohmann::json reports[2];
   for (int i = 0; i < 2; ++i) {
     const fs::path report = dir_ / ("r" + std::to_string(i) + ".json");
-    const RunResult r = RunCommand(Game() + " --headless --autoplay --seconds 90 --seed 5 --report " + Quote(report.string()));
+    const RunResult r = RunCommand(Game() + " --headless --autoplay --seconds 90 --seed 5 --report " +
+                                   Quote(report.string()));
     ASSERT_EQ(r.exitCode, 0) << r.output;
     std::ifstream in(report);
     reports[i] = nlohmann::json::parse(in, nullptr, false);
@@ -127,9 +132,11 @@ TEST_F(AutoplayInput, TheSameSeedPlaysTheSameGame) {
 TEST_F(AutoplayInput, ABadPolicyIsRefusedBeforeTheRunWithFileAndField) {
   const fs::path policy = dir_ / "policy.json";
   std::ofstream(policy) << R"({"purchaseOrder": ["Merge", "Sell"]})";
-  const RunResult r = RunCommand(Game() + " --headless --autoplay --seconds 5 --policy " + Quote(policy.string()));
+  const RunResult r =
+      RunCommand(Game() + " --headless --autoplay --seconds 5 --policy " + Quote(policy.string()));
   EXPECT_EQ(r.exitCode, 2) << r.output;
-  EXPECT_NE(r.output.find(policy.string() + ": purchaseOrder[1]: unknown purchase button \"Sell\""), std::string::npos)
+  EXPECT_NE(r.output.find(policy.string() + ": purchaseOrder[1]: unknown purchase button \"Sell\""),
+            std::string::npos)
       << r.output;
   EXPECT_EQ(r.output.find("frames "), std::string::npos) << "the run did not start";
 }
@@ -165,10 +172,10 @@ TEST(AutoplaySoak, DISABLED_TwoHoursWithoutAnErrorAndWithFlatMemory) {
   // Leaks are reported at exit (a non-zero exit); a small quarantine keeps freed blocks from
   // reading as growth. Ads end skipped: offers and advertisements run, but no boost multiplies the
   // game's speed, so the run stays within the test's time.
-  const RunResult r = RunCommand("ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=16 " +
-                                 Quote(GameBinary().string()) +
-                                 " --headless --autoplay --ads skip --seconds 7200 --data-dir " +
-                                 Quote((dir / "data").string()) + " --report " + Quote((dir / "r.json").string()));
+  const RunResult r =
+      RunCommand("ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=16 " + Quote(GameBinary().string()) +
+                 " --headless --autoplay --ads skip --seconds 7200 --data-dir " +
+                 Quote((dir / "data").string()) + " --report " + Quote((dir / "r.json").string()));
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_EQ(r.output.find("[error]"), std::string::npos) << r.output;
   std::ifstream in(dir / "r.json");
@@ -179,8 +186,10 @@ TEST(AutoplaySoak, DISABLED_TwoHoursWithoutAnErrorAndWithFlatMemory) {
   ::getrusage(RUSAGE_CHILDREN, &usage);
   const long atTen = report["memory"]["rss_kb_at_10_min"].get<long>();
   const long atEnd = report["memory"]["rss_kb_at_end"].get<long>();
-  std::printf("soak: peak resident memory %ld kB (children's ru_maxrss), %ld kB at game minute 10, %ld kB at the end\n",
-              usage.ru_maxrss, atTen, atEnd);
+  std::printf(
+      "soak: peak resident memory %ld kB (children's ru_maxrss), %ld kB at game minute 10, %ld kB at the "
+      "end\n",
+      usage.ru_maxrss, atTen, atEnd);
   RecordProperty("peak_rss_kb", std::to_string(usage.ru_maxrss));
   ASSERT_GT(atTen, 0);
   // The road network and the car count grow with play, so some growth is expected; a leak per frame

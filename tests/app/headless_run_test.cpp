@@ -24,8 +24,8 @@ class HeadlessRun : public ::testing::Test {
   // Runs the game headless with `args`, returning the report (empty on failure).
   nlohmann::json Run(const std::string& args, const std::string& name, RunResult* out = nullptr) {
     const fs::path report = dir_ / (name + ".json");
-    RunResult r = RunCommand("ASAN_OPTIONS=detect_leaks=0 " + Quote(binary_.string()) + " --headless " + args +
-                             " --report " + Quote(report.string()));
+    RunResult r = RunCommand("ASAN_OPTIONS=detect_leaks=0 " + Quote(binary_.string()) + " --headless " +
+                             args + " --report " + Quote(report.string()));
     if (out) *out = r;
     EXPECT_EQ(r.exitCode, 0) << r.output;
     std::ifstream in(report);
@@ -51,7 +51,8 @@ TEST_F(HeadlessRun, FiveMinutesFromAFreshStoreDriveFinishAndEarn) {
   EXPECT_EQ(r["tutorial_progression"], 100);
   // The money the game ends with is the money it saved.
   EXPECT_EQ(r["store"]["Gold"], r["gold"]);
-  EXPECT_EQ(r["gold"].get<int>(), 3 + r["money_earned"].get<int>()) << "nothing bought: start money plus income";
+  EXPECT_EQ(r["gold"].get<int>(), 3 + r["money_earned"].get<int>())
+      << "nothing bought: start money plus income";
 }
 
 TEST_F(HeadlessRun, SameSeedSameReport) {
@@ -128,9 +129,9 @@ TEST_F(HeadlessRun, AScriptedFirstLaunchGoesThroughTheWholeTutorial) {
           << t + 3 << " click SizeUp\n"
           << t + 4 << " drag 100 500 450 500 20\n";
   }
-  const nlohmann::json r = Run("--seconds 320 --data-dir " + Quote((dir_ / "data").string()) + " --script " +
-                                   Quote(script.string()),
-                               "tutorial");
+  const nlohmann::json r = Run(
+      "--seconds 320 --data-dir " + Quote((dir_ / "data").string()) + " --script " + Quote(script.string()),
+      "tutorial");
   ASSERT_TRUE(r.is_object());
   EXPECT_EQ(r["store"]["TutorialProgression"], 6);
   EXPECT_EQ(r["tutorial_progression"], 6);

@@ -26,7 +26,8 @@ TEST(PacingCsv, RefusesABadFileWithItsNameAndLine) {
   const std::string h = kHeader;
   const Case cases[] = {
       {"", "t.csv: line 1: empty file: expected a header line"},
-      {"minute,money,bought_sizeup\n1,2,0\n", "t.csv: line 1: the header has no column \"income_per_minute\""},
+      {"minute,money,bought_sizeup\n1,2,0\n",
+       "t.csv: line 1: the header has no column \"income_per_minute\""},
       {h, "t.csv: line 1: no rows after the header"},
       {h + "1,2,3,4,0\n2,5,6,7\n", "t.csv: line 3: expected 5 fields like the header, got 4"},
       {h + "1,2,3,4,0\n2,lots,6,7,0\n", "t.csv: line 3: column \"money\": \"lots\" is not a number"},

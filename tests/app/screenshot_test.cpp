@@ -52,7 +52,8 @@ class GameBinaryTest : public ::testing::Test {
 };
 
 TEST_F(GameBinaryTest, HeadlessRunPrintsItsSummary) {
-  const RunResult r = RunCommand(std::string(kEnvironment) + Quote(binary_.string()) + " --headless --seconds 2");
+  const RunResult r =
+      RunCommand(std::string(kEnvironment) + Quote(binary_.string()) + " --headless --seconds 2");
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(r.output.find("frames 120 fixed_steps 120 game_seconds 2.000"), std::string::npos) << r.output;
 }
@@ -60,18 +61,21 @@ TEST_F(GameBinaryTest, HeadlessRunPrintsItsSummary) {
 // A screenshot run under a virtual display. The result is the game's own exit code: xvfb-run
 // replaces it with 5 when its own clean-up of its temporary folder fails, which says nothing about
 // the game, so a shell inside it prints the game's code and that one is taken.
-RunResult RunScreenshot(const fs::path& binary, const fs::path& png, int frames, const std::string& extra = "") {
+RunResult RunScreenshot(const fs::path& binary, const fs::path& png, int frames,
+                        const std::string& extra = "") {
   static constexpr std::string_view kCodeTag = "lanetown exit code: ";
-  RunResult r = RunCommand(std::string(kEnvironment) + "xvfb-run -a -s '-screen 0 1280x1024x24' sh -c '\"$0\" \"$@\"; echo \"" +
-                           std::string(kCodeTag) + "$?\"' " + Quote(binary.string()) + " --screenshot " + Quote(png.string()) +
-                           " --frames " + std::to_string(frames) + " " + extra);
+  RunResult r = RunCommand(std::string(kEnvironment) +
+                           "xvfb-run -a -s '-screen 0 1280x1024x24' sh -c '\"$0\" \"$@\"; echo \"" +
+                           std::string(kCodeTag) + "$?\"' " + Quote(binary.string()) + " --screenshot " +
+                           Quote(png.string()) + " --frames " + std::to_string(frames) + " " + extra);
   if (const size_t at = r.output.rfind(kCodeTag); at != std::string::npos)
     r.exitCode = std::atoi(r.output.c_str() + at + kCodeTag.size());
   return r;
 }
 
 bool Near(const unsigned char* p, unsigned char r, unsigned char g, unsigned char b, int tolerance) {
-  return std::abs(p[0] - r) <= tolerance && std::abs(p[1] - g) <= tolerance && std::abs(p[2] - b) <= tolerance;
+  return std::abs(p[0] - r) <= tolerance && std::abs(p[1] - g) <= tolerance &&
+         std::abs(p[2] - b) <= tolerance;
 }
 
 // Pixels of rows [y0, y1) for which `test` holds, as a share of those rows.
@@ -104,7 +108,9 @@ TextSigns TextIn(const Image& image, int y0, int y1, int x0, int x1) {
 }
 
 // The purchase buttons' orange faces (affordable or not, tinted or not).
-bool IsButtonOrange(const unsigned char* p) { return p[0] > 200 && p[1] > 120 && p[1] < 190 && p[2] < 80; }
+bool IsButtonOrange(const unsigned char* p) {
+  return p[0] > 200 && p[1] > 120 && p[1] < 190 && p[2] < 80;
+}
 
 TEST_F(GameBinaryTest, ScreenshotShowsALitSceneWithText) {
   if (!OnPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
@@ -184,20 +190,24 @@ class GameScreenshotTest : public GameBinaryTest {
     ASSERT_EQ(r.exitCode, 0) << r.output;
     int channels = 0;
     image_.pixels.reset(stbi_load(png.c_str(), &image_.width, &image_.height, &channels, 3));
-    ASSERT_TRUE(image_.pixels) << "cannot decode " << png << ": " << stbi_failure_reason() << "\n" << r.output;
+    ASSERT_TRUE(image_.pixels) << "cannot decode " << png << ": " << stbi_failure_reason() << "\n"
+                               << r.output;
   }
   fs::path dir_;
   Image image_;
 };
 
 // The banner strip the simulated network shows once it is initialised.
-bool IsBanner(const unsigned char* p) { return Near(p, 246, 246, 242, 6); }
+bool IsBanner(const unsigned char* p) {
+  return Near(p, 246, 246, 242, 6);
+}
 
 TEST_F(GameScreenshotTest, BusyNetworkShowsCarsHudButtonsAndTheBannerBelowThem) {
   // Gold from the development key, every size-up, then cars of five kinds, one a frame.
   std::string script = "0.1 hold M 60\n";
   for (int i = 0; i < 5; ++i) script += std::to_string(1.2 + 0.5 * i) + " click SizeUp\n";
-  for (int i = 0; i < 200; ++i) script += std::to_string(4.0 + 0.02 * i) + " key " + std::to_string(1 + i % 5) + "\n";
+  for (int i = 0; i < 200; ++i)
+    script += std::to_string(4.0 + 0.02 * i) + " key " + std::to_string(1 + i % 5) + "\n";
   ASSERT_NO_FATAL_FAILURE(Take(480, script, "", "--dev"));
   if (IsSkipped()) return;  // no virtual display or no window in this build
   ASSERT_EQ(image_.height, 960);
@@ -211,7 +221,8 @@ TEST_F(GameScreenshotTest, BusyNetworkShowsCarsHudButtonsAndTheBannerBelowThem) 
       const unsigned char* p = image_.At(x, y);
       colours.insert(image_.Rgb(x, y));
       const int hi = std::max({p[0], p[1], p[2]}), lo = std::min({p[0], p[1], p[2]});
-      if (hi - lo > 90) vivid.insert((unsigned{p[0]} / 32) << 6 | (unsigned{p[1]} / 32) << 3 | (unsigned{p[2]} / 32));
+      if (hi - lo > 90)
+        vivid.insert((unsigned{p[0]} / 32) << 6 | (unsigned{p[1]} / 32) << 3 | (unsigned{p[2]} / 32));
     }
   EXPECT_GT(colours.size(), 800u) << "the play band looks empty";
   EXPECT_GT(vivid.size(), 30u) << "too few vivid colours in the play band for cars of five kinds";
@@ -237,7 +248,8 @@ TEST_F(GameScreenshotTest, IdlePlayerGetsTheAutoTapOffer) {
   ASSERT_NO_FATAL_FAILURE(Take(240, "", R"({"autoclick_time": 2})"));
   if (IsSkipped()) return;  // no virtual display or no window in this build
   const int h = image_.height;
-  const double accept = ShareOfRows(image_, h / 4, h * 3 / 4, [](const unsigned char* p) { return Near(p, 76, 191, 76, 10); });
+  const double accept =
+      ShareOfRows(image_, h / 4, h * 3 / 4, [](const unsigned char* p) { return Near(p, 76, 191, 76, 10); });
   EXPECT_GT(accept, 0.01) << "no offer's accept button in the middle of the frame";
   const TextSigns label = TextIn(image_, h / 4, h * 3 / 4, image_.width / 5, image_.width * 4 / 5);
   EXPECT_GT(label.edges, 150) << "the offer shows no text";
@@ -256,7 +268,8 @@ TEST_F(GameScreenshotTest, AcceptedOfferShowsTheAdvertisementCardOverEverything)
   // The heading and the countdown are text; the close control is a light pill at the top right.
   EXPECT_GT(TextIn(image_, 0, h / 10, 0, image_.width / 2).edges, 40) << "no \"Advertisement\" heading";
   EXPECT_GT(TextIn(image_, h * 6 / 10, h * 3 / 4, 0, image_.width).edges, 40) << "no countdown";
-  const double close = ShareOfRows(image_, 0, h / 12, [](const unsigned char* p) { return Near(p, 245, 245, 250, 4); });
+  const double close =
+      ShareOfRows(image_, 0, h / 12, [](const unsigned char* p) { return Near(p, 245, 245, 250, 4); });
   EXPECT_GT(close, 0.03) << "no close control at the top";
 }
 
@@ -267,8 +280,10 @@ TEST_F(GameScreenshotTest, LandscapeWindowKeepsTheButtonsBelowThePlayField) {
   ASSERT_EQ(image_.height, 540);
   const int h = image_.height;
   // Scaled for a portrait screen, the buttons would cover the middle of the frame.
-  EXPECT_LT(ShareOfRows(image_, h * 35 / 100, h * 65 / 100, IsButtonOrange), 0.02) << "buttons over the play field";
-  EXPECT_GT(ShareOfRows(image_, h * 70 / 100, h * 90 / 100, IsButtonOrange), 0.02) << "no buttons along the bottom";
+  EXPECT_LT(ShareOfRows(image_, h * 35 / 100, h * 65 / 100, IsButtonOrange), 0.02)
+      << "buttons over the play field";
+  EXPECT_GT(ShareOfRows(image_, h * 70 / 100, h * 90 / 100, IsButtonOrange), 0.02)
+      << "no buttons along the bottom";
   EXPECT_GT(TextIn(image_, 0, h / 6, 0, image_.width).edges, 60) << "no HUD text at the top";
 }
 

@@ -376,7 +376,8 @@ class Waiter : public ComponentOf<Waiter> {
   Ref<Animator> animator;
   bool done = false;
   Routine Run() {
-    if (auto w = AnimatorExtensions::YieldDuration(*animator, "Idle", AnimationPlayType::Regular)) co_await *w;
+    if (auto w = AnimatorExtensions::YieldDuration(*animator, "Idle", AnimationPlayType::Regular))
+      co_await *w;
     done = true;
   }
 };
@@ -442,8 +443,9 @@ TEST(ColorExtensionsTest, ParsesHexFormsAndNames) {
     Color expected;
   };
   const float x88 = 0x88 / 255.0f;
-  for (Case c : {Case{"#F80", {1, x88, 0, 1}}, Case{"#f808", {1, x88, 0, x88}}, Case{"#FF8800", {1, x88, 0, 1}},
-                 Case{"#ff880088", {1, x88, 0, x88}}, Case{"red", {1, 0, 0, 1}}, Case{"Gray", {0x80 / 255.0f, 0x80 / 255.0f, 0x80 / 255.0f, 1}},
+  for (Case c : {Case{"#F80", {1, x88, 0, 1}}, Case{"#f808", {1, x88, 0, x88}},
+                 Case{"#FF8800", {1, x88, 0, 1}}, Case{"#ff880088", {1, x88, 0, x88}},
+                 Case{"red", {1, 0, 0, 1}}, Case{"Gray", {0x80 / 255.0f, 0x80 / 255.0f, 0x80 / 255.0f, 1}},
                  Case{"darkblue", {0, 0, 0xA0 / 255.0f, 1}}, Case{"magenta", {1, 0, 1, 1}}}) {
     SCOPED_TRACE(c.text);
     Color got = Color::Clear();

@@ -122,9 +122,18 @@ TEST_F(EventsTest, ListenerIdsAreDistinctAndAnEmptyListenerIsRefusedQuietly) {
 TEST_F(EventsTest, FirstNoEndsTheQuestioning) {
   Activity<> activity;
   std::vector<int> asked;
-  activity.SetStartTryer(TryerList<>{[&] { asked.push_back(1); return true; },
-                                     [&] { asked.push_back(2); return false; },
-                                     [&] { asked.push_back(3); return true; }});
+  activity.SetStartTryer(TryerList<>{[&] {
+                                       asked.push_back(1);
+                                       return true;
+                                     },
+                                     [&] {
+                                       asked.push_back(2);
+                                       return false;
+                                     },
+                                     [&] {
+                                       asked.push_back(3);
+                                       return true;
+                                     }});
   int started = 0;
   activity.AddStartListener([&] { ++started; });
   EXPECT_FALSE(activity.TryStart());
@@ -214,8 +223,14 @@ TEST_F(EventsTest, TimesMoveOnlyWhenListenersExist) {
 TEST_F(EventsTest, ParameterisedActivityPassesParameters) {
   Activity<int> activity;
   std::vector<int> startAsked, stopAsked;
-  activity.SetStartTryer([&](int p) { startAsked.push_back(p); return p > 0; });
-  activity.SetStopTryer([&](int p) { stopAsked.push_back(p); return true; });
+  activity.SetStartTryer([&](int p) {
+    startAsked.push_back(p);
+    return p > 0;
+  });
+  activity.SetStopTryer([&](int p) {
+    stopAsked.push_back(p);
+    return true;
+  });
 
   EXPECT_FALSE(activity.TryStart(-4));
   EXPECT_EQ(activity.Parameter(), 0);  // refused: parameter untouched
@@ -242,7 +257,14 @@ TEST_F(EventsTest, AttemptRunsEveryTryerAndTheLastOneDecides) {
   EXPECT_FALSE(attempt.Try());  // no approver
 
   int runs = 0;
-  attempt.SetTryer(TryerList<>{[&] { ++runs; return false; }, [&] { ++runs; return true; }});
+  attempt.SetTryer(TryerList<>{[&] {
+                                 ++runs;
+                                 return false;
+                               },
+                               [&] {
+                                 ++runs;
+                                 return true;
+                               }});
   int heard = 0;
   attempt.AddListener([&] { ++heard; });
   now = 3.0f;
@@ -287,8 +309,8 @@ TEST_F(EventsTest, MessageStampsTimeOnlyWithListeners) {
 TEST_F(EventsTest, MessagesCarryUpToThreeArguments) {
   Message<int, float, std::string> message;
   std::string got;
-  const ListenerId id =
-      message.AddListener([&](int a, float b, const std::string& c) { got = std::to_string(a + static_cast<int>(b)) + c; });
+  const ListenerId id = message.AddListener(
+      [&](int a, float b, const std::string& c) { got = std::to_string(a + static_cast<int>(b)) + c; });
   message.Send(1, 2.0f, "x");
   EXPECT_EQ(got, "3x");
   message.RemoveListener(id);

@@ -33,7 +33,9 @@ struct Progress : IData {
     name = "fresh";
   }
 
-  bool operator==(const Progress& o) const { return level == o.level && name == o.name && scores == o.scores; }
+  bool operator==(const Progress& o) const {
+    return level == o.level && name == o.name && scores == o.scores;
+  }
 
   NLOHMANN_DEFINE_TYPE_INTRUSIVE(Progress, level, name, scores)
   template <class Archive>
@@ -265,7 +267,8 @@ TEST_F(PersistenceTest, DamagedBinaryFilesAreReportedAndRaised) {
     WriteFile(saver.GetPath(), c.bytes);
     LogCapture cap;
     EXPECT_THROW((void)saver.Load(), PersistenceError);
-    EXPECT_TRUE(HasLineStarting(cap, std::string("Deserialization failed due to: ") + c.message, LogLevel::Error));
+    EXPECT_TRUE(
+        HasLineStarting(cap, std::string("Deserialization failed due to: ") + c.message, LogLevel::Error));
   }
 }
 
@@ -304,7 +307,8 @@ TEST_F(PersistenceTest, ControllerInitialisesWithJsonOnFirstUse) {
   controller.Save(MakeProgress(4, "b", {}));
   EXPECT_EQ(controller.Load().level, 4);
   EXPECT_EQ(cap.Count(LogLevel::Info), 1);
-  EXPECT_TRUE(cap.Contains("DataController is not initialized, initializing with Json save type", LogLevel::Info));
+  EXPECT_TRUE(
+      cap.Contains("DataController is not initialized, initializing with Json save type", LogLevel::Info));
   EXPECT_TRUE(controller.IsInitialized());
   EXPECT_TRUE(fs::exists(dir / "data.json"));
   EXPECT_FALSE(fs::exists(dir / "data.bin"));
@@ -329,7 +333,8 @@ TEST_F(PersistenceTest, ControllerKeepsItsFirstSaverUntilForced) {
   EXPECT_FALSE(fs::exists(dir / "data.json"));
 
   second.ForceInitialize(static_cast<SaveType>(7));
-  EXPECT_TRUE(cap.Contains("DataController: unknown save type 7; the saver stays as it was", LogLevel::Error));
+  EXPECT_TRUE(
+      cap.Contains("DataController: unknown save type 7; the saver stays as it was", LogLevel::Error));
   EXPECT_EQ(second.DataSaver()->GetPath(), dir.string() + "/data.bin");
 
   EXPECT_EQ(&DataController<Progress>::Instance(), &DataController<Progress>::Instance());
@@ -359,7 +364,8 @@ TEST_F(PersistenceTest, ConcurrentFailuresStayOnTheWorker) {
   EXPECT_EQ(loaded, Progress{});  // the default record, Init() not run
   EXPECT_EQ(g_initCalls, 0);
   EXPECT_TRUE(HasLineStarting(cap, "Deserialization failed due to: ", LogLevel::Error));
-  EXPECT_TRUE(HasLineStarting(cap, "DataController.LoadConcurrent worker ended by an error: ", LogLevel::Warning));
+  EXPECT_TRUE(
+      HasLineStarting(cap, "DataController.LoadConcurrent worker ended by an error: ", LogLevel::Warning));
 
   EXPECT_NO_THROW(controller.SaveConcurrent(static_cast<const Progress*>(nullptr)));
   EXPECT_TRUE(cap.Contains("DataController.SaveConcurrent worker ended by an error: Data cannot be null",

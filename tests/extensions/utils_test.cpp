@@ -1,12 +1,12 @@
 // Tests of the person factory and the geometry helpers.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "extensions/utils/math_utils.h"
@@ -98,7 +98,7 @@ TEST_F(PersonFactoryTest, GenderIsTheParityOfTheDraw) {
     const auto odd = PersonFactory::GetRandomPerson(3, 4);  // always draws 3
     ASSERT_TRUE(odd.has_value());
     EXPECT_EQ(odd->ToString(), "Name: Fay, Gender: Female");
-    EXPECT_EQ(PersonFactory::GetRandomName(-7, 1), "Max");  // bounds raised to [0, 1): always 0
+    EXPECT_EQ(PersonFactory::GetRandomName(-7, 1), "Max");   // bounds raised to [0, 1): always 0
     EXPECT_EQ(PersonFactory::GetRandomName(-3, -1), "Max");  // [0, 0): the generator gives 0
   }
   // Any value other than Male picks from the female names.
@@ -129,7 +129,8 @@ TEST_F(PersonFactoryTest, ResourcesKeepEveryPiece) {
 
 TEST_F(PersonFactoryTest, ShippedNameListsLoad) {
   LogCapture cap;
-  PersonFactory::InitializeWithResources(PersonFactory::kFemaleNamesResource, PersonFactory::kMaleNamesResource);
+  PersonFactory::InitializeWithResources(PersonFactory::kFemaleNamesResource,
+                                         PersonFactory::kMaleNamesResource);
   EXPECT_EQ(cap.Count(LogLevel::Error), 0);
   EXPECT_GE(PersonFactory::FemaleNames().size(), 20u);
   EXPECT_GE(PersonFactory::MaleNames().size(), 20u);
@@ -166,8 +167,8 @@ TEST(MathUtilsTest, CirclePointsFollowTheClosedForm) {
   const double d = 2.0 * step * static_cast<double>(radius);
   for (int k = 0; k < 6; ++k) {
     const double theta = -k * (2.0 * M_PI / 6.0) - M_PI / 4.0;
-    ExpectNear(points[static_cast<size_t>(k)],
-               start + Vec3(static_cast<float>(d * std::cos(theta)), 0, static_cast<float>(d * std::sin(theta))));
+    ExpectNear(points[static_cast<size_t>(k)], start + Vec3(static_cast<float>(d * std::cos(theta)), 0,
+                                                            static_cast<float>(d * std::sin(theta))));
   }
 }
 

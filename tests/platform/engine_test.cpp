@@ -230,13 +230,14 @@ TEST_F(EngineTest, LookupsByTypeAgreeWithACastForEveryClassAndOffset) {
   std::vector<GameObject*> objects;
   [&]<int... N>(std::integer_sequence<int, N...>) {
     (objects.push_back([&] {
-       GameObject* g = s.CreateObject("k" + std::to_string(N));
-       g->AddComponent<Tracer>();
-       g->AddComponent<TaggedKind<N>>();
-       return g;
-     }()),
+      GameObject* g = s.CreateObject("k" + std::to_string(N));
+      g->AddComponent<Tracer>();
+      g->AddComponent<TaggedKind<N>>();
+      return g;
+    }()),
      ...);
-  }(std::make_integer_sequence<int, 40>{});
+  }
+  (std::make_integer_sequence<int, 40>{});
   GameObject* base = s.CreateObject("base");
   PlainBase* plain = base->AddComponent<PlainBase>();
   GameObject* derived = s.CreateObject("derived");

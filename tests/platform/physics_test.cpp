@@ -21,8 +21,12 @@ namespace {
 class Recorder : public ComponentOf<Recorder> {
  public:
   std::vector<std::string>* log = nullptr;
-  void OnTriggerEnter(Collider& c) override { log->push_back(gameObject().name + " enter " + c.gameObject().name); }
-  void OnTriggerExit(Collider& c) override { log->push_back(gameObject().name + " exit " + c.gameObject().name); }
+  void OnTriggerEnter(Collider& c) override {
+    log->push_back(gameObject().name + " enter " + c.gameObject().name);
+  }
+  void OnTriggerExit(Collider& c) override {
+    log->push_back(gameObject().name + " exit " + c.gameObject().name);
+  }
 };
 
 // Destroys an object when a trigger message arrives.
@@ -38,7 +42,8 @@ class PhysicsTest : public ::testing::Test {
  protected:
   PhysicsWorld& physics() { return engine.physics(); }
 
-  BoxCollider* Box(const char* name, Vec3 pos, Vec3 size = Vec3(1), GameObject* parent = nullptr, int layer = 0) {
+  BoxCollider* Box(const char* name, Vec3 pos, Vec3 size = Vec3(1), GameObject* parent = nullptr,
+                   int layer = 0) {
     GameObject* g = engine.scene().CreateObject(name, parent);
     g->layer = layer;
     g->transform().SetPosition(pos);
@@ -95,7 +100,8 @@ TEST_F(PhysicsTest, TriggerEntersAndExitsWhenLiftedAwayAndWhenTheCarLeaves) {
 
   Step();
   // The trigger's object, then the other collider's own object, then its body's object (the root).
-  EXPECT_EQ(log, (std::vector<std::string>{"light enter car-body", "car-body enter light", "car enter light"}));
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"light enter car-body", "car-body enter light", "car enter light"}));
   log.clear();
   Step(3);
   EXPECT_TRUE(log.empty()) << "a pair that stays is reported once";
@@ -240,14 +246,17 @@ TEST_F(PhysicsTest, TriggerPairsFollowRandomTrafficStepByStep) {
     for (BoxCollider* v : volumes)
       for (BoxCollider* c : cars)
         if (c->enabled() && c->gameObject().layer != kIgnoredLayer &&
-            overlap(v->transform().position() + v->center, volumeSize, c->transform().position() + c->center, carSize))
+            overlap(v->transform().position() + v->center, volumeSize, c->transform().position() + c->center,
+                    carSize))
           expected.insert(v->gameObject().name + " " + c->gameObject().name);
     // A disabled collider's pairs end without a message.
-    std::erase_if(inside, [&](const std::string& pair) { return !expected.contains(pair) && [&] {
-      for (BoxCollider* c : cars)
-        if (!c->enabled() && pair.ends_with(" " + c->gameObject().name)) return true;
-      return false;
-    }(); });
+    std::erase_if(inside, [&](const std::string& pair) {
+      return !expected.contains(pair) && [&] {
+        for (BoxCollider* c : cars)
+          if (!c->enabled() && pair.ends_with(" " + c->gameObject().name)) return true;
+        return false;
+      }();
+    });
     ASSERT_EQ(inside, expected) << "step " << step;
   }
 }
@@ -265,7 +274,8 @@ TEST_F(PhysicsTest, OverlapSphereFiltersAndKeepsRegistrationOrder) {
 
   EXPECT_EQ(Names(physics().OverlapSphere(Vec3(0), 1.0f)), (std::vector<std::string>{"a", "b", "c", "e"}));
   const uint32_t notNine = ~(1u << 9);
-  EXPECT_EQ(Names(physics().OverlapSphere(Vec3(0), 1.0f, notNine)), (std::vector<std::string>{"a", "b", "e"}));
+  EXPECT_EQ(Names(physics().OverlapSphere(Vec3(0), 1.0f, notNine)),
+            (std::vector<std::string>{"a", "b", "e"}));
   EXPECT_EQ(Names(physics().OverlapSphere(Vec3(0), 1.0f, notNine, QueryTriggers::Ignore)),
             (std::vector<std::string>{"a", "b"}));
 
@@ -391,10 +401,10 @@ TEST_F(PhysicsTest, QueriesAndTriggersFollowEveryPoseChangeInTheNextStep) {
        Vec3(10, 0, 4.1f)},
       {"grandparent re-parented, local pose kept", [&] { grand->SetParent(elsewhere, false); },
        Vec3(10, 0, 103.9f), Vec3(10, 0, 3.9f)},
-      {"parent re-parented, world pose kept", [&] { parent->SetParent(elsewhere, true); }, Vec3(10, 0, 103.9f),
-       Vec3(10, 0, 3.9f)},
-      {"object re-parented to the root, local pose kept", [&] { box->gameObject().SetParent(nullptr, false); },
-       Vec3(1.9f, 0, 0), Vec3(10, 0, 103.9f)},
+      {"parent re-parented, world pose kept", [&] { parent->SetParent(elsewhere, true); },
+       Vec3(10, 0, 103.9f), Vec3(10, 0, 3.9f)},
+      {"object re-parented to the root, local pose kept",
+       [&] { box->gameObject().SetParent(nullptr, false); }, Vec3(1.9f, 0, 0), Vec3(10, 0, 103.9f)},
       {"object back under the parent", [&] { box->gameObject().SetParent(parent, false); },
        Vec3(10, 0, 103.9f), Vec3(1.9f, 0, 0)},
       {"collider moved while disabled, then enabled",

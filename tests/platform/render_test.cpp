@@ -9,8 +9,8 @@
 #include "platform/render/presentation.h"
 #include "platform/render/trail_renderer.h"
 
-#include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include <cmath>
 
@@ -145,8 +145,8 @@ TEST(AnimatorTest, PlayAndCrossFadeSwitchStateAndRecordTheCall) {
   ManualClock clock;
   LogCapture cap;
   auto* a = engine.scene().CreateObject("car")->AddComponent<Animator>();
-  a->controller = std::make_shared<AnimatorController>(
-      AnimatorController{{{"Idle", 1.0f, 11}, {"Jump", 0.5f, 12}}});
+  a->controller =
+      std::make_shared<AnimatorController>(AnimatorController{{{"Idle", 1.0f, 11}, {"Jump", 0.5f, 12}}});
   EXPECT_EQ(a->currentState(), nullptr);
   a->Play("Jump");
   ASSERT_NE(a->currentState(), nullptr);

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/temp_dir.h"
 #include <unistd.h>
+#include "tests/support/temp_dir.h"
 
 #include <fstream>
 #include <map>

@@ -1,8 +1,8 @@
 // Tests for the default data folder: XDG first, then HOME, and a clear error when it cannot exist.
 #include <gtest/gtest.h>
 
-#include "tests/support/temp_dir.h"
 #include <unistd.h>
+#include "tests/support/temp_dir.h"
 
 #include <cstdlib>
 #include <fstream>

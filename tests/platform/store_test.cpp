@@ -10,12 +10,12 @@
 #include <chrono>
 #include <climits>
 #include <cstdint>
-#include <limits>
-#include <map>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <limits>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -79,7 +79,9 @@ struct StoreKind {
   std::function<std::unique_ptr<KeyValueStore>(const fs::path&)> open;
 };
 
-void PrintTo(const StoreKind& kind, std::ostream* out) { *out << kind.name; }
+void PrintTo(const StoreKind& kind, std::ostream* out) {
+  *out << kind.name;
+}
 
 class BothStores : public StoreDir, public ::testing::WithParamInterface<StoreKind> {};
 
@@ -105,8 +107,7 @@ TEST_P(BothStores, FollowTheSameScript) {
   store->DeleteKey("never-set");
   EXPECT_FALSE(store->HasKey("level"));
   EXPECT_EQ(store->GetInt("level", 3), 3);
-  Values expected{
-      {"", 1}, {"coins", 25}, {"it's \"quoted\"; DROP TABLE kv", INT_MIN}, {nulKey, INT_MAX}};
+  Values expected{{"", 1}, {"coins", 25}, {"it's \"quoted\"; DROP TABLE kv", INT_MIN}, {nulKey, INT_MAX}};
   EXPECT_EQ(store->Snapshot(), expected);
 
   store->DeleteAll();
@@ -150,8 +151,7 @@ TEST_F(SqliteStore, KeepsValuesDeletesAndOddKeysAcrossReopen) {
     store->DeleteKey("gone");
   }
   auto reopened = SqliteKeyValueStore::Open(path_);
-  EXPECT_EQ(reopened->Snapshot(),
-            (Values{{"coins", 120}, {"keys'; --", -5}, {nulKey, 6}}));
+  EXPECT_EQ(reopened->Snapshot(), (Values{{"coins", 120}, {"keys'; --", -5}, {nulKey, 6}}));
   EXPECT_EQ(log.Count(LogLevel::Error), 0);
   EXPECT_EQ(log.Count(LogLevel::Warning), 0);
 }
@@ -175,10 +175,11 @@ TEST_F(SqliteStore, LastOfManySetsWinsAfterReopen) {
 TEST_F(SqliteStore, RowsThatAreNotIntegersAreReportedAndKept) {
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(db,
-                         "CREATE TABLE kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID;"
-                         "INSERT INTO kv VALUES('good', 5), ('text', 'abc'), ('big', 1099511627776), ('real', 2.5);",
-                         nullptr, nullptr, nullptr),
+  ASSERT_EQ(sqlite3_exec(
+                db,
+                "CREATE TABLE kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID;"
+                "INSERT INTO kv VALUES('good', 5), ('text', 'abc'), ('big', 1099511627776), ('real', 2.5);",
+                nullptr, nullptr, nullptr),
             SQLITE_OK);
   sqlite3_close(db);
   LogCapture log;
@@ -193,10 +194,10 @@ TEST_F(SqliteStore, RowsThatAreNotIntegersAreReportedAndKept) {
   }
   auto reopened = SqliteKeyValueStore::Open(path_);
   EXPECT_EQ(reopened->Snapshot(), (Values{{"big", 1099511627776}, {"good", 5}, {"text", 3}}));
-  EXPECT_TRUE(log.Contains(
-      "Saved store " + path_.string() +
-          ": skipped 1 value(s) that are not integers (first key 'real'); they stay in the file",
-      LogLevel::Error));
+  EXPECT_TRUE(
+      log.Contains("Saved store " + path_.string() +
+                       ": skipped 1 value(s) that are not integers (first key 'real'); they stay in the file",
+                   LogLevel::Error));
 }
 
 // Money is saved 64 bits wide: rows written as 32-bit values by earlier versions read back
@@ -220,8 +221,8 @@ TEST_F(SqliteStore, SixtyFourBitValuesRoundTripAndOldRowsReadUnchanged) {
   EXPECT_EQ(store->GetInt64("bottom"), std::numeric_limits<std::int64_t>::min());
   EXPECT_EQ(log.Count(LogLevel::Error), 0);
   EXPECT_EQ(store->GetInt("Gold", 3), 3);
-  EXPECT_TRUE(log.Contains("Saved value 'Gold' is 2147483653, outside the 32-bit range of this key; read as 3",
-                           LogLevel::Error));
+  EXPECT_TRUE(log.Contains(
+      "Saved value 'Gold' is 2147483653, outside the 32-bit range of this key; read as 3", LogLevel::Error));
 }
 
 TEST_F(SqliteStore, FlushCommitsWhileTheStoreStaysOpen) {
@@ -287,7 +288,9 @@ struct BadFile {
   const char* reason;                                     // in the log line; empty: any
 };
 
-void PrintTo(const BadFile& file, std::ostream* out) { *out << file.name; }
+void PrintTo(const BadFile& file, std::ostream* out) {
+  *out << file.name;
+}
 
 std::string GoodStoreBytes(const fs::path& dir) {
   fs::path source = dir / "source.db";

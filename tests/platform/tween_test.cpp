@@ -44,15 +44,16 @@ TEST(EaseTest, KnownMidpoints) {
     Ease ease;
     float t, expected;
   };
-  for (Case c : {Case{Ease::Linear, 0.3f, 0.3f}, Case{Ease::OutQuad, 0.5f, 0.75f}, Case{Ease::InQuad, 0.5f, 0.25f},
-                 Case{Ease::InCubic, 0.5f, 0.125f}, Case{Ease::OutCubic, 0.5f, 0.875f},
-                 Case{Ease::InOutQuad, 0.25f, 0.125f}, Case{Ease::InOutQuad, 0.5f, 0.5f},
-                 Case{Ease::InOutCubic, 0.5f, 0.5f}, Case{Ease::InOutQuint, 0.5f, 0.5f},
-                 Case{Ease::InOutSine, 0.5f, 0.5f}, Case{Ease::InOutExpo, 0.5f, 0.5f},
-                 Case{Ease::InOutCirc, 0.5f, 0.5f}, Case{Ease::InOutBack, 0.5f, 0.5f},
-                 Case{Ease::InOutElastic, 0.5f, 0.5f}, Case{Ease::InOutBounce, 0.5f, 0.5f},
-                 Case{Ease::OutSine, 1.0f / 3.0f, 0.5f}, Case{Ease::OutBounce, 0.5f, 0.765625f},
-                 Case{Ease::InBounce, 0.5f, 0.234375f}, Case{Ease::OutExpo, 0.1f, 0.5f}}) {
+  for (Case c :
+       {Case{Ease::Linear, 0.3f, 0.3f}, Case{Ease::OutQuad, 0.5f, 0.75f}, Case{Ease::InQuad, 0.5f, 0.25f},
+        Case{Ease::InCubic, 0.5f, 0.125f}, Case{Ease::OutCubic, 0.5f, 0.875f},
+        Case{Ease::InOutQuad, 0.25f, 0.125f}, Case{Ease::InOutQuad, 0.5f, 0.5f},
+        Case{Ease::InOutCubic, 0.5f, 0.5f}, Case{Ease::InOutQuint, 0.5f, 0.5f},
+        Case{Ease::InOutSine, 0.5f, 0.5f}, Case{Ease::InOutExpo, 0.5f, 0.5f},
+        Case{Ease::InOutCirc, 0.5f, 0.5f}, Case{Ease::InOutBack, 0.5f, 0.5f},
+        Case{Ease::InOutElastic, 0.5f, 0.5f}, Case{Ease::InOutBounce, 0.5f, 0.5f},
+        Case{Ease::OutSine, 1.0f / 3.0f, 0.5f}, Case{Ease::OutBounce, 0.5f, 0.765625f},
+        Case{Ease::InBounce, 0.5f, 0.234375f}, Case{Ease::OutExpo, 0.1f, 0.5f}}) {
     EXPECT_NEAR(EvaluateEase(c.ease, c.t), c.expected, 1e-5f) << EaseName(c.ease) << " at " << c.t;
   }
   EXPECT_LT(EvaluateEase(Ease::InBack, 0.1f), 0.0f) << "InBack pulls back first";
@@ -144,7 +145,8 @@ TEST_F(TweenTest, LoopTypes) {
     LoopType type;
     float midway, final;
   };
-  for (Case c : {Case{LoopType::Restart, 5, 10}, Case{LoopType::Yoyo, 5, 0}, Case{LoopType::Incremental, 15, 20}}) {
+  for (Case c :
+       {Case{LoopType::Restart, 5, 10}, Case{LoopType::Yoyo, 5, 0}, Case{LoopType::Incremental, 15, 20}}) {
     float value = -1;
     Tween t = tweens().Float(0, 10, 1, [&](float v) { value = v; }).SetEase(Ease::Linear).SetLoops(2, c.type);
     engine.RunFrames(clock, 90);
@@ -168,7 +170,9 @@ TEST_F(TweenTest, ValuesRoundColoursBlendAndRelativeAddsToTheStart) {
   int big = 0;
   tweens().Int(-2'000'000'000, 2'000'000'000, 0.5f, [&](int v) { big = v; });
   lt::Color colour;
-  tweens().Color(Color::Clear(), Color::White(), 0.5f, [&](lt::Color c) { colour = c; }).SetEase(Ease::Linear);
+  tweens()
+      .Color(Color::Clear(), Color::White(), 0.5f, [&](lt::Color c) { colour = c; })
+      .SetEase(Ease::Linear);
   float rel = 0;
   tweens().Float(2, 3, 0.5f, [&](float v) { rel = v; }).SetRelative();
   engine.RunFrames(clock, 15);
@@ -196,7 +200,8 @@ TEST_F(TweenTest, TransformTweensAndShortestRotation) {
   EXPECT_NEAR(d.position().y, 2, 1e-3f) << "top of the first hop";
   engine.RunFrames(clock, 15);
   ExpectNear(a.position(), Vec3(2, 3, 1), 1e-3f);
-  EXPECT_LT(QuatAngle(b.localRotation(), QuatFromEuler(Vec3(0, -45, 0))), 0.05f) << "270 the short way is -90";
+  EXPECT_LT(QuatAngle(b.localRotation(), QuatFromEuler(Vec3(0, -45, 0))), 0.05f)
+      << "270 the short way is -90";
   EXPECT_LT(QuatAngle(c.localRotation(), QuatFromEuler(Vec3(0, 180, 0))), 0.05f)
       << "Euler angles turn the long way on request";
   ExpectNear(d.position(), Vec3(2, 0, 0), 1e-3f, "between the hops");
@@ -207,7 +212,9 @@ TEST_F(TweenTest, TransformTweensAndShortestRotation) {
 
   Transform& e = Make("e")->transform();
   float widest = 1;
-  tweens().PunchScale(e, Vec3(0.5f), 0.5f, 4, 0.5f).OnUpdate([&] { widest = std::max(widest, e.localScale().x); });
+  tweens().PunchScale(e, Vec3(0.5f), 0.5f, 4, 0.5f).OnUpdate([&] {
+    widest = std::max(widest, e.localScale().x);
+  });
   engine.RunFrames(clock, 30);
   EXPECT_GT(widest, 1.3f);
   ExpectNear(e.localScale(), vec3::one, 1e-6f, "a punch ends at rest");
@@ -243,7 +250,9 @@ TEST_F(TweenTest, KillTargetEndsOnlyThatTargetsTweens) {
   GameObject* a = Make("a");
   GameObject* b = Make("b");
   int aKills = 0, aCompletes = 0;
-  tweens().Move(a->transform(), Vec3(10, 0, 0), 1).OnKill([&] { ++aKills; }).OnComplete([&] { ++aCompletes; });
+  tweens().Move(a->transform(), Vec3(10, 0, 0), 1).OnKill([&] { ++aKills; }).OnComplete([&] {
+    ++aCompletes;
+  });
   tweens().Scale(a->transform(), Vec3(3), 1).OnKill([&] { ++aKills; });
   Tween onB = tweens().Move(b->transform(), Vec3(10, 0, 0), 1);
   Object widget;  // a non-transform target, as the interface's fades use
@@ -274,8 +283,9 @@ TEST_F(TweenTest, DestroyedTargetsEndTheirTweensSilently) {
   Probe* label = Make("label")->AddComponent<Probe>();
   std::vector<std::string> calls;
   auto track = [&](Tween t, const std::string& name) {
-    t.OnComplete([&, name] { calls.push_back(name + " complete"); })
-        .OnKill([&, name] { calls.push_back(name + " kill"); });
+    t.OnComplete([&, name] { calls.push_back(name + " complete"); }).OnKill([&, name] {
+      calls.push_back(name + " kill");
+    });
   };
   track(tweens().Scale(car->transform(), 0, 1), "car");
   track(tweens().LocalRotateEuler(wheel->transform(), Vec3(360, 0, 0), 1), "wheel");
@@ -300,9 +310,9 @@ TEST_F(TweenTest, CallbacksMayCreateAndEndTweens) {
   self = tweens().Float(0, 1, 1, [](float) {}).OnUpdate([&] {
     if (++updates == 3) self.Kill();  // ends itself from inside its own callback
   });
-  tweens()
-      .Float(0, 1, 0.05f, [](float) {})
-      .OnComplete([&] { tweens().Float(0, 1, 1, [&](float v) { late = v; }).SetEase(Ease::Linear); });
+  tweens().Float(0, 1, 0.05f, [](float) {}).OnComplete([&] {
+    tweens().Float(0, 1, 1, [&](float v) { late = v; }).SetEase(Ease::Linear);
+  });
   engine.RunFrames(clock, 3);
   EXPECT_FLOAT_EQ(late, -1) << "a tween made in a callback waits for the next frame";
   EXPECT_EQ(updates, 3);

@@ -2,10 +2,10 @@
 #pragma once
 
 #include "analytics/analytics.h"
-#include "tests/support/economy_scene.h"
 #include "platform/services/reporting.h"
 #include "platform/services/scripted_ad_service.h"
 #include "platform/services/services.h"
+#include "tests/support/economy_scene.h"
 
 #include <string>
 #include <vector>
@@ -30,8 +30,12 @@ class AdsScene : public testing_economy::EconomyScene {
  protected:
   ScriptedAdService& adService() { return static_cast<ScriptedAdService&>(*engine.services().ads); }
   ScriptedAnalytics& analytics() { return static_cast<ScriptedAnalytics&>(*engine.services().analytics); }
-  ScriptedCrashReporter& reporter() { return static_cast<ScriptedCrashReporter&>(*engine.services().reporter); }
-  ScriptedAttribution& attribution() { return static_cast<ScriptedAttribution&>(*engine.services().attribution); }
+  ScriptedCrashReporter& reporter() {
+    return static_cast<ScriptedCrashReporter&>(*engine.services().reporter);
+  }
+  ScriptedAttribution& attribution() {
+    return static_cast<ScriptedAttribution&>(*engine.services().attribution);
+  }
   std::vector<std::string> Events() { return Lines(analytics().calls); }
   // Advances `seconds` of real time in frames of 0.1 s (the time scale stays 1 without taps).
   void RealSeconds(double seconds) {

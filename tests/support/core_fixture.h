@@ -4,11 +4,11 @@
 
 #include "ads/ad_manager.h"
 #include "core/game_data.h"
-#include "tests/support/game_test_data.h"
 #include "core/game_manager.h"
-#include "play/game_setup.h"
 #include "platform/engine.h"
 #include "platform/store/key_value_store.h"
+#include "play/game_setup.h"
+#include "tests/support/game_test_data.h"
 #include "ui/interface_manager.h"
 
 #include <gtest/gtest.h>

@@ -3,11 +3,8 @@
 #pragma once
 
 #include "ads/ad_manager.h"
-#include "tests/support/traffic_fixture.h"
 #include "core/game_data.h"
 #include "core/game_manager.h"
-#include "play/game_setup.h"
-#include "play/production_manager.h"
 #include "levels/level.h"
 #include "levels/level_manager.h"
 #include "platform/engine.h"
@@ -18,6 +15,9 @@
 #include "platform/tween/tween_manager.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
+#include "play/game_setup.h"
+#include "play/production_manager.h"
+#include "tests/support/traffic_fixture.h"
 #include "traffic/car.h"
 #include "traffic/car_template.h"
 #include "traffic/gate.h"

@@ -15,7 +15,8 @@ namespace lt::testing_support {
 inline std::filesystem::path FreshTestDir(std::string_view prefix) {
   const char* base = std::getenv("LANETOWN_TEST_TMP");
   const std::filesystem::path dir =
-      (base != nullptr && *base != '\0' ? std::filesystem::path(base) : std::filesystem::temp_directory_path()) /
+      (base != nullptr && *base != '\0' ? std::filesystem::path(base)
+                                        : std::filesystem::temp_directory_path()) /
       (std::string(prefix) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
        std::to_string(::getpid()));
   std::filesystem::remove_all(dir);

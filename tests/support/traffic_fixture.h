@@ -4,14 +4,14 @@
 
 #include "ads/ad_manager.h"
 #include "core/game_data.h"
-#include "tests/support/game_test_data.h"
 #include "core/game_manager.h"
-#include "play/game_setup.h"
 #include "platform/engine.h"
 #include "platform/physics/physics_world.h"
 #include "platform/random.h"
 #include "platform/store/key_value_store.h"
 #include "platform/time.h"
+#include "play/game_setup.h"
+#include "tests/support/game_test_data.h"
 #include "traffic/car.h"
 #include "traffic/car_model.h"
 #include "traffic/car_template.h"
@@ -75,7 +75,9 @@ class TrafficScene : public ::testing::Test {
   }
 
   // A car of `kind` put on `road` at `fraction` of its length, as the controller places one.
-  Car* PlaceCar(int kind, Road* road, float fraction) { return PlaceCarOn(engine, gm(), kind, road, fraction); }
+  Car* PlaceCar(int kind, Road* road, float fraction) {
+    return PlaceCarOn(engine, gm(), kind, road, fraction);
+  }
 
   // Holds a car where it is: its driving routine stops (as a merge does).
   static void Park(Car* car) { car->StopRoutine("MoveRoutine"); }

@@ -12,7 +12,8 @@ TEST_F(CoreScene, SlotsStartNeutral) {
   Build();
   ASSERT_EQ(ads().adDetails.size(), 6u);
   for (int i = 0; i < kBoostSlotCount; ++i)
-    EXPECT_EQ(ads().adDetails[static_cast<std::size_t>(i)].multiplierValue, kNeutralMultiplier[static_cast<std::size_t>(i)]);
+    EXPECT_EQ(ads().adDetails[static_cast<std::size_t>(i)].multiplierValue,
+              kNeutralMultiplier[static_cast<std::size_t>(i)]);
   AdsM blank;  // a slot table that no scene data touched is neutral as well
   EXPECT_EQ(blank.adDetails[kIncomeSlot].multiplierValue, 1);
   EXPECT_EQ(blank.adDetails[kEvolveSlot].multiplierValue, 0);

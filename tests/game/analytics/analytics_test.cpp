@@ -39,11 +39,12 @@ TEST_F(Reports, LevelStartedAtTheStartWithTheSizeUpLevel) {
 TEST_F(Reports, FirstSizeUpCompletesLevelZero) {
   SetGold(250);
   an().SendSizeUp();
-  EXPECT_THAT(Events(), ElementsAre(R"(event upgrade 1 {"source":"SizeUp"})", "level_completed level_completed 0",
-                                    "level_started level_started 1", "event level_started 1",
-                                    "event level_completed 0", "event area_unlocked 1",
-                                    R"(transaction cash_spent 1 {"amount":0,"final_amount":250,"source":"SizeUp"})",
-                                    "event money 250"));
+  EXPECT_THAT(Events(),
+              ElementsAre(R"(event upgrade 1 {"source":"SizeUp"})", "level_completed level_completed 0",
+                          "level_started level_started 1", "event level_started 1", "event level_completed 0",
+                          "event area_unlocked 1",
+                          R"(transaction cash_spent 1 {"amount":0,"final_amount":250,"source":"SizeUp"})",
+                          "event money 250"));
   EXPECT_THAT(testing_ads::Lines(reporter().calls), ElementsAre("log level_completed_0"));
   EXPECT_THAT(attribution().tokens, IsEmpty());
 }
@@ -80,8 +81,9 @@ TEST_F(Reports, GrantedSizeUpReportsTheRewardThenTheSizeUpWithTheUnchangedBalanc
 TEST_F(Reports, GatePaymentReportsTheAmountThenTheBalanceBeforeIt) {
   SetGold(100);
   an().EarnedMoney(40);
-  EXPECT_THAT(Events(), ElementsAre(R"(transaction cash_earned 1 {"amount":0,"final_amount":40,"source":"Gate"})",
-                                    "event money 100"));
+  EXPECT_THAT(Events(),
+              ElementsAre(R"(transaction cash_earned 1 {"amount":0,"final_amount":40,"source":"Gate"})",
+                          "event money 100"));
 }
 
 TEST_F(Reports, PurchasesAndMerges) {
@@ -158,7 +160,8 @@ TEST_F(Reporter, StartsOnceAndLogsEachImpressionOnceAcrossReloads) {
   lt::LogCapture cap;
   ASSERT_TRUE(reporter().CompleteDependencyCheck("missing play services"));
   EXPECT_TRUE(reporter().collectionEnabled());
-  EXPECT_TRUE(cap.Contains("Reporter: could not resolve all dependencies: missing play services", LogLevel::Error));
+  EXPECT_TRUE(
+      cap.Contains("Reporter: could not resolve all dependencies: missing play services", LogLevel::Error));
 
   adService().FireImpression({"rewarded_video", "NetA", "inst1", std::nullopt});
   EXPECT_THAT(reporter().calls, IsEmpty());  // no revenue, nothing logged

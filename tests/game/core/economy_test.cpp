@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace lt {
@@ -17,9 +17,10 @@ TEST(Nearest, HalvesGoToEvenAndOutOfRangeGivesIntMin) {
     int expected;
   };
   const float inf = std::numeric_limits<float>::infinity();
-  for (Case c : {Case{2.5f, 2}, Case{3.5f, 4}, Case{-2.5f, -2}, Case{0.5f, 0}, Case{1.5f, 2}, Case{2.4999998f, 2},
-                 Case{15.25f, 15}, Case{26.5f, 26}, Case{16777217.0f, 16777216}, Case{inf, INT_MIN},
-                 Case{-inf, INT_MIN}, Case{std::nanf(""), INT_MIN}, Case{3e9f, INT_MIN}, Case{-2147483648.0f, INT_MIN}})
+  for (Case c : {Case{2.5f, 2}, Case{3.5f, 4}, Case{-2.5f, -2}, Case{0.5f, 0}, Case{1.5f, 2},
+                 Case{2.4999998f, 2}, Case{15.25f, 15}, Case{26.5f, 26}, Case{16777217.0f, 16777216},
+                 Case{inf, INT_MIN}, Case{-inf, INT_MIN}, Case{std::nanf(""), INT_MIN}, Case{3e9f, INT_MIN},
+                 Case{-2147483648.0f, INT_MIN}})
     EXPECT_EQ(Nearest(c.x), c.expected) << c.x;
 }
 
@@ -35,7 +36,8 @@ TEST(CurvePrice, WorkedTable) {
   };
   for (const Column& col : columns)
     for (int n = 0; n < 5; ++n)
-      EXPECT_EQ(CurvePrice(n, col.b, col.i, col.e), col.prices[n]) << "b " << col.b << " e " << col.e << " n " << n;
+      EXPECT_EQ(CurvePrice(n, col.b, col.i, col.e), col.prices[n])
+          << "b " << col.b << " e " << col.e << " n " << n;
 }
 
 TEST(CurvePrice, QuadraticFactorIsLevelTimesHalfLevelRoundedUp) {
@@ -57,7 +59,8 @@ TEST(NearestMoney, EqualsNearestInRangeAndSaturatesPastIt) {
   };
   for (Case c : {Case{2147483648.0f, 2147483648LL}, Case{3e9f, 3000000000LL}, Case{-3e9f, -3000000000LL},
                  Case{std::ldexp(1.0f, 63), kMax}, Case{1e30f, kMax}, Case{inf, kMax}, Case{-inf, kMin},
-                 Case{-std::ldexp(1.0f, 63), kMin}, Case{std::ldexp(1.0f, 62), std::int64_t{1} << 62}, Case{std::nanf(""), 0}})
+                 Case{-std::ldexp(1.0f, 63), kMin}, Case{std::ldexp(1.0f, 62), std::int64_t{1} << 62},
+                 Case{std::nanf(""), 0}})
     EXPECT_EQ(NearestMoney(c.x), c.expected) << c.x;
 }
 

@@ -1,8 +1,8 @@
 // The scene data file: the shipped one loads, and each kind of bad file is refused with its error.
 #include "core/game_data.h"
 
-#include "tests/support/core_fixture.h"
 #include "platform/log.h"
+#include "tests/support/core_fixture.h"
 #include "tuning/remote_tuning.h"
 
 #include <gtest/gtest.h>
@@ -42,14 +42,14 @@ TEST(GameData, ShippedEconomyOpensWithinTenSeconds) {
   // seconds: the starting money alone buys the first car.
   GameData d = *LoadGameData(kShippedFile).data;
   ScopedTuning none{RemoteTuning()};
-  GM::UpgradeClass addCar{d.upgrades[0].name, 0, d.upgrades[0].baseValue, d.upgrades[0].increment,
+  GM::UpgradeClass addCar{d.upgrades[0].name,      0, d.upgrades[0].baseValue, d.upgrades[0].increment,
                           d.upgrades[0].expoRatio, {}};
   EXPECT_LE(addCar.Cost(), 3);
 }
 
 struct BadCase {
-  const char* pointer;   // JSON pointer of the field to change
-  json value;            // the new value; null with erase removes the field
+  const char* pointer;  // JSON pointer of the field to change
+  json value;           // the new value; null with erase removes the field
   bool erase;
   const char* expected;  // the error after "<file>: "
 };
@@ -74,23 +74,28 @@ TEST(GameData, BadFilesAreRefusedWithFileFieldAndReason) {
       {"/cars/16", nullptr, true,
        "cars: expected 17 car kinds (levels 0-9, specials 10-15, fever 16), got 16"},
       {"/gm/slowStrength", 0, false, "gm.slowStrength: expected a number above 0 and at most 1, got 0"},
-      {"/gm/specialCarRandomChance", 1.5, false, "gm.specialCarRandomChance: expected a number from 0 to 1, got 1.5"},
+      {"/gm/specialCarRandomChance", 1.5, false,
+       "gm.specialCarRandomChance: expected a number from 0 to 1, got 1.5"},
       {"/gm/tutorialOn", "yes", false, "gm.tutorialOn: expected true or false, got \"yes\""},
-      {"/gm/baseSecondCreation", "60", false, "gm.baseSecondCreation: expected a positive number, got \"60\""},
+      {"/gm/baseSecondCreation", "60", false,
+       "gm.baseSecondCreation: expected a positive number, got \"60\""},
       {"/upgrades/0/name", "Cars", false,
        "upgrades[0].name: the add-car track must be named \"Car Amount\", got \"Cars\""},
       {"/upgrades/1/name", "Income", false,
        "upgrades[1].name: the size-up track needs a name other than \"Car Amount\" and \"Income\""},
       {"/upgrades/1/upgradeValues", json::array(), false,
        "upgrades[1].upgradeValues: the size-up track needs a price table of at least one positive number"},
-      {"/upgrades/1/upgradeValues/2", -5, false, "upgrades[1].upgradeValues[2]: expected a positive number, got -5"},
+      {"/upgrades/1/upgradeValues/2", -5, false,
+       "upgrades[1].upgradeValues[2]: expected a positive number, got -5"},
       {"/upgrades/2/expoRatio", -1, false, "upgrades[2].expoRatio: expected a number of 0 or more, got -1"},
       {"/upgrades/2", nullptr, true, "upgrades: expected 3 tracks (add a car, size up, gate income), got 2"},
-      {"/merge/name", "Income", false, "merge.name: saved key \"Income\" is already used by upgrades[2].name"},
+      {"/merge/name", "Income", false,
+       "merge.name: saved key \"Income\" is already used by upgrades[2].name"},
       {"/sounds", json::array(), false,
        "sounds: expected at least one sound: index 0 plays on every purchase and boost"},
       {"/sounds/0/volume", 2, false, "sounds[0].volume: expected a number from 0 to 1, got 2"},
-      {"/boostSlots/3/multiplierValue", 3, false, "boostSlots[3].multiplierValue: expected the neutral value 1, got 3"},
+      {"/boostSlots/3/multiplierValue", 3, false,
+       "boostSlots[3].multiplierValue: expected the neutral value 1, got 3"},
       {"/boostSlots/0/multiplierValue", 1, false,
        "boostSlots[0].multiplierValue: expected a neutral value of 0 or less, got 1"},
       {"/boostSlots/4/name", "SpeedUp", false,

@@ -79,10 +79,10 @@ TEST_F(CoreScene, GateIncomeWorkedFigures) {
     int expected;
   };
   for (Case c : {Case{1, 0, 10}, Case{3, 0, 30}, Case{1, 1.5f, 20}, Case{3, 1.5f, 40}}) {
-    RemoteTuning tuning = c.carValueFactor > 0
-                              ? RemoteTuning::FromJsonText("{\"car_value\": " + std::to_string(c.carValueFactor) + "}",
-                                                           "test")
-                              : RemoteTuning();
+    RemoteTuning tuning =
+        c.carValueFactor > 0
+            ? RemoteTuning::FromJsonText("{\"car_value\": " + std::to_string(c.carValueFactor) + "}", "test")
+            : RemoteTuning();
     ScopedTuning scoped(std::move(tuning));
     ads().adDetails[kIncomeSlot].multiplierValue = c.boost;
     EXPECT_EQ(gm().GateIncome(0), c.expected) << "boost " << c.boost << " car_value " << c.carValueFactor;
@@ -118,7 +118,8 @@ TEST_F(CoreScene, IncreaseMoneyPaysAndSavesAtOnceExceptDuringATutorialHand) {
 
 TEST_F(CoreScene, NeutralBoostSlotsLeaveIncomeUnchanged) {
   Build();
-  for (int kind : {0, 3, 9}) EXPECT_EQ(gm().GateIncome(kind), gm().cars[static_cast<std::size_t>(kind)].carValue);
+  for (int kind : {0, 3, 9})
+    EXPECT_EQ(gm().GateIncome(kind), gm().cars[static_cast<std::size_t>(kind)].carValue);
 }
 
 TEST_F(CoreScene, TrackPrices) {

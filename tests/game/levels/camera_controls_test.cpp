@@ -3,11 +3,11 @@
 #include "levels/camera_controls.h"
 
 #include "extensions/input/input_panel.h"
-#include "tests/support/economy_scene.h"
 #include "platform/input/input.h"
 #include "platform/log.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/pointer_event.h"
+#include "tests/support/economy_scene.h"
 #include "ui/tutorial.h"
 
 namespace lt {

@@ -25,7 +25,8 @@ LevelData Junction() {
                  {"south", {Vec3(-1, 0, 20), Vec3(-1, 0, -20)}, PathType::Linear},
                  {"east", {Vec3(-20, 0, 11), Vec3(20, 0, 11)}, PathType::Linear}};
   level.lights = {{"stop", "north", 29.0f, 0, 5}};
-  level.pieces = {{"street", {0, -20}, {0, 10}, 4}, {"square", {0, 10}, {0, 14}, 4}, {"side", {2, 12}, {20, 12}, 4}};
+  level.pieces = {
+      {"street", {0, -20}, {0, 10}, 4}, {"square", {0, 10}, {0, 14}, 4}, {"side", {2, 12}, {20, 12}, 4}};
   LevelSection s;
   s.roads = {"north", "south", "east"};
   s.lights = {"stop"};

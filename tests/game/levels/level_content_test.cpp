@@ -61,11 +61,13 @@ TEST_F(PlayThrough, EverySizeUpKeepsTheTrafficGoing) {
     pm->IncreaseSize();
     EXPECT_EQ(lm->levelIndexes, lm->IndexesOf(n));
     // The gates bought so far stand on roads this section shows.
-    for (size_t i = 0; i <= 3; ++i) EXPECT_TRUE(lm->gates.at(i)->gameObject().activeInHierarchy()) << "gate " << i;
+    for (size_t i = 0; i <= 3; ++i)
+      EXPECT_TRUE(lm->gates.at(i)->gameObject().activeInHierarchy()) << "gate " << i;
     const int before = gm().gold;
     Frames(20 * 60);
     EXPECT_GT(gm().gold, before);  // cars pass the gates of the new section
-    for (const Ref<Road>& road : controller->paths) EXPECT_TRUE(road && road->gameObject().activeInHierarchy());
+    for (const Ref<Road>& road : controller->paths)
+      EXPECT_TRUE(road && road->gameObject().activeInHierarchy());
   }
 }
 

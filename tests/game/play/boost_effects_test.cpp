@@ -81,9 +81,10 @@ TEST_F(Boosts, SecondRewardDuringARunningBoostExtendsIt) {
     void (AdsM::*press)();
     float running, neutral;
   };
-  for (Case c : {Case{kSpeedSlot, &AdsM::SpeedUpButton, 3, 1}, Case{kIncomeSlot, &AdsM::AddIncomeButton, 3, 1},
-                 Case{kAutoTapSlot, &AdsM::AutoTapButton, 2, 1}, Case{kEvolveSlot, &AdsM::EvolveCarsButton, 1, 0},
-                 Case{kFeverSlot, &AdsM::FeverCarButton, 1, -1}}) {
+  for (Case c :
+       {Case{kSpeedSlot, &AdsM::SpeedUpButton, 3, 1}, Case{kIncomeSlot, &AdsM::AddIncomeButton, 3, 1},
+        Case{kAutoTapSlot, &AdsM::AutoTapButton, 2, 1}, Case{kEvolveSlot, &AdsM::EvolveCarsButton, 1, 0},
+        Case{kFeverSlot, &AdsM::FeverCarButton, 1, -1}}) {
     SCOPED_TRACE(c.slot);
     Widgets(c.slot);
     ads().adDetails[static_cast<size_t>(c.slot)].timerValue = 10;  // 600 frames
@@ -165,11 +166,15 @@ TEST_F(Boosts, FeverPlacesAFeverCarAndEndsAtMinusOne) {
   pm->StartRoutine("FeverCarRoutine", pm->FeverCarRoutine());
   EXPECT_EQ(OnRoad(kFeverKind), 1);
   EXPECT_EQ(Value(kFeverSlot), 1);
-  EXPECT_EQ(std::count(controller->carProductionIndex.begin(), controller->carProductionIndex.end(), kFeverKind), 1);
+  EXPECT_EQ(
+      std::count(controller->carProductionIndex.begin(), controller->carProductionIndex.end(), kFeverKind),
+      1);
   Frames(61);
   EXPECT_EQ(Value(kFeverSlot), -1);
   controller->ProcessProductionIndex();
-  EXPECT_EQ(std::count(controller->carProductionIndex.begin(), controller->carProductionIndex.end(), kFeverKind), 0);
+  EXPECT_EQ(
+      std::count(controller->carProductionIndex.begin(), controller->carProductionIndex.end(), kFeverKind),
+      0);
 }
 
 TEST_F(Boosts, FreeCarsOfTheHighestLevelAndTheLevelBelow) {

@@ -298,7 +298,8 @@ TEST_F(CarDriving, RotateTurnsAQuarterWayAndSteersTheFrontWheels) {
   const Quat body = car->transform().rotation();
   car->Rotate(car->transform().position());
   car->PoseWheels();
-  EXPECT_NEAR(QuatAngle(model->wheels[0]->transform().localRotation(), QuatFromEuler(car->wheelRotation)), 0.0f, 0.1f);
+  EXPECT_NEAR(QuatAngle(model->wheels[0]->transform().localRotation(), QuatFromEuler(car->wheelRotation)),
+              0.0f, 0.1f);
   EXPECT_NEAR(QuatAngle(car->transform().rotation(), body), 0.0f, 1e-3f);
 }
 
@@ -327,7 +328,8 @@ TEST_F(CarDriving, WheelsAndTrailsChangeOnlyOnDrawnFramesForCarsInView) {
                               glm::inverse(glm::translate(Mat4(1.0f), Vec3(0, 40, 10)) *
                                            glm::mat4_cast(LookRotation(Vec3(0, -1, 0.001f))));
   engine.presentation().Present(CameraView(viewProjection, engine.time().time()));
-  EXPECT_NEAR(QuatAngle(seenWheel->transform().localRotation(), QuatFromEuler(seen->wheelRotation)), 0.0f, 0.1f);
+  EXPECT_NEAR(QuatAngle(seenWheel->transform().localRotation(), QuatFromEuler(seen->wheelRotation)), 0.0f,
+              0.1f);
   EXPECT_EQ(seenTrail->time, 1.5f);
   EXPECT_EQ(seenTrail->pointCount(), 1u);
   EXPECT_EQ(unseenWheel->transform().localRotation(), unseenBefore);

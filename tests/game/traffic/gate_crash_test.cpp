@@ -88,7 +88,8 @@ TEST_F(Volumes, TheFirstCarToLeaveClosesTheGateEvenWithAnotherInside) {
   EXPECT_NEAR(Lift(gate), 0.0f, 1e-3f);
   Frames(90);
   EXPECT_NEAR(Lift(gate), gate->openAngle, 2.0f);
-  EXPECT_NEAR(gate->model->transform().forward().x, std::cos(gate->openAngle * kDeg2Rad), 0.05f);  // still across the lane
+  EXPECT_NEAR(gate->model->transform().forward().x, std::cos(gate->openAngle * kDeg2Rad),
+              0.05f);  // still across the lane
   gate->OnTriggerExit(ca);
   Frames(90);
   EXPECT_NEAR(Lift(gate), 0.0f, 2.0f);

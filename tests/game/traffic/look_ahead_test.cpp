@@ -41,7 +41,8 @@ TEST_F(LookAhead, MatchesTheSphereProbesOnRandomTrafficEveryStep) {
   // A few cars held where they are, some of them moved off their lanes by hand.
   for (int i = 0; i < 6; ++i) {
     Park(cars[static_cast<size_t>(i)]);
-    if (i % 2 == 0) cars[static_cast<size_t>(i)]->transform().SetPosition(Vec3(Random::Range(0.0f, 24.0f), 0, 5));
+    if (i % 2 == 0)
+      cars[static_cast<size_t>(i)]->transform().SetPosition(Vec3(Random::Range(0.0f, 24.0f), 0, 5));
   }
 
   // A pile of held cars on one spot: a look-ahead there meets more colliders than one sphere query

@@ -35,7 +35,9 @@ class Controller : public TrafficScene {
     light->timer = seconds;
     return light;
   }
-  static bool Green(const TrafficLight* l) { return l->lights[0]->activeSelf() && !l->lights[1]->activeSelf(); }
+  static bool Green(const TrafficLight* l) {
+    return l->lights[0]->activeSelf() && !l->lights[1]->activeSelf();
+  }
 };
 
 TEST_F(Controller, ProductionListHoldsOneEntryPerOwnedCarPlusSpecialAndFever) {
@@ -48,8 +50,8 @@ TEST_F(Controller, ProductionListHoldsOneEntryPerOwnedCarPlusSpecialAndFever) {
   gm().specialCarRandomChance = 0.25f;  // 4 owned cars: a special car is certain
   controller->ProcessProductionIndex();
   ASSERT_EQ(controller->carProductionIndex.size(), 5u);
-  const auto special = std::find_if(controller->carProductionIndex.begin(), controller->carProductionIndex.end(),
-                                    [](int k) { return k >= 10; });
+  const auto special = std::find_if(controller->carProductionIndex.begin(),
+                                    controller->carProductionIndex.end(), [](int k) { return k >= 10; });
   ASSERT_NE(special, controller->carProductionIndex.end());
   EXPECT_LE(*special, 15);
 

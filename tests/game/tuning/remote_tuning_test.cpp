@@ -43,18 +43,21 @@ TEST(RemoteTuning, OverridesAndFallbacks) {
     const char* key;
     float expected;  // default 0.25
   };
-  for (FloatCase c : {FloatCase{"car_value", 1.5f}, FloatCase{"sizeup_mult", 2.0f}, FloatCase{"inter_freq", 45.0f},
-                      FloatCase{"fever_valuemult", 0.25f}, FloatCase{"speed_up_creation", 0.25f},
-                      FloatCase{"addcar_baseValue", 0.25f}, FloatCase{"mergecar_increment", 0.25f}})
+  for (FloatCase c :
+       {FloatCase{"car_value", 1.5f}, FloatCase{"sizeup_mult", 2.0f}, FloatCase{"inter_freq", 45.0f},
+        FloatCase{"fever_valuemult", 0.25f}, FloatCase{"speed_up_creation", 0.25f},
+        FloatCase{"addcar_baseValue", 0.25f}, FloatCase{"mergecar_increment", 0.25f}})
     EXPECT_EQ(t.GetFloat(c.key, 0.25f), c.expected) << c.key;
 
   // Each problem is reported once, when the file is read.
-  EXPECT_TRUE(log.Contains("Tuning file tuning.json: \"fever_valuemult\" is not a number (got string); its default "
-                           "is used",
-                           LogLevel::Warning));
-  EXPECT_TRUE(log.Contains("Tuning file tuning.json: \"fever_time\" expects a 32-bit whole number, got 12.5; its "
-                           "default is used",
-                           LogLevel::Warning));
+  EXPECT_TRUE(
+      log.Contains("Tuning file tuning.json: \"fever_valuemult\" is not a number (got string); its default "
+                   "is used",
+                   LogLevel::Warning));
+  EXPECT_TRUE(
+      log.Contains("Tuning file tuning.json: \"fever_time\" expects a 32-bit whole number, got 12.5; its "
+                   "default is used",
+                   LogLevel::Warning));
   EXPECT_TRUE(log.Contains("Tuning file tuning.json: \"addcar_baseValeu\" is not a key the game reads",
                            LogLevel::Warning));
   EXPECT_EQ(log.Count(LogLevel::Error), 0);
@@ -70,9 +73,7 @@ TEST(RemoteTuning, InstalledTuningIsWhatTheGameReads) {
 
 class TuningFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = testing_support::FreshTestDir("tuning_test");
-  }
+  void SetUp() override { dir = testing_support::FreshTestDir("tuning_test"); }
   void TearDown() override { fs::remove_all(dir); }
   fs::path Write(const std::string& name, const std::string& text) {
     const fs::path p = dir / name;
@@ -101,9 +102,9 @@ TEST_F(TuningFile, BadFilesNameTheFileAndReasonAndGiveDefaults) {
     const RemoteTuning t = RemoteTuning::FromFile(file);
     EXPECT_EQ(t.error().rfind(c.reasonStart, 0), 0u) << t.error();
     EXPECT_EQ(t.GetInt("inter_init", 120), 120);
-    EXPECT_TRUE(log.Contains("Tuning file " + file.string() + ": " + t.error() +
-                                 "; every tuning value takes its default",
-                             LogLevel::Error));
+    EXPECT_TRUE(log.Contains(
+        "Tuning file " + file.string() + ": " + t.error() + "; every tuning value takes its default",
+        LogLevel::Error));
   }
 }
 
@@ -112,8 +113,9 @@ TEST_F(TuningFile, MissingFileIsAWarningAndGivesDefaults) {
   const fs::path file = dir / "absent.json";
   const RemoteTuning t = RemoteTuning::FromFile(file);
   EXPECT_EQ(t.GetFloat("car_value", 1.0f), 1.0f);
-  EXPECT_TRUE(log.Contains("Tuning file " + file.string() + ": not found; every tuning value takes its default",
-                           LogLevel::Warning));
+  EXPECT_TRUE(
+      log.Contains("Tuning file " + file.string() + ": not found; every tuning value takes its default",
+                   LogLevel::Warning));
 }
 
 }  // namespace

@@ -168,9 +168,11 @@ TEST_F(BoostInterface, MissingSlotsAreReportedAndGetNoWidgets) {
   GameObject* other = engine.scene().CreateObject("Other Canvas");
   other->AddComponent<Canvas>();
   CreateBoostInterface(*other, lean, ui());
-  EXPECT_TRUE(cap.Contains("The ad manager has 4 boost slots instead of 6: the missing slots get no button or pop-up",
-                           LogLevel::Error));
-  EXPECT_TRUE(cap.Contains("Boost slot 2 has no name: its objects are named after \"Slot2\"", LogLevel::Error));
+  EXPECT_TRUE(
+      cap.Contains("The ad manager has 4 boost slots instead of 6: the missing slots get no button or pop-up",
+                   LogLevel::Error));
+  EXPECT_TRUE(
+      cap.Contains("Boost slot 2 has no name: its objects are named after \"Slot2\"", LogLevel::Error));
   EXPECT_TRUE(Exists(lean.adDetails[3].buttonObject));
   EXPECT_EQ(lean.adDetails[2].popUpPanel->name, "PopUpSlot2");
 }

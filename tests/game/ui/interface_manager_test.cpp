@@ -1,10 +1,10 @@
 // The HUD figures, the income per minute and the money display's count and save.
 #include "tests/support/core_fixture.h"
 
+#include "core/destroy_object.h"
 #include "platform/render/camera.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
-#include "core/destroy_object.h"
 #include "ui/floating_text.h"
 
 namespace lt {
@@ -34,7 +34,7 @@ TEST_F(Hud, FiguresAreRefreshedEveryFrame) {
   engine.RunFrame(1.0 / 60);
   EXPECT_EQ(ui().carAmount->text, "0");
   EXPECT_EQ(ui().carAmountPerMinute->text, "10");  // 60 s over 6 owned cars
-  EXPECT_EQ(ui().incomePerMinute->text, "$0");  // nothing earned yet
+  EXPECT_EQ(ui().incomePerMinute->text, "$0");     // nothing earned yet
 
   gm().simulationSpeed = 2.5f;
   gm().cars[0].carLevel = 3;  // 7 owned: 8.571 s

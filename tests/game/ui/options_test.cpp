@@ -1,7 +1,6 @@
 // The sound and vibration switches (saved at once, read at start) and the garage rows' rules.
 #include "ui/options.h"
 
-#include "tests/support/economy_scene.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/services/feedback.h"
@@ -9,6 +8,7 @@
 #include "platform/store/key_value_store.h"
 #include "platform/time.h"
 #include "platform/ui/selectable.h"
+#include "tests/support/economy_scene.h"
 #include "ui/garage_panel.h"
 
 #include <gtest/gtest.h>
@@ -159,7 +159,7 @@ TEST_F(Garage, OwningALevelUnlocksEveryLevelBelowIt) {
   ASSERT_EQ(panel().carImages.size(), static_cast<size_t>(kCarLevelCount));
   gm().cars[2].carLevel = 4;
   gm().cars[3].carValue = 123456;  // the one amount notation of the screen
-  Open();  // the first refresh comes with the opening, before any frame
+  Open();                          // the first refresh comes with the opening, before any frame
   for (int i = 0; i < kCarLevelCount; ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(Unlocked(i), i <= 2);

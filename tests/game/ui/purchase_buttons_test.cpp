@@ -204,7 +204,7 @@ TEST_F(Buttons, TheIdleWiggleTurnsEveryDelayRealSeconds) {
   auto* jump = button(kAddCarTrack).gameObject().AddComponent<ButtonJump>();
   jump->delay = 1;
   engine.time().timeScale = 0;  // real time: it wiggles in a paused game too
-  auto angle = [&] {  // signed degrees about z
+  auto angle = [&] {            // signed degrees about z
     const float z = jump->transform().localEulerAngles().z;
     return z > 180 ? z - 360 : z;
   };
