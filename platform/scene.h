@@ -5,10 +5,14 @@
 #include "platform/object.h"
 #include "platform/routine.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -290,10 +294,38 @@ class Component : public Object {
   size_t fixedSlot_ = kNoSlot, updateSlot_ = kNoSlot, lateSlot_ = kNoSlot;
 };
 
+// dynamic_cast<T*>(c), remembered per class of component: the cast walks the class tree and
+// compares type names, while lookups by type (hit boxes finding their body, widgets under a
+// pointer) run in hot loops over few classes. For one class of object the cast either fails or
+// moves the pointer by the same offset every time.
+template <class T>
+T* ComponentCast(Component* c) {
+  if constexpr (std::is_same_v<T, Component>) {
+    return c;
+  } else {
+    struct Seen {
+      const std::type_info* type = nullptr;
+      std::ptrdiff_t offset = 0;
+      bool isT = false;
+    };
+    static thread_local Seen seen[16];
+    const std::type_info* type = &typeid(*c);
+    Seen& e = seen[(reinterpret_cast<uintptr_t>(type) >> 4) & 15];
+    if (e.type != type) {
+      T* t = dynamic_cast<T*>(c);
+      e.type = type;
+      e.isT = t != nullptr;
+      e.offset = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : 0;
+      return t;
+    }
+    return e.isT ? reinterpret_cast<T*>(reinterpret_cast<char*>(c) + e.offset) : nullptr;
+  }
+}
+
 template <class T>
 T* GameObject::GetComponent() const {
   for (auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get()); t && c->IsAlive()) return t;
+    if (auto* t = ComponentCast<T>(c.get()); t && c->IsAlive()) return t;
   return nullptr;
 }
 
@@ -301,7 +333,7 @@ template <class T>
 std::vector<T*> GameObject::GetComponents() const {
   std::vector<T*> out;
   for (auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get()); t && c->IsAlive()) out.push_back(t);
+    if (auto* t = ComponentCast<T>(c.get()); t && c->IsAlive()) out.push_back(t);
   return out;
 }
 
@@ -355,7 +387,7 @@ class Scene {
   [[nodiscard]] T* FindObjectOfType(bool includeInactive = false) const {
     for (Component* c : components_)
       if (c && Eligible(*c, includeInactive))
-        if (auto* t = dynamic_cast<T*>(c)) return t;
+        if (auto* t = ComponentCast<T>(c)) return t;
     return nullptr;
   }
   template <class T>
@@ -363,7 +395,7 @@ class Scene {
     std::vector<T*> out;
     for (Component* c : components_)
       if (c && Eligible(*c, includeInactive))
-        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        if (auto* t = ComponentCast<T>(c)) out.push_back(t);
     return out;
   }
   [[nodiscard]] GameObject* FindWithTag(std::string_view tag) const;

@@ -3,6 +3,7 @@
 #include "platform/physics/physics_world_impl.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace lt {
 namespace {
@@ -32,10 +33,28 @@ void PhysicsWorld::Impl::FindPairs() {
     const Hot& th = hot[t];
     const Id& tid = ids[t];
     if (!tid.collider || !th.trigger) continue;
+    // Whatever could change the pairs (a collider placed, moved, re-set or removed, the trigger
+    // included) marks the cells it left and entered, so unmarked cells since the last search mean
+    // the same pairs as then.
+    TriggerPairs& found = triggerPairs[t];
+    const Rigidbody* tBody = cold[t].body.Get();
+    if (!tBody && th.bounds.min.y > pairableTop) {  // nothing it could meet reaches this high
+      found.valid = false;
+      continue;
+    }
+    if (found.valid && globalMark <= found.searched && !cold[t].oversized &&
+        !(found.chunk >= 0 ? grid.MarkedAfterIn(found.chunk, found.cells, found.searched)
+                           : grid.MarkedAfter(found.cells, found.searched))) {
+      pairs.insert(pairs.end(), found.pairs.begin(), found.pairs.end());
+      continue;
+    }
+    found.valid = true;
+    found.searched = changeMark;
+    found.cells = cold[t].cells;
+    found.chunk = grid.ChunkOf(found.cells);
+    found.pairs.clear();
     const Collider& tc = *tid.collider;
     const GameObject* tObject = &tc.gameObject();
-    const Rigidbody* tBody = cold[t].body.Get();
-    if (!tBody && th.bounds.min.y > pairableTop) continue;  // nothing it could meet reaches this high
     const uint32_t allowed = ~ignore[th.layer];
     const physics::WorldShape& tShape = shapes[t];
     ForEachCandidate(th.bounds, NextStamp(), allowed, false, [&](uint32_t o) {
@@ -51,11 +70,15 @@ void PhysicsWorld::Impl::FindPairs() {
       const Collider& oc = *oid.collider;
       if (&oc.gameObject() == tObject) return true;
       if (!physics::ShapesOverlap(tShape, shapes[o])) return true;
-      pairs.push_back({tid.order, oid.order, t, o});
+      found.pairs.push_back({tid.order, oid.order, t, o});
       return true;
     });
+    std::sort(found.pairs.begin(), found.pairs.end());
+    pairs.insert(pairs.end(), found.pairs.begin(), found.pairs.end());
   }
-  std::sort(pairs.begin(), pairs.end());
+  // Triggers come in registration order and each one's pairs by the other's, so pairs is sorted.
+  assert(std::is_sorted(pairs.begin(), pairs.end()));
+  ++changeMark;
 }
 
 void PhysicsWorld::Impl::UpdateTriggers() {

@@ -58,7 +58,9 @@ uint32_t PhysicsWorld::Impl::Add(Collider& c) {
     ids.emplace_back();
     shapes.emplace_back();
     cold.emplace_back();
+    triggerPairs.emplace_back();
   }
+  triggerPairs[slot].valid = false;
   Hot& h = hot[slot];
   h = Hot{};
   h.trigger = c.isTrigger;
@@ -95,6 +97,7 @@ void PhysicsWorld::Impl::Remove(Collider& c) {
     cold[s].nextOnTransform = cd.nextOnTransform;
   }
   if (hot[slot].trigger) triggersDirty = true;
+  triggerPairs[slot].valid = false;
   MarkBodyShapeDirty(cd.body.Get());
   hot[slot] = Hot{};
   ids[slot] = Id{};
@@ -202,7 +205,10 @@ void PhysicsWorld::Impl::Place(uint32_t slot, const Aabb& bounds) {
   Hot& h = hot[slot];
   Cold& cd = cold[slot];
   h.bounds = bounds;
-  if (!h.trigger || cd.body) pairableTop = std::max(pairableTop, bounds.max.y);
+  if ((!h.trigger || cd.body) && bounds.max.y > pairableTop) {
+    pairableTop = bounds.max.y;
+    globalMark = changeMark;
+  }
   if (!anyBounds) {
     worldBounds = bounds;
     anyBounds = true;
@@ -212,9 +218,11 @@ void PhysicsWorld::Impl::Place(uint32_t slot, const Aabb& bounds) {
   }
   const physics::CellRange range = grid.RangeOf(bounds);
   if (range.count() > kMaxCellsPerCollider) {
+    globalMark = changeMark;
     if (!cd.oversized) {
       grid.Remove(slot, cd.cells);
       cd.cells = {};
+      cd.cellsChunk = -1;
       cd.oversized = true;
       oversized.push_back(slot);
     }
@@ -223,11 +231,18 @@ void PhysicsWorld::Impl::Place(uint32_t slot, const Aabb& bounds) {
   if (cd.oversized) {
     oversized.erase(std::find(oversized.begin(), oversized.end(), slot));
     cd.oversized = false;
+    globalMark = changeMark;
   }
   if (range != cd.cells) {
+    grid.Mark(cd.cells, changeMark);
     grid.Move(slot, cd.cells, range);
     cd.cells = range;
+    cd.cellsChunk = grid.ChunkOf(range);
   }
+  if (cd.cellsChunk >= 0)
+    grid.MarkIn(cd.cellsChunk, range, changeMark);
+  else
+    grid.Mark(range, changeMark);
 }
 
 void PhysicsWorld::Impl::Unplace(uint32_t slot) {
@@ -235,17 +250,22 @@ void PhysicsWorld::Impl::Unplace(uint32_t slot) {
   if (cd.oversized) {
     oversized.erase(std::find(oversized.begin(), oversized.end(), slot));
     cd.oversized = false;
+    globalMark = changeMark;
   } else {
+    grid.Mark(cd.cells, changeMark);
     grid.Remove(slot, cd.cells);
   }
   cd.cells = {};
+  cd.cellsChunk = -1;
 }
 
 void PhysicsWorld::Impl::RebucketAll() {
+  globalMark = changeMark;  // the grid starts over, marks and all
   oversized.clear();
   for (uint32_t slot = 0; slot < hot.size(); ++slot) {
     if (!ids[slot].collider) continue;
     cold[slot].cells = {};
+    cold[slot].cellsChunk = -1;
     cold[slot].oversized = false;
     MarkDirty(slot);
   }
@@ -277,6 +297,9 @@ void PhysicsWorld::Impl::ClearAll() {
   triggersDirty = false;
   pairs.clear();
   previousPairs.clear();
+  triggerPairs.clear();
+  changeMark = 1;
+  globalMark = 0;
   events.clear();
   bodies.clear();
   ++bodyEpoch;
@@ -493,6 +516,7 @@ void PhysicsWorld::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
     m[layerA] &= ~(1u << layerB);
     m[layerB] &= ~(1u << layerA);
   }
+  impl_->globalMark = impl_->changeMark;
   if (impl_->dynamics) impl_->dynamics->RefilterAll();
 }
 

@@ -40,6 +40,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     bool dirty = false;
     bool oversized = false;
     physics::CellRange cells;
+    int32_t cellsChunk = -1;  // the grid chunk holding all of cells, or -1
     // The collider settings the shape was built from.
     Vec3 seenCenter{0, 0, 0};
     Vec3 seenSize{0, 0, 0};
@@ -65,6 +66,14 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     uint32_t aSlot, bSlot;
     bool operator<(const Pair& o) const { return aOrder != o.aOrder ? aOrder < o.aOrder : bOrder < o.bOrder; }
     bool operator==(const Pair& o) const { return aOrder == o.aOrder && bOrder == o.bOrder; }
+  };
+  // A trigger's pairs as last found, kept while nothing in its cells changes.
+  struct TriggerPairs {
+    uint32_t searched = 0;  // the change mark current when they were found
+    bool valid = false;
+    int32_t chunk = -1;        // the grid chunk holding all of cells, or -1
+    physics::CellRange cells;  // the trigger's cells then
+    std::vector<Pair> pairs;   // by the other collider's registration order
   };
   struct Event {
     Ref<Collider> a, b;
@@ -157,6 +166,13 @@ struct PhysicsWorld::Impl final : TransformWatcher {
   std::vector<uint32_t> triggerSlots;  // in registration order
   bool triggersDirty = false;
   std::vector<Pair> pairs, previousPairs;
+  // Change marks for the pair search: a collider placed, moved or removed marks its old and new
+  // cells with changeMark, which grows after every pair search; a trigger searches again only when
+  // a cell it covers has a mark newer than its last search. Changes no cell can hold (an oversized
+  // collider, the layer matrix, the grid's cell size, pairableTop) set globalMark instead.
+  std::vector<TriggerPairs> triggerPairs;  // by slot
+  uint32_t changeMark = 1;
+  uint32_t globalMark = 0;
   std::vector<Event> events;
   bool dispatching = false;
 

@@ -121,6 +121,33 @@ class SpatialGrid {
     return true;
   }
 
+  // Change marks: every cell remembers the last mark it was given (0 until then), so a caller can
+  // tell whether anything in a range changed since some mark. Cells without a chunk are skipped:
+  // no collider ever sat there.
+  void Mark(const CellRange& r, uint32_t mark);
+  [[nodiscard]] bool MarkedAfter(const CellRange& r, uint32_t mark) const;
+  // The same for a range inside one chunk, named by ChunkOf (which stays valid until Clear).
+  [[nodiscard]] int32_t ChunkOf(const CellRange& r) const {
+    if (r.empty() || (r.x0 >> kChunkShift) != (r.x1 >> kChunkShift) ||
+        (r.z0 >> kChunkShift) != (r.z1 >> kChunkShift))
+      return -1;
+    const Entry& e = table_[Probe(KeyOf(r.x0 >> kChunkShift, r.z0 >> kChunkShift))];
+    return e.key == kEmptyKey ? -1 : static_cast<int32_t>(e.chunk);
+  }
+  void MarkIn(int32_t chunk, const CellRange& r, uint32_t mark) {
+    uint32_t* marks = chunks_[static_cast<size_t>(chunk)].marks;
+    for (int32_t x = r.x0; x <= r.x1; ++x)
+      for (int32_t z = r.z0; z <= r.z1; ++z)
+        marks[((x & (kChunk - 1)) << kChunkShift) | (z & (kChunk - 1))] = mark;
+  }
+  [[nodiscard]] bool MarkedAfterIn(int32_t chunk, const CellRange& r, uint32_t mark) const {
+    const uint32_t* marks = chunks_[static_cast<size_t>(chunk)].marks;
+    for (int32_t x = r.x0; x <= r.x1; ++x)
+      for (int32_t z = r.z0; z <= r.z1; ++z)
+        if (marks[((x & (kChunk - 1)) << kChunkShift) | (z & (kChunk - 1))] > mark) return true;
+    return false;
+  }
+
   void Insert(uint32_t slot, const CellRange& r);
   void Remove(uint32_t slot, const CellRange& r);
   // Moves a slot between ranges, touching only the cells that differ.
@@ -130,6 +157,7 @@ class SpatialGrid {
  private:
   struct alignas(64) Chunk {
     Cell cells[kChunk * kChunk];
+    uint32_t marks[kChunk * kChunk] = {};  // apart from the cells, so queries read no more lines
   };
   struct Entry {
     uint64_t key;

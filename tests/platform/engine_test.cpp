@@ -2,10 +2,12 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lt {
@@ -250,6 +252,58 @@ TEST_F(EngineTest, FindingFollowsCreationAndHierarchyOrder) {
   EXPECT_EQ(root->GetComponentsInChildren<Tracer>(true), (std::vector<Tracer*>{troot, ta1, tb}));
   b->tag = "Road";
   EXPECT_EQ(s.FindWithTag("Road"), b);
+}
+
+// Lookups by type remember, per class of component, whether and how a cast succeeds: interfaces
+// sit at class-specific offsets, more classes than the memory holds evict one another, and a
+// derived class answers for its base but not the reverse.
+class Tagged {
+ public:
+  virtual ~Tagged() = default;
+  virtual int Tag() const = 0;
+};
+template <int N>
+class TaggedKind : public ComponentOf<TaggedKind<N>>, public Tagged {
+ public:
+  int Tag() const override { return N; }
+  char padding[N * 8 + 1] = {};  // a different offset of Tagged for each N
+};
+class PlainBase : public ComponentOf<PlainBase> {};
+class PlainDerived : public ComponentOf<PlainDerived, PlainBase> {};
+
+TEST_F(EngineTest, LookupsByTypeAgreeWithACastForEveryClassAndOffset) {
+  Scene& s = engine.scene();
+  std::vector<GameObject*> objects;
+  [&]<int... N>(std::integer_sequence<int, N...>) {
+    (objects.push_back([&] {
+      GameObject* g = s.CreateObject(fmt::format("k{}", N));
+      g->AddComponent<Tracer>();
+      g->AddComponent<TaggedKind<N>>();
+      return g;
+    }()),
+     ...);
+  }
+  (std::make_integer_sequence<int, 40>{});
+  GameObject* base = s.CreateObject("base");
+  PlainBase* plain = base->AddComponent<PlainBase>();
+  GameObject* derived = s.CreateObject("derived");
+  PlainDerived* pd = derived->AddComponent<PlainDerived>();
+  // Each class twice in a row (the second from memory), then all of them again after the others.
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < static_cast<int>(objects.size()); ++i)
+      for (int again = 0; again < 2; ++again) {
+        Tagged* t = objects[static_cast<size_t>(i)]->GetComponent<Tagged>();
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t, dynamic_cast<Tagged*>(objects[static_cast<size_t>(i)]->components()[1].get()));
+        EXPECT_EQ(t->Tag(), i);
+        EXPECT_EQ(objects[static_cast<size_t>(i)]->GetComponent<PlainBase>(), nullptr);
+      }
+    EXPECT_EQ(base->GetComponent<PlainBase>(), plain);
+    EXPECT_EQ(base->GetComponent<PlainDerived>(), nullptr);
+    EXPECT_EQ(derived->GetComponent<PlainBase>(), pd);
+    EXPECT_EQ(derived->GetComponent<Tagged>(), nullptr);
+    EXPECT_EQ(s.FindObjectsOfType<Tagged>().size(), objects.size());
+  }
 }
 
 TEST_F(EngineTest, TransformsComposeThroughParents) {

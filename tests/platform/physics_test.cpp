@@ -6,9 +6,13 @@
 #include "platform/physics/rigidbody.h"
 #include "tests/support/must.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -180,6 +184,85 @@ TEST_F(PhysicsTest, DisabledOrDestroyedCollidersLeaveWithoutExitAndMidDispatchDe
   EXPECT_TRUE(log.empty()) << "the second volume's pair died with the car";
   Step(2);
   EXPECT_TRUE(log.empty());
+}
+
+// Queued cars stand still for many steps while others drive, teleport, switch layers, leave and
+// come back, and volumes lift and drop: the pairs the messages describe must be exactly the
+// overlapping ones after every step, however little or much moved.
+TEST_F(PhysicsTest, TriggerPairsFollowRandomTrafficStepByStep) {
+  constexpr int kVolumes = 12, kCars = 40, kSteps = 400;
+  constexpr int kVolumeLayer = 8, kIgnoredLayer = 9;
+  physics().IgnoreLayerCollision(kVolumeLayer, kIgnoredLayer);
+  std::mt19937 rng(15);
+  auto uniform = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
+  const Vec3 volumeSize(3, 1, 1.5f), carSize(2, 1.5f, 4.5f);
+  std::vector<BoxCollider*> volumes;
+  for (int i = 0; i < kVolumes; ++i) {
+    BoxCollider* v = Box(fmt::format("v{}", i).c_str(), Vec3(uniform(-10, 10), 0.5f, uniform(-10, 10)),
+                         volumeSize, nullptr, kVolumeLayer);
+    v->isTrigger = true;
+    Record(&v->gameObject());
+    volumes.push_back(v);
+  }
+  std::vector<BoxCollider*> cars;
+  for (int i = 0; i < kCars; ++i) {
+    GameObject* car = Car(fmt::format("c{}", i).c_str(), Vec3(uniform(-12, 12), 0.75f, uniform(-12, 12)));
+    cars.push_back(car->children()[0]->GetComponent<BoxCollider>());
+  }
+  Box("crate", Vec3(0, 0.5f, 0), Vec3(8));  // no body: never pairs
+
+  auto overlap = [](Vec3 a, Vec3 sa, Vec3 b, Vec3 sb) {
+    for (int k = 0; k < 3; ++k)
+      if (std::fabs(a[k] - b[k]) > (sa[k] + sb[k]) * 0.5f) return false;
+    return true;
+  };
+  std::set<std::string> inside;
+  for (int step = 0; step < kSteps; ++step) {
+    for (BoxCollider* v : volumes)
+      if (uniform(0, 1) < 0.03f) {  // a light lifts its box or drops it again
+        Vec3 p = v->transform().position();
+        p.y = p.y > 5 ? 0.5f : 10.5f;
+        v->transform().SetPosition(p);
+      }
+    for (BoxCollider* c : cars) {
+      Transform& root = *c->transform().parent();
+      const float roll = uniform(0, 1);
+      if (roll < 0.2f)
+        root.SetPosition(root.position() + Vec3(uniform(-0.4f, 0.4f), 0, uniform(-0.4f, 0.4f)));
+      else if (roll < 0.23f)
+        root.SetPosition(Vec3(uniform(-12, 12), 0.75f, uniform(-12, 12)));
+      else if (roll < 0.25f)
+        c->gameObject().layer = c->gameObject().layer == 0 ? kIgnoredLayer : 0;  // a plain field
+      else if (roll < 0.27f)
+        c->SetEnabled(!c->enabled());
+    }
+    Step();
+    for (const std::string& line : log) {
+      const size_t first = line.find(' '), second = line.rfind(' ');
+      const std::string pair = line.substr(0, first) + " " + line.substr(second + 1);
+      if (line.substr(first + 1, second - first - 1) == "enter")
+        EXPECT_TRUE(inside.insert(pair).second) << "step " << step << ": entered twice: " << pair;
+      else
+        EXPECT_EQ(inside.erase(pair), 1u) << "step " << step << ": left without entering: " << pair;
+    }
+    log.clear();
+    std::set<std::string> expected;
+    for (BoxCollider* v : volumes)
+      for (BoxCollider* c : cars)
+        if (c->enabled() && c->gameObject().layer != kIgnoredLayer &&
+            overlap(v->transform().position() + v->center, volumeSize, c->transform().position() + c->center,
+                    carSize))
+          expected.insert(v->gameObject().name + " " + c->gameObject().name);
+    // A disabled collider's pairs end without a message.
+    std::erase_if(inside, [&](const std::string& pair) {
+      return !expected.contains(pair) && [&] {
+        for (BoxCollider* c : cars)
+          if (!c->enabled() && pair.ends_with(" " + c->gameObject().name)) return true;
+        return false;
+      }();
+    });
+    ASSERT_EQ(inside, expected) << "step " << step;
+  }
 }
 
 TEST_F(PhysicsTest, OverlapSphereFiltersAndKeepsRegistrationOrder) {
