@@ -13,6 +13,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // An accepted level must also build: the ranges are there to keep the builder's work bounded.
   lt::Engine engine;
-  (void)lt::BuildLevel(engine.scene(), *result.data);
+  (void)lt::BuildLevel(engine.scene(), *result.value);
   return 0;
 }

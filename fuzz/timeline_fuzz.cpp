@@ -9,6 +9,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (result.error.empty()) __builtin_trap();
     return 0;
   }
-  (void)lt::app::PacingSvg(*result.series, "fuzz");
+  (void)lt::app::PacingSvg(*result.value, "fuzz");
   return 0;
 }
