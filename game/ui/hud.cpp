@@ -29,7 +29,7 @@ void CreateHud(GameObject& canvas, UIM& ui) {
   };
   const Column columns[] = {{"CarsOnRoad", "Cars on road", Vec2(0, 0), 235},
                             {"SecondsPerCar", "New car every", Vec2(0.5f, 0), 0},
-                            {"IncomePerMinute", "Earned last min", Vec2(1, 0), -235}};
+                            {"IncomePerMinute", "Earned a min", Vec2(1, 0), -235}};
   Text* figures[3] = {};
   for (int i = 0; i < 3; ++i) {
     const Column& c = columns[i];
