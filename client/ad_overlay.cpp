@@ -39,17 +39,12 @@ void CentredText(ImDrawList& list, ImFont* font, float size, ImVec2 centre, ImU3
 
 // Drawable pixels (top-left origin) of a mouse event's window point or a finger's 0..1 position.
 ImVec2 MouseToPixels(int x, int y, const Window& window) {
-  const PixelSize points = window.windowSize();
-  const PixelSize pixels = window.drawableSize();
-  const float sx =
-      points.width > 0 ? static_cast<float>(pixels.width) / static_cast<float>(points.width) : 1.0f;
-  const float sy =
-      points.height > 0 ? static_cast<float>(pixels.height) / static_cast<float>(points.height) : 1.0f;
-  return {static_cast<float>(x) * sx, static_cast<float>(y) * sy};
+  const Window::PixelPoint p = window.PointToPixels(static_cast<float>(x), static_cast<float>(y));
+  return {p.x, p.y};
 }
 ImVec2 FingerToPixels(float x, float y, const Window& window) {
-  const PixelSize pixels = window.drawableSize();
-  return {x * static_cast<float>(pixels.width), y * static_cast<float>(pixels.height)};
+  const Window::PixelPoint p = window.FingerToPixels(x, y);
+  return {p.x, p.y};
 }
 
 }  // namespace

@@ -82,13 +82,9 @@ constexpr int kPointerButtons = 3;  // left, right and middle also act as pointe
 }  // namespace
 
 Vec2 WindowPointToScreen(float x, float y, const Window& window) {
-  const PixelSize points = window.windowSize();
-  const PixelSize pixels = window.drawableSize();
-  const float sx =
-      points.width > 0 ? static_cast<float>(pixels.width) / static_cast<float>(points.width) : 1.0f;
-  const float sy =
-      points.height > 0 ? static_cast<float>(pixels.height) / static_cast<float>(points.height) : 1.0f;
-  return {x * sx, static_cast<float>(pixels.height) - y * sy};
+  // Screen positions have their origin at the bottom-left, SDL's at the top-left.
+  const Window::PixelPoint p = window.PointToPixels(x, y);
+  return {p.x, static_cast<float>(window.drawableSize().height) - p.y};
 }
 
 Vec2 TouchPointToScreen(float x, float y, const Window& window) {

@@ -33,18 +33,13 @@ float Unit(int width, int height, float dpiScale) {
 }
 
 ImVec2 MousePixels(int x, int y, const Window& window) {
-  const PixelSize points = window.windowSize();
-  const PixelSize pixels = window.drawableSize();
-  const float sx =
-      points.width > 0 ? static_cast<float>(pixels.width) / static_cast<float>(points.width) : 1.0f;
-  const float sy =
-      points.height > 0 ? static_cast<float>(pixels.height) / static_cast<float>(points.height) : 1.0f;
-  return {static_cast<float>(x) * sx, static_cast<float>(y) * sy};
+  const Window::PixelPoint p = window.PointToPixels(static_cast<float>(x), static_cast<float>(y));
+  return {p.x, p.y};
 }
 
 ImVec2 FingerPixels(float x, float y, const Window& window) {
-  const PixelSize pixels = window.drawableSize();
-  return {x * static_cast<float>(pixels.width), y * static_cast<float>(pixels.height)};
+  const Window::PixelPoint p = window.FingerToPixels(x, y);
+  return {p.x, p.y};
 }
 
 void Centred(ImDrawList& list, ImFont* font, float size, ImVec2 centre, ImU32 color,

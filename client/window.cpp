@@ -171,6 +171,21 @@ PixelSize Window::windowSize() const {
   return s;
 }
 
+Window::PixelPoint Window::PointToPixels(float x, float y) const {
+  const PixelSize points = windowSize();
+  const PixelSize pixels = drawableSize();
+  const float sx =
+      points.width > 0 ? static_cast<float>(pixels.width) / static_cast<float>(points.width) : 1.0f;
+  const float sy =
+      points.height > 0 ? static_cast<float>(pixels.height) / static_cast<float>(points.height) : 1.0f;
+  return {x * sx, y * sy};
+}
+
+Window::PixelPoint Window::FingerToPixels(float x, float y) const {
+  const PixelSize pixels = drawableSize();
+  return {x * static_cast<float>(pixels.width), y * static_cast<float>(pixels.height)};
+}
+
 float Window::pixelScale() const {
   const PixelSize d = drawableSize();
   const PixelSize w = windowSize();

@@ -37,6 +37,13 @@ class Window {
   [[nodiscard]] SDL_GLContext glContext() const { return context_; }
   [[nodiscard]] PixelSize drawableSize() const;  // framebuffer pixels
   [[nodiscard]] PixelSize windowSize() const;    // window points (what SDL events report)
+  // Drawable pixels (top-left origin) of a mouse event's window point, and of a finger's 0..1
+  // position.
+  struct PixelPoint {
+    float x = 0, y = 0;
+  };
+  [[nodiscard]] PixelPoint PointToPixels(float x, float y) const;
+  [[nodiscard]] PixelPoint FingerToPixels(float x, float y) const;
   // Drawable pixels per window point (2 on a typical high-DPI display).
   [[nodiscard]] float pixelScale() const;
   // Drawable pixels per layout point: pixelScale(), times the display's density over 160 dots per

@@ -1,6 +1,7 @@
 // Shared pieces of the validating readers of the game's JSON data files (game data, levels).
 #pragma once
 
+#include "platform/log.h"
 #include "platform/read_result.h"
 
 #include <nlohmann/json.hpp>
@@ -30,6 +31,19 @@ struct Refusal : std::runtime_error {
 // The message for an exception other than a Refusal that escaped a reader's checks (say an
 // allocation failure): "<file>: cannot be read: <what>". Readers catch everything at their edge.
 [[nodiscard]] std::string Unexpected(std::string_view file, const std::exception& e);
+// A reader's edge: what `read` returns, or the refusal it threw (any other exception is reported
+// as Unexpected), so no exception leaves a reader.
+template <class T, class Read>
+[[nodiscard]] ReadResult<T> Guarded(std::string_view file, Read&& read) {
+  try {
+    return {read(), {}};
+  } catch (const Refusal& refusal) {
+    return ReadResult<T>::Refused(refusal.what());
+  } catch (const std::exception& e) {
+    return ReadResult<T>::Refused(Unexpected(file, e));
+  }
+}
+
 // The checks every data file's reader shares; the readers add their own value checks. Every failure
 // throws a Refusal "<file>: <field>: <reason>".
 class RecordChecker {
@@ -63,6 +77,16 @@ template <class T>
   ReadResult<std::string> text = ReadText(file);
   if (!text.ok()) return ReadResult<T>::Refused(std::move(text.error));
   return parse(*text.value, file.string());
+}
+
+// LoadFile for the game's own data files, whose refusal is also logged as an error.
+template <class T>
+[[nodiscard]] ReadResult<T> LoadDataFile(const std::filesystem::path& file,
+                                         ReadResult<T> (*parse)(std::string_view text,
+                                                                std::string_view fileLabel)) {
+  ReadResult<T> result = LoadFile(file, parse);
+  if (!result.ok()) LT_LOG_ERROR("{}", result.error);
+  return result;
 }
 
 }  // namespace lt::datafile

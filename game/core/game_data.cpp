@@ -281,9 +281,8 @@ std::vector<BoostSlotData> ReadBoostSlots(const Checker& c, const json& v, KeyRe
 }  // namespace
 
 GameDataResult ParseGameData(std::string_view text, std::string_view fileLabel) {
-  GameDataResult result;
   const Checker c(fileLabel);
-  try {
+  return datafile::Guarded<GameData>(fileLabel, [&] {
     json doc = datafile::ParseDocument(text, fileLabel);
     if (!doc.is_object())
       throw Refusal(fmt::format("{}: expected an object at the top level, got {}", fileLabel, Shown(doc)));
@@ -296,19 +295,12 @@ GameDataResult ParseGameData(std::string_view text, std::string_view fileLabel) 
     data.merge = ReadMerge(c, doc["merge"], keys);
     data.sounds = ReadSounds(c, doc["sounds"]);
     data.boostSlots = ReadBoostSlots(c, doc["boostSlots"], keys);
-    result.value = std::move(data);
-  } catch (const Refusal& refusal) {
-    result.error = refusal.what();
-  } catch (const std::exception& e) {
-    result.error = datafile::Unexpected(fileLabel, e);
-  }
-  return result;
+    return data;
+  });
 }
 
 GameDataResult LoadGameData(const std::filesystem::path& file) {
-  GameDataResult result = datafile::LoadFile(file, &ParseGameData);
-  if (!result.ok()) LT_LOG_ERROR("{}", result.error);
-  return result;
+  return datafile::LoadDataFile(file, &ParseGameData);
 }
 
 void ApplyGameData(const GameData& data, GM& gm) {

@@ -343,9 +343,8 @@ std::vector<LevelSection> ReadSections(const Checker& c, const json& v, const Ki
 }  // namespace
 
 LevelDataResult ParseLevelData(std::string_view text, std::string_view fileLabel) {
-  LevelDataResult result;
   const Checker c(fileLabel);
-  try {
+  return datafile::Guarded<LevelData>(fileLabel, [&] {
     json doc = datafile::ParseDocument(text, fileLabel);
     c.Record(doc, "", {"name", "roads", "pieces", "sections"}, {"lights", "gates", "crashVolumes"});
     Kinds ids{IdSet(c, "road"), IdSet(c, "light"), IdSet(c, "gate"), IdSet(c, "piece"),
@@ -360,19 +359,12 @@ LevelDataResult ParseLevelData(std::string_view text, std::string_view fileLabel
     if (doc.contains("crashVolumes"))
       level.crashVolumes = ReadCrashVolumes(c, doc["crashVolumes"], ids.crashVolumes);
     level.sections = ReadSections(c, doc["sections"], ids, level);
-    result.value = std::move(level);
-  } catch (const Refusal& refusal) {
-    result.error = refusal.what();
-  } catch (const std::exception& e) {
-    result.error = datafile::Unexpected(fileLabel, e);
-  }
-  return result;
+    return level;
+  });
 }
 
 LevelDataResult LoadLevelData(const std::filesystem::path& file) {
-  LevelDataResult result = datafile::LoadFile(file, &ParseLevelData);
-  if (!result.ok()) LT_LOG_ERROR("{}", result.error);
-  return result;
+  return datafile::LoadDataFile(file, &ParseLevelData);
 }
 
 }  // namespace lt
