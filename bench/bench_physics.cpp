@@ -75,7 +75,7 @@ struct Town {
       c.object = engine.scene().CreateObject("car");
       Place(c);
       if (bodies) c.object->AddComponent<lt::Rigidbody>();
-      c.object->AddComponent<lt::BoxCollider>()->size = kCarSize;
+      c.object->AddComponent<lt::BoxCollider>()->SetSize(kCarSize);
       list.push_back(c);
     }
     // Trigger boxes (lights, gates) at crossings.
@@ -84,8 +84,8 @@ struct Town {
       g->transform().SetPosition(lt::Vec3(lt::Random::Range(0, roads) * kRoadSpacing, 0.75f,
                                           lt::Random::Range(0, roads) * kRoadSpacing));
       auto* box = g->AddComponent<lt::BoxCollider>();
-      box->size = lt::Vec3(6, 2, 6);
-      box->isTrigger = true;
+      box->SetSize(lt::Vec3(6, 2, 6));
+      box->SetTrigger(true);
     }
     // Query points along the roads, where the driving loop probes.
     for (int i = 0; i < 4096; ++i) {

@@ -106,8 +106,8 @@ class TrafficWorld {
       GameObject* l = engine.scene().CreateObject("Light");
       l->transform().SetPositionAndRotation(from + dir * (crossing - 2.8f), LookRotation(dir));
       auto* box = l->AddComponent<BoxCollider>();
-      box->isTrigger = true;
-      box->size = Vec3(1.6f, 1, 1);
+      box->SetTrigger(true);
+      box->SetSize(Vec3(1.6f, 1, 1));
       auto* light = l->AddComponent<TrafficLight>();
       light->trafficCollider = Ref<BoxCollider>(box);
       light->lights = {Ref<GameObject>(engine.scene().CreateObject("Green", l)),

@@ -2,10 +2,55 @@
 #include "platform/object.h"
 
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 #include "platform/log.h"
 
 namespace lt {
+
+namespace {
+
+// Liveness blocks in chunks that live as long as the program; freed blocks are reused last-freed
+// first, so a car made after another left takes the tokens it gave back.
+class LivenessPool {
+ public:
+  Liveness* Take() {
+    if (free_.empty()) Grow();
+    Liveness* p = free_.back();
+    free_.pop_back();
+    *p = Liveness{};
+    return p;
+  }
+  void Give(Liveness* p) { free_.push_back(p); }
+
+ private:
+  static constexpr size_t kChunk = 4096;
+  void Grow() {
+    chunks_.push_back(std::make_unique<Liveness[]>(kChunk));
+    Liveness* c = chunks_.back().get();
+    free_.reserve(free_.size() + kChunk);
+    for (size_t i = kChunk; i > 0; --i) free_.push_back(&c[i - 1]);
+  }
+  std::vector<std::unique_ptr<Liveness[]>> chunks_;
+  std::vector<Liveness*> free_;
+};
+
+LivenessPool& Pool() {
+  // Never destroyed: handles held by statics may be released after every other static is gone.
+  static LivenessPool* pool = new LivenessPool();
+  return *pool;
+}
+
+}  // namespace
+
+LifeHold LifeHold::New() {
+  return LifeHold(Pool().Take());
+}
+
+void LifeHold::Free(Liveness* p) {
+  Pool().Give(p);
+}
 
 void RefUsedAfterDestroy() {
   Log::Error("Ref used after its target was destroyed; test it first");

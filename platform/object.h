@@ -3,7 +3,8 @@
 
 #include <atomic>
 #include <cassert>
-#include <memory>
+#include <cstddef>
+#include <cstdint>
 #include <type_traits>
 
 namespace lt {
@@ -11,22 +12,69 @@ namespace lt {
 // Logs "Ref used after its target was destroyed" as an error and aborts.
 [[noreturn]] void RefUsedAfterDestroy();
 
-// Shared by an object and every handle to it; `alive` drops to false at Destroy.
+// Shared by an object and every handle to it; `alive` drops to false at Destroy. The blocks come
+// from one pool, so the tokens of objects made together sit together in memory, and they are
+// counted without atomics: objects and their handles belong to the main thread.
 struct Liveness {
+  uint32_t holders = 0;
   bool alive = true;
+};
+
+// A counted hold on a Liveness block; the block goes back to the pool with its last holder.
+class LifeHold {
+ public:
+  LifeHold() = default;
+  LifeHold(std::nullptr_t) {}  // NOLINT: implicit, as for a null shared pointer
+  static LifeHold New();
+  LifeHold(const LifeHold& o) : p_(o.p_) {
+    if (p_) ++p_->holders;
+  }
+  LifeHold(LifeHold&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
+  LifeHold& operator=(const LifeHold& o) {
+    if (o.p_) ++o.p_->holders;
+    Release();
+    p_ = o.p_;
+    return *this;
+  }
+  LifeHold& operator=(LifeHold&& o) noexcept {
+    if (this != &o) {
+      Release();
+      p_ = o.p_;
+      o.p_ = nullptr;
+    }
+    return *this;
+  }
+  ~LifeHold() { Release(); }
+
+  void reset() {
+    Release();
+    p_ = nullptr;
+  }
+  [[nodiscard]] Liveness* get() const { return p_; }
+  Liveness* operator->() const { return p_; }
+  explicit operator bool() const { return p_ != nullptr; }
+
+ private:
+  explicit LifeHold(Liveness* p) : p_(p) { ++p_->holders; }
+  void Release() {
+    if (p_ && --p_->holders == 0) Free(p_);
+  }
+  static void Free(Liveness* p);
+
+  Liveness* p_ = nullptr;
 };
 
 // Base of everything in a scene that handles can name (game objects and components).
 class Object {
  public:
-  Object() : life_(std::make_shared<Liveness>()), instanceId_(NextInstanceId()) {}
+  Object() : life_(LifeHold::New()), instanceId_(NextInstanceId()) {}
   // A copy is a new object: it gets its own token and identifier, never the original's.
-  Object(const Object&) : life_(std::make_shared<Liveness>()), instanceId_(NextInstanceId()) {}
+  Object(const Object&) : life_(LifeHold::New()), instanceId_(NextInstanceId()) {}
   Object& operator=(const Object&) { return *this; }
   virtual ~Object() { life_->alive = false; }
 
   [[nodiscard]] bool IsAlive() const { return life_->alive; }
-  [[nodiscard]] const std::shared_ptr<Liveness>& LifeToken() const { return life_; }
+  [[nodiscard]] const LifeHold& LifeToken() const { return life_; }
   // Engine-wide number of this object: unique among every object the process creates, never 0.
   [[nodiscard]] int instanceId() const { return instanceId_; }
 
@@ -39,7 +87,7 @@ class Object {
     return next.fetch_add(1, std::memory_order_relaxed);
   }
 
-  std::shared_ptr<Liveness> life_;
+  LifeHold life_;
   int instanceId_;
 };
 
@@ -83,7 +131,7 @@ class Ref {
 
  private:
   T* ptr_ = nullptr;
-  std::shared_ptr<Liveness> life_;
+  LifeHold life_;
 };
 
 template <class T>

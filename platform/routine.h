@@ -1,6 +1,8 @@
 // Routines: C++20 coroutines owned by a component, started and stopped by name, with engine waits.
 #pragma once
 
+#include "platform/object.h"
+
 #include <coroutine>
 #include <functional>
 #include <memory>
@@ -102,7 +104,7 @@ struct Wait {
 
 struct RoutineState {
   Component* owner = nullptr;
-  std::shared_ptr<struct Liveness> ownerLife;
+  LifeHold ownerLife;
   std::string name;
   std::coroutine_handle<Routine::promise_type> handle;
   WaitRequest wait;

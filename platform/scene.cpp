@@ -206,6 +206,13 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
   }
 }
 
+void GameObject::SetLayer(int layer) {
+  if (layer == layer_) return;
+  layer_ = layer;
+  for (const auto& c : components_)
+    if (!c->destroyed_) c->OnLayerChanged();
+}
+
 void GameObject::SetActive(bool active) {
   if (destroyed_ || activeSelf_ == active) return;
   activeSelf_ = active;
@@ -388,7 +395,7 @@ GameObject* Scene::CloneTree(const GameObject& src, GameObject* parent, CloneMap
   objects_.push_back(std::make_unique<GameObject>(this, src.name));
   GameObject* g = objects_.back().get();
   g->tag = src.tag;
-  g->layer = src.layer;
+  g->layer_ = src.layer_;
   g->activeSelf_ = src.activeSelf_;
   g->activeInHierarchy_ = false;  // switched on after the whole tree is wired
   g->parent_ = parent;

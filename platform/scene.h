@@ -124,7 +124,9 @@ class GameObject final : public Object {
 
   std::string name;
   std::string tag = "Untagged";
-  int layer = 0;
+  // The physics layer (0..31); its colliders hear of a change.
+  [[nodiscard]] int layer() const { return layer_; }
+  void SetLayer(int layer);
 
   [[nodiscard]] Scene& scene() const { return *scene_; }
   [[nodiscard]] Transform& transform() { return transform_; }
@@ -197,6 +199,7 @@ class GameObject final : public Object {
 
   Scene* scene_;
   Transform transform_;
+  int layer_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
   bool isTemplate_ = false;
@@ -266,6 +269,8 @@ class Component : public Object {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void OnDisable() {}
+  // The object's layer changed.
+  virtual void OnLayerChanged() {}
   virtual void Start() {}
   virtual void Update() {}
   virtual void LateUpdate() {}

@@ -120,9 +120,9 @@ TrafficLight* MakeLight(Scene& scene, GameObject* parent, const LevelLight& data
   GameObject* g = Hidden(scene, "Light " + data.id, parent);
   PlaceOnRoad(g->transform(), road, data.distance);
   auto* box = g->AddComponent<BoxCollider>();
-  box->isTrigger = true;
-  box->size = Vec3(kStopBoxWidth, 1.0f, kStopBoxDepth);
-  box->center = Vec3(0, TrafficLight::kRedHeight, 0);
+  box->SetTrigger(true);
+  box->SetSize(Vec3(kStopBoxWidth, 1.0f, kStopBoxDepth));
+  box->SetCenter(Vec3(0, TrafficLight::kRedHeight, 0));
   auto* light = g->AddComponent<TrafficLight>();
   light->trafficCollider = Ref<BoxCollider>(box);
   light->timer = data.greenSeconds;
@@ -158,9 +158,9 @@ Gate* MakeGate(Scene& scene, GameObject* parent, const LevelGate& data, const Ro
   GameObject* g = Hidden(scene, "Gate " + data.id, parent);
   PlaceOnRoad(g->transform(), road, data.distance);
   auto* box = g->AddComponent<BoxCollider>();
-  box->isTrigger = true;
-  box->size = Vec3(kStopBoxWidth, 2.0f, kGateDepth);
-  box->center = Vec3(0, 1.0f, 0);
+  box->SetTrigger(true);
+  box->SetSize(Vec3(kStopBoxWidth, 2.0f, kGateDepth));
+  box->SetCenter(Vec3(0, 1.0f, 0));
   // Everything that drops in hangs under one model object.
   GameObject* model = scene.CreateObject("Gate Model", g);
   Shape(scene, "Post L", model, MeshKind::Box, p.gatePost, Vec3(-1.3f, 0.75f, 0), Vec3(0.3f, 1.5f, 0.3f));
@@ -336,8 +336,8 @@ CarCollision* MakeCrashVolume(Scene& scene, GameObject* parent, const LevelCrash
   GameObject* g = Hidden(scene, "Crash " + data.id, parent);
   g->transform().SetPositionAndRotation(data.position, QuatFromEuler(Vec3(0, data.yaw, 0)));
   auto* box = g->AddComponent<BoxCollider>();
-  box->isTrigger = true;
-  box->size = data.size;
+  box->SetTrigger(true);
+  box->SetSize(data.size);
   auto* crash = g->AddComponent<CarCollision>();
   crash->forwardForce = data.forwardForce;
   return crash;

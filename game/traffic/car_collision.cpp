@@ -18,7 +18,7 @@ void CarCollision::OnTriggerEnter(Collider& other) {
   car->StopAllRoutines();
   body->isKinematic = false;
   body->useGravity = true;
-  car->gameObject().layer = CrashLayer();
+  car->gameObject().SetLayer(CrashLayer());
   body->AddForce(car->transform().forward() * forwardForce, ForceMode::Force);
 
   // A wreck never reaches its road's end, where a car leaves its kind's on-road list. Left in the

@@ -180,8 +180,8 @@ CarModel* BuildModel(Scene& scene, GameObject* root, int kind, const CarLook& da
     GameObject* nose = scene.CreateObject("Crash Nose", m);
     nose->transform().SetLocalPosition(Vec3(0, 0.5f, data.bodySize.z * 0.5f + 0.3f));
     auto* box = nose->AddComponent<BoxCollider>();
-    box->isTrigger = true;
-    box->size = Vec3(data.bodySize.x + 0.2f, 1.0f, 0.6f);
+    box->SetTrigger(true);
+    box->SetSize(Vec3(data.bodySize.x + 0.2f, 1.0f, 0.6f));
     nose->AddComponent<CarCollision>();
   }
   return model;
@@ -217,11 +217,11 @@ Car* BuildCarTemplate(Scene& scene, const std::vector<CarLook>& looks) {
 
   // The collider comes first under the root: retiring a car disables the first collider found.
   GameObject* hit = scene.CreateObject("Collider", root);
-  hit->layer = CarLayer();
+  hit->SetLayer(CarLayer());
   auto* box = hit->AddComponent<CarHitBox>();
   box->car = Ref<Car>(car);
-  box->size = kCarColliderSize;
-  box->center = Vec3(0, kCarColliderSize.y * 0.5f, 0);
+  box->SetSize(kCarColliderSize);
+  box->SetCenter(Vec3(0, kCarColliderSize.y * 0.5f, 0));
 
   // The models and the emoji wait in a library of their own: a car copies only what it shows. A car
   // drives one kind, rarely two, seldom loses patience, and every object and component it carries

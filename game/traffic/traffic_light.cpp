@@ -20,7 +20,8 @@ void TrafficLight::Pass(bool value) {
     if (GameObject* g = unlitLamps[0].Get()) g->SetActive(!value);
     if (GameObject* r = unlitLamps[1].Get()) r->SetActive(value);
   }
-  if (BoxCollider* box = trafficCollider.Get()) box->center.y = value ? kGreenHeight : kRedHeight;
+  if (BoxCollider* box = trafficCollider.Get())
+    box->SetCenter(Vec3(box->center().x, value ? kGreenHeight : kRedHeight, box->center().z));
 }
 
 void TrafficLight::OnTriggerEnter(Collider& other) {

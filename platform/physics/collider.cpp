@@ -8,7 +8,21 @@
 namespace lt {
 
 Collider::Collider(const Collider& other)
-    : Component(other), isTrigger(other.isTrigger), center(other.center), shape_(other.shape_) {}
+    : Component(other), isTrigger_(other.isTrigger_), center_(other.center_), shape_(other.shape_) {}
+
+void Collider::SetTrigger(bool trigger) {
+  isTrigger_ = trigger;
+  NoteEdit();
+}
+
+void Collider::SetCenter(Vec3 center) {
+  center_ = center;
+  NoteEdit();
+}
+
+void Collider::NoteEdit() {
+  if (world_) world_->NoteEdit(slot_);
+}
 
 Collider::~Collider() {
   if (world_) world_->RemoveCollider(*this);

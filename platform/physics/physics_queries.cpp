@@ -201,7 +201,7 @@ void PhysicsWorld::ForEachCollider(const std::function<void(const ColliderDebugV
     ColliderDebugView v;
     v.collider = id.collider;
     v.isBox = s.isBox();
-    v.isTrigger = id.collider->isTrigger;
+    v.isTrigger = id.collider->isTrigger();
     v.center = s.center;
     if (s.isBox()) {
       v.rotation = glm::normalize(glm::quat_cast(glm::mat3(s.axis[0], s.axis[1], s.axis[2])));

@@ -15,9 +15,9 @@ using physics::Aabb;
 using physics::WorldShape;
 
 bool PhysicsWorld::Impl::SettingsDiffer(const Collider& c, const Cold& cd, const Hot& h) {
-  if (c.isTrigger != h.trigger || c.center != cd.seenCenter) return true;
-  if (c.shape() == Collider::Shape::Box) return static_cast<const BoxCollider&>(c).size != cd.seenSize;
-  return static_cast<const SphereCollider&>(c).radius != cd.seenRadius;
+  if (c.isTrigger() != h.trigger || c.center() != cd.seenCenter) return true;
+  if (c.shape() == Collider::Shape::Box) return static_cast<const BoxCollider&>(c).size() != cd.seenSize;
+  return static_cast<const SphereCollider&>(c).radius() != cd.seenRadius;
 }
 
 // ---------------------------------------------------------------- records
@@ -63,11 +63,12 @@ uint32_t PhysicsWorld::Impl::Add(Collider& c) {
   triggerPairs[slot].valid = false;
   Hot& h = hot[slot];
   h = Hot{};
-  h.trigger = c.isTrigger;
+  h.trigger = c.isTrigger();
   ids[slot] = {nextOrder++, &c};
   Cold& cd = cold[slot];
   cd = Cold{};
   cd.transform = &c.transform();
+  cd.scene = &c.gameObject().scene();
   // Chain the collider onto its transform's watch list.
   Transform& t = *cd.transform;
   assert((t.watcher() == nullptr || t.watcher() == this) && "a transform may have one watcher only");
@@ -118,27 +119,39 @@ void PhysicsWorld::Impl::FlushDirty() {
 
 void PhysicsWorld::Impl::SyncEdits() {
   // Poses need no look here: the transform watcher reports every move, turn, scaling and
-  // re-parenting. What no one reports are the plain fields (isTrigger, center, size, radius, the
-  // object's layer) and a body joining or leaving, which changes a collider's body in place.
-  for (uint32_t slot = 0; slot < hot.size(); ++slot) {
+  // re-parenting, and a body joining or leaving marks the colliders it concerns. The setters list
+  // the colliders whose trigger flag, center, size, radius or layer were set; they are looked at
+  // in slot order, as a walk over every collider would.
+  std::sort(edited.begin(), edited.end());
+  for (const uint32_t slot : edited) {
+    Cold& cd = cold[slot];
+    if (!cd.edited) continue;  // listed twice, or left the world since
+    cd.edited = false;
     const Collider* live = ids[slot].collider;
-    if (!live) continue;
-    const Hot& h = hot[slot];
-    const Cold& cd = cold[slot];
-    if (cd.dirty) continue;
-    const Collider& c = *live;
-    if (cd.bodyEpoch != bodyEpoch || LayerOf(c) != h.layer || SettingsDiffer(c, cd, h)) MarkDirty(slot);
+    if (!live || cd.dirty) continue;
+    if (LayerOf(*live) != hot[slot].layer || SettingsDiffer(*live, cd, hot[slot])) MarkDirty(slot);
   }
+  edited.clear();
   Flush();
+}
+
+void PhysicsWorld::Impl::BodyChangedAt(const GameObject& object) {
+  const Transform& t = object.transform();
+  if (t.watcher() == this)
+    for (uint32_t slot = t.watchTag(); slot != kNone; slot = cold[slot].nextOnTransform) {
+      cold[slot].bodyStale = true;
+      MarkDirty(slot);
+    }
+  for (const GameObject* child : object.children()) BodyChangedAt(*child);
 }
 
 void PhysicsWorld::Impl::RefreshBody(uint32_t slot) {
   Cold& cd = cold[slot];
-  const Collider& c = *ids[slot].collider;
-  const uint64_t hierarchy = c.gameObject().scene().hierarchyVersion();
-  if (cd.bodyEpoch == bodyEpoch && cd.seenHierarchy == hierarchy) return;
-  cd.bodyEpoch = bodyEpoch;
+  const uint64_t hierarchy = cd.scene->hierarchyVersion();
+  if (!cd.bodyStale && cd.seenHierarchy == hierarchy) return;
+  cd.bodyStale = false;
   cd.seenHierarchy = hierarchy;
+  const Collider& c = *ids[slot].collider;
   Rigidbody* now = c.attachedRigidbody();
   Rigidbody* before = cd.body.Get();
   if (now == before) return;
@@ -155,12 +168,12 @@ void PhysicsWorld::Impl::Refresh(uint32_t slot) {
   h.layer = LayerOf(c);
 
   const bool isBox = c.shape() == Collider::Shape::Box;
-  const Vec3 size = isBox ? static_cast<const BoxCollider&>(c).size : Vec3(0);
-  const float radius = isBox ? 0.0f : static_cast<const SphereCollider&>(c).radius;
+  const Vec3 size = isBox ? static_cast<const BoxCollider&>(c).size() : Vec3(0);
+  const float radius = isBox ? 0.0f : static_cast<const SphereCollider&>(c).radius();
   if (SettingsDiffer(c, cd, h)) {
-    if (h.trigger != c.isTrigger) triggersDirty = true;
-    h.trigger = c.isTrigger;
-    cd.seenCenter = c.center;
+    if (h.trigger != c.isTrigger()) triggersDirty = true;
+    h.trigger = c.isTrigger();
+    cd.seenCenter = c.center();
     cd.seenSize = size;
     cd.seenRadius = radius;
     MarkBodyShapeDirty(cd.body.Get());
@@ -170,7 +183,7 @@ void PhysicsWorld::Impl::Refresh(uint32_t slot) {
   const Transform& t = *cd.transform;
   const Mat4& m = t.localToWorld();
   WorldShape& s = shapes[slot];
-  s.center = Vec3(m * Vec4(c.center, 1.0f));
+  s.center = Vec3(m * Vec4(c.center(), 1.0f));
   float len[3];
   for (int i = 0; i < 3; ++i) {
     const Vec3 col(m[i]);
@@ -288,6 +301,7 @@ void PhysicsWorld::Impl::ClearAll() {
   cold.clear();
   freeSlots.clear();
   dirty.clear();
+  edited.clear();
   oversized.clear();
   liveCount = 0;
   grid.Clear();
@@ -302,7 +316,6 @@ void PhysicsWorld::Impl::ClearAll() {
   globalMark = 0;
   events.clear();
   bodies.clear();
-  ++bodyEpoch;
   sim.clear();
   dynamics.reset();
 }
@@ -329,7 +342,7 @@ void PhysicsWorld::Impl::BodyParts(Rigidbody& rb, std::vector<physics::BodyPart>
   const Vec3 pos = bt.position();
   const Quat inv = glm::inverse(bt.rotation());
   for (Collider* c : rb.gameObject().GetComponentsInChildren<Collider>()) {
-    if (!c->world_ || c->isTrigger) continue;
+    if (!c->world_ || c->isTrigger()) continue;
     const uint32_t slot = c->slot_;
     if (cold[slot].body.Get() != &rb) continue;  // belongs to a nearer body
     const WorldShape& s = shapes[slot];
@@ -350,7 +363,7 @@ void PhysicsWorld::Impl::Release(Rigidbody& rb, float dt) {
   if (!dynamics) dynamics = std::make_unique<physics::Dynamics>(ignore);
   BodyParts(rb, partsScratch);
   const Transform& t = rb.transform();
-  const int layer = rb.gameObject().layer;
+  const int layer = rb.gameObject().layer();
   const int32_t id = dynamics->Add(partsScratch, t.position(), t.rotation(), MaterialOf(rb, dt),
                                    layer >= 0 && layer < 32 ? layer : 0);
   if (sim.size() <= static_cast<size_t>(id)) sim.resize(static_cast<size_t>(id) + 1);
@@ -388,7 +401,7 @@ void PhysicsWorld::Impl::PreStep(Rigidbody& rb, float dt) {
   } else {
     dynamics->SetMaterial(id, MaterialOf(rb, dt));
   }
-  const int layer = rb.gameObject().layer;
+  const int layer = rb.gameObject().layer();
   dynamics->SetLayer(id, layer >= 0 && layer < 32 ? layer : 0);
   dynamics->SetGravity(id, rb.useGravity ? world.gravity : Vec3(0));
   if (rb.velocity != sb.writtenVelocity || rb.angularVelocity != sb.writtenAngular) {
@@ -463,7 +476,7 @@ void PhysicsWorld::AddBody(Rigidbody& b) {
   if (b.world_) return;
   b.world_ = this;
   impl_->bodies.push_back(&b);
-  ++impl_->bodyEpoch;
+  impl_->BodyChangedAt(b.gameObject());
 }
 
 void PhysicsWorld::RemoveBody(Rigidbody& b) {
@@ -471,8 +484,15 @@ void PhysicsWorld::RemoveBody(Rigidbody& b) {
   if (b.dynamicSlot_ >= 0) impl_->Unrelease(b);
   auto& list = impl_->bodies;
   list.erase(std::find(list.begin(), list.end(), &b));
-  ++impl_->bodyEpoch;
+  impl_->BodyChangedAt(b.gameObject());
   b.world_ = nullptr;
+}
+
+void PhysicsWorld::NoteEdit(uint32_t slot) {
+  Impl::Cold& cd = impl_->cold[slot];
+  if (cd.edited) return;
+  cd.edited = true;
+  impl_->edited.push_back(slot);
 }
 
 void PhysicsWorld::Step(float dt) {

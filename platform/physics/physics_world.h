@@ -85,8 +85,8 @@ class PhysicsWorld {
   bool Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance,
                uint32_t layerMask = kAllLayers, QueryTriggers triggers = QueryTriggers::Collide);
 
-  // Re-reads every collider's isTrigger, center, size, radius, layer and attached body now,
-  // instead of waiting for the next step.
+  // Re-reads the trigger flag, center, size, radius and layer of every collider edited since the
+  // last step now, instead of waiting for the next step.
   void SyncColliders();
 
   // Every registered collider with its world shape, in registration order (debug drawing).
@@ -103,6 +103,7 @@ class PhysicsWorld {
   void RemoveCollider(Collider& c);
   void AddBody(Rigidbody& b);
   void RemoveBody(Rigidbody& b);
+  void NoteEdit(uint32_t slot);
 
   Engine& engine_;
   std::unique_ptr<Impl> impl_;

@@ -38,6 +38,8 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     Transform* transform = nullptr;
     uint32_t nextOnTransform = kNone;  // other colliders on the same transform
     bool dirty = false;
+    bool edited = false;    // in the edited list
+    bool bodyStale = true;  // a body joined or left above it: find the nearest body again
     bool oversized = false;
     physics::CellRange cells;
     int32_t cellsChunk = -1;  // the grid chunk holding all of cells, or -1
@@ -45,11 +47,11 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     Vec3 seenCenter{0, 0, 0};
     Vec3 seenSize{0, 0, 0};
     float seenRadius = 0;
-    // The attached body and what it was derived from: the world's body epoch and the scene's
-    // hierarchy version (a re-parented ancestor changes the nearest body as much as a new parent).
+    // The attached body and the scene's hierarchy version it was found in (a re-parented ancestor
+    // changes the nearest body as much as a new parent).
     Ref<Rigidbody> body;
+    const Scene* scene = nullptr;
     uint64_t seenHierarchy = 0;
-    uint64_t bodyEpoch = 0;
   };
   // A released body as the world tracks it (index = its Dynamics id).
   struct SimBody {
@@ -97,8 +99,10 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     if (!dirty.empty()) FlushDirty();
   }
   void FlushDirty();
-  // Marks the colliders whose settings, layer or body changed without a move, then flushes.
+  // Marks the edited colliders whose settings or layer differ from their shape's, then flushes.
   void SyncEdits();
+  // A body joined or left `object`: the colliders on it and below look for their body again.
+  void BodyChangedAt(const GameObject& object);
   void Refresh(uint32_t slot);
   void RefreshBody(uint32_t slot);
   void Place(uint32_t slot, const physics::Aabb& bounds);
@@ -118,7 +122,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
   uint32_t NextStamp();
 
   [[nodiscard]] static uint8_t LayerOf(const Collider& c) {
-    const int l = c.gameObject().layer;
+    const int l = c.gameObject().layer();
     return static_cast<uint8_t>(l >= 0 && l < 32 ? l : 0);
   }
   int CollectSphere(Vec3 center, float radius, uint32_t layerMask, QueryTriggers q, bool firstOnly);
@@ -149,6 +153,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
   std::vector<Cold> cold;
   std::vector<uint32_t> freeSlots;
   std::vector<uint32_t> dirty;
+  std::vector<uint32_t> edited;  // slots whose settings or layer were set since the last sync
   std::vector<uint32_t> oversized;
   uint64_t nextOrder = 1;
   uint32_t stamp = 0;
@@ -184,7 +189,6 @@ struct PhysicsWorld::Impl final : TransformWatcher {
   std::unique_ptr<uint32_t[]> gather = std::make_unique<uint32_t[]>(kGather);  // candidate scratch
 
   std::vector<Rigidbody*> bodies;  // registration order
-  uint64_t bodyEpoch = 1;          // grows when a body joins or leaves
   std::vector<SimBody> sim;
   std::unique_ptr<physics::Dynamics> dynamics;
   std::vector<physics::BodyPart> partsScratch;

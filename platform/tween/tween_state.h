@@ -34,8 +34,8 @@ struct TweenState {
 
   const Object* target = nullptr;
   // Liveness of the animated transform's game object and of the target; either dropping ends it.
-  std::shared_ptr<Liveness> ownerLife;
-  std::shared_ptr<Liveness> targetLife;
+  LifeHold ownerLife;
+  LifeHold targetLife;
 
   double delayElapsed = 0;
   double position = 0;  // seconds played since the delay, over every cycle

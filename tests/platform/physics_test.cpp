@@ -49,17 +49,17 @@ class PhysicsTest : public ::testing::Test {
   BoxCollider* Box(const char* name, Vec3 pos, Vec3 size = Vec3(1), GameObject* parent = nullptr,
                    int layer = 0) {
     GameObject* g = engine.scene().CreateObject(name, parent);
-    g->layer = layer;
+    g->SetLayer(layer);
     g->transform().SetPosition(pos);
     auto* b = g->AddComponent<BoxCollider>();
-    b->size = size;
+    b->SetSize(size);
     return b;
   }
   SphereCollider* Ball(const char* name, Vec3 pos, float radius) {
     GameObject* g = engine.scene().CreateObject(name);
     g->transform().SetPosition(pos);
     auto* s = g->AddComponent<SphereCollider>();
-    s->radius = radius;
+    s->SetRadius(radius);
     return s;
   }
   Recorder* Record(GameObject* g) {
@@ -96,7 +96,7 @@ class PhysicsTest : public ::testing::Test {
 
 TEST_F(PhysicsTest, TriggerEntersAndExitsWhenLiftedAwayAndWhenTheCarLeaves) {
   BoxCollider* light = Box("light", Vec3(0, 0.5f, 0), Vec3(3, 1, 3));
-  light->isTrigger = true;
+  light->SetTrigger(true);
   Record(&light->gameObject());
   GameObject* car = Car("car", Vec3(0, 0.75f, 1));
   Record(car);
@@ -126,7 +126,7 @@ TEST_F(PhysicsTest, TriggerEntersAndExitsWhenLiftedAwayAndWhenTheCarLeaves) {
 
 TEST_F(PhysicsTest, PairsNeedABodyAndALayerPairTheMatrixAllows) {
   BoxCollider* gate = Box("gate", Vec3(0), Vec3(4), nullptr, 8);
-  gate->isTrigger = true;
+  gate->SetTrigger(true);
   Record(&gate->gameObject());
   BoxCollider* crate = Box("crate", Vec3(0.5f, 0, 0), Vec3(1), nullptr, 9);  // no body anywhere
   Step();
@@ -153,7 +153,7 @@ TEST_F(PhysicsTest, PairsNeedABodyAndALayerPairTheMatrixAllows) {
 
 TEST_F(PhysicsTest, DisabledOrDestroyedCollidersLeaveWithoutExitAndMidDispatchDestroyIsSafe) {
   BoxCollider* zone = Box("zone", Vec3(0), Vec3(6));
-  zone->isTrigger = true;
+  zone->SetTrigger(true);
   Record(&zone->gameObject());
   GameObject* a = Car("a", Vec3(0, 0, -1));
   GameObject* b = Car("b", Vec3(0, 0, 1));
@@ -172,9 +172,9 @@ TEST_F(PhysicsTest, DisabledOrDestroyedCollidersLeaveWithoutExitAndMidDispatchDe
   // A crash volume that destroys the car it meets, while a second volume also holds that car.
   log.clear();
   BoxCollider* crash = Box("crash", Vec3(30, 0, 0), Vec3(6));
-  crash->isTrigger = true;
+  crash->SetTrigger(true);
   BoxCollider* other = Box("other", Vec3(30, 0, 0), Vec3(6));
-  other->isTrigger = true;
+  other->SetTrigger(true);
   Record(&other->gameObject());
   GameObject* c = Car("c", Vec3(30, 0, 0));
   crash->gameObject().AddComponent<Destroyer>()->victim = c;
@@ -200,7 +200,7 @@ TEST_F(PhysicsTest, TriggerPairsFollowRandomTrafficStepByStep) {
   for (int i = 0; i < kVolumes; ++i) {
     BoxCollider* v = Box(fmt::format("v{}", i).c_str(), Vec3(uniform(-10, 10), 0.5f, uniform(-10, 10)),
                          volumeSize, nullptr, kVolumeLayer);
-    v->isTrigger = true;
+    v->SetTrigger(true);
     Record(&v->gameObject());
     volumes.push_back(v);
   }
@@ -232,7 +232,7 @@ TEST_F(PhysicsTest, TriggerPairsFollowRandomTrafficStepByStep) {
       else if (roll < 0.23f)
         root.SetPosition(Vec3(uniform(-12, 12), 0.75f, uniform(-12, 12)));
       else if (roll < 0.25f)
-        c->gameObject().layer = c->gameObject().layer == 0 ? kIgnoredLayer : 0;  // a plain field
+        c->gameObject().SetLayer(c->gameObject().layer() == 0 ? kIgnoredLayer : 0);
       else if (roll < 0.27f)
         c->SetEnabled(!c->enabled());
     }
@@ -249,9 +249,9 @@ TEST_F(PhysicsTest, TriggerPairsFollowRandomTrafficStepByStep) {
     std::set<std::string> expected;
     for (BoxCollider* v : volumes)
       for (BoxCollider* c : cars)
-        if (c->enabled() && c->gameObject().layer != kIgnoredLayer &&
-            overlap(v->transform().position() + v->center, volumeSize, c->transform().position() + c->center,
-                    carSize))
+        if (c->enabled() && c->gameObject().layer() != kIgnoredLayer &&
+            overlap(v->transform().position() + v->center(), volumeSize,
+                    c->transform().position() + c->center(), carSize))
           expected.insert(v->gameObject().name + " " + c->gameObject().name);
     // A disabled collider's pairs end without a message.
     std::erase_if(inside, [&](const std::string& pair) {
@@ -272,7 +272,7 @@ TEST_F(PhysicsTest, OverlapSphereFiltersAndKeepsRegistrationOrder) {
   BoxCollider* d = Box("d", Vec3(0, 0, -1));
   d->SetEnabled(false);
   BoxCollider* e = Box("e", Vec3(0.5f, 0.5f, 0));
-  e->isTrigger = true;
+  e->SetTrigger(true);
   Box("f", Vec3(-0.5f, 0, 0))->gameObject().SetActive(false);
   Box("far", Vec3(40, 0, 0));
 
@@ -361,7 +361,7 @@ TEST_F(PhysicsTest, QueriesSeeMovesAndChangesAtOnce) {
   physics().ForEachCollider([&](const ColliderDebugView& v) { drawn.push_back(v.center); });
   EXPECT_EQ(drawn, (std::vector<Vec3>{Vec3(50, 0, 0)})) << "debug drawing sees the moved shape";
 
-  child->gameObject().layer = 9;  // a layer edit counts from the next step (or a sync)
+  child->gameObject().SetLayer(9);  // a layer edit counts from the next step (or a sync)
   physics().SyncColliders();
   EXPECT_FALSE(physics().CheckSphere(Vec3(50, 0, 0), 0.1f, ~(1u << 9)));
   root->SetActive(false);
@@ -374,7 +374,7 @@ TEST_F(PhysicsTest, QueriesSeeMovesAndChangesAtOnce) {
 
   // Copies of a template take part; the template itself does not.
   GameObject* tmpl = engine.scene().CreateTemplate("tmpl");
-  tmpl->AddComponent<BoxCollider>()->size = Vec3(2);
+  tmpl->AddComponent<BoxCollider>()->SetSize(Vec3(2));
   EXPECT_FALSE(physics().CheckSphere(Vec3(0), 0.5f));
   engine.scene().Instantiate(*tmpl, Vec3(7, 0, 0), QuatIdentity());
   EXPECT_TRUE(physics().CheckSphere(Vec3(7.9f, 0, 0), 0.05f)) << "the copy kept the template's size";
@@ -434,17 +434,17 @@ TEST_F(PhysicsTest, QueriesAndTriggersFollowEveryPoseChangeInTheNextStep) {
     EXPECT_FALSE(at(c.outside));
   }
   // Edits of plain fields move nothing: the step itself looks for them.
-  box->size = Vec3(4, 1, 10);
+  box->SetSize(Vec3(4, 1, 10));
   EXPECT_FALSE(at(Vec3(-19.9f, 10, 100)));
   Step();
   EXPECT_TRUE(at(Vec3(-19.9f, 10, 100)));
-  box->gameObject().layer = 9;
+  box->gameObject().SetLayer(9);
   Step();
   EXPECT_FALSE(physics().CheckSphere(Vec3(-19.9f, 10, 100), 0.05f, ~(1u << 9)));
 
   // Triggers: a volume away from the box and a car that the hierarchy carries in and out.
   BoxCollider* volume = Box("volume", Vec3(50, 0, 0), Vec3(4));
-  volume->isTrigger = true;
+  volume->SetTrigger(true);
   Record(&volume->gameObject());
   GameObject* carGrand = engine.scene().CreateObject("carGrand");
   GameObject* car = Car("car", Vec3(0));

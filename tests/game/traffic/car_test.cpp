@@ -30,8 +30,8 @@ class CarDriving : public TrafficScene {
     GameObject* lightObject = engine.scene().CreateObject("Light");
     lightObject->transform().SetPosition(at);
     auto* box = lightObject->AddComponent<BoxCollider>();
-    box->isTrigger = true;
-    box->size = Vec3(2, 1, 1);
+    box->SetTrigger(true);
+    box->SetSize(Vec3(2, 1, 1));
     auto* light = lightObject->AddComponent<TrafficLight>();
     light->trafficCollider = Ref<BoxCollider>(box);
     light->lights = {Ref<GameObject>(engine.scene().CreateObject("Green", lightObject)),

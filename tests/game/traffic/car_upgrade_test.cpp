@@ -43,7 +43,7 @@ TEST_F(Upgrade, TemplateHoldsAModelPerKindAndTheCarPhysics) {
   EXPECT_NE(dynamic_cast<const CarHitBox*>(hit), nullptr);
   ASSERT_NE(hit, nullptr);
   EXPECT_EQ(hit->gameObject().parent(), &t->gameObject());
-  EXPECT_EQ(hit->gameObject().layer, CarLayer());
+  EXPECT_EQ(hit->gameObject().layer(), CarLayer());
   const Emoji* emoji = t->emoji.Get();
   ASSERT_NE(emoji, nullptr);
   EXPECT_FALSE(emoji->gameObject().activeSelf());

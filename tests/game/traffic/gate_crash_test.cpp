@@ -27,9 +27,9 @@ class Volumes : public TrafficScene {
     GameObject* model = engine.scene().CreateObject("Barrier", g);
     model->transform().SetLocalEulerAngles(Vec3(0, 90, 0));
     auto* box = g->AddComponent<BoxCollider>();
-    box->isTrigger = true;
-    box->size = Vec3(2, 2, 0.5f);
-    box->center = Vec3(0, 1, 0);
+    box->SetTrigger(true);
+    box->SetSize(Vec3(2, 2, 0.5f));
+    box->SetCenter(Vec3(0, 1, 0));
     g->SetActive(false);  // scene values first, as the level builder sets them
     auto* gate = g->AddComponent<Gate>();
     gate->model = Ref<GameObject>(model);
@@ -40,8 +40,8 @@ class Volumes : public TrafficScene {
     GameObject* g = engine.scene().CreateObject("Crash");
     g->transform().SetPosition(at);
     auto* box = g->AddComponent<BoxCollider>();
-    box->isTrigger = true;
-    box->size = Vec3(2, 2, 1);
+    box->SetTrigger(true);
+    box->SetSize(Vec3(2, 2, 1));
     return g->AddComponent<CarCollision>();
   }
   // Degrees the barrier's arm (its local +z) points above the road.
@@ -136,8 +136,8 @@ TEST_F(Volumes, ACrashedCarLeavesItsListStopsDrivingAndIsGoneAfterAFewSeconds) {
   for (int i = 0; i < 120 && body->isKinematic; ++i) Frames(1);
   ASSERT_FALSE(body->isKinematic);
   EXPECT_TRUE(body->useGravity);
-  EXPECT_EQ(car->gameObject().layer, CrashLayer());
-  EXPECT_EQ(Must(car->gameObject().GetComponentInChildren<Collider>()).gameObject().layer, CarLayer());
+  EXPECT_EQ(car->gameObject().layer(), CrashLayer());
+  EXPECT_EQ(Must(car->gameObject().GetComponentInChildren<Collider>()).gameObject().layer(), CarLayer());
   EXPECT_FALSE(car->IsRoutineRunning("MoveRoutine"));
   // Out of the list at once: not traffic, not jammed, not a merge candidate.
   EXPECT_EQ(OnRoad(1), 0);

@@ -26,7 +26,7 @@ class Controller : public TrafficScene {
   TrafficLight* MakeLight(int phase, float seconds) {
     GameObject* g = engine.scene().CreateObject("Light " + std::to_string(phase));
     auto* box = g->AddComponent<BoxCollider>();
-    box->isTrigger = true;
+    box->SetTrigger(true);
     auto* light = g->AddComponent<TrafficLight>();
     light->trafficCollider = Ref<BoxCollider>(box);
     light->lights = {Ref<GameObject>(engine.scene().CreateObject("Green", g)),
@@ -242,8 +242,8 @@ TEST_F(Controller, LightCycleRunsThePhasesInRealTime) {
       phase2{false, false, true, false};
   // Checked a few frames either side of each change (frames are 1/60 real second).
   EXPECT_EQ(greens(), phase0);
-  EXPECT_FLOAT_EQ(a->trafficCollider->center.y, TrafficLight::kGreenHeight);
-  EXPECT_FLOAT_EQ(b->trafficCollider->center.y, TrafficLight::kRedHeight);
+  EXPECT_FLOAT_EQ(a->trafficCollider->center().y, TrafficLight::kGreenHeight);
+  EXPECT_FLOAT_EQ(b->trafficCollider->center().y, TrafficLight::kRedHeight);
   Frames(5 * 60 - 3);
   EXPECT_EQ(greens(), phase0);
   Frames(6);
