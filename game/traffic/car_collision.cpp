@@ -14,9 +14,9 @@ void CarCollision::OnTriggerEnter(Collider& other) {
   Car* car = Car::OwnerOf(other);
   if (!car) return;
   Rigidbody* body = car->GetComponent<Rigidbody>();
-  if (!body || !body->isKinematic) return;  // no body, or crashed already
+  if (!body || !body->isKinematic()) return;  // no body, or crashed already
   car->StopAllRoutines();
-  body->isKinematic = false;
+  body->SetKinematic(false);
   body->useGravity = true;
   car->gameObject().SetLayer(CrashLayer());
   body->AddForce(car->transform().forward() * forwardForce, ForceMode::Force);

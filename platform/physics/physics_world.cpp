@@ -294,7 +294,9 @@ void PhysicsWorld::Impl::ClearAll() {
   for (Rigidbody* rb : bodies) {
     rb->world_ = nullptr;
     rb->dynamicSlot_ = -1;
+    rb->listed_ = false;
   }
+  listedBodies.clear();
   hot.clear();
   ids.clear();
   shapes.clear();
@@ -435,17 +437,27 @@ void PhysicsWorld::Impl::WriteBack() {
 }
 
 void PhysicsWorld::Impl::StepBodies(float dt) {
-  if (bodies.empty()) return;
-  for (size_t i = 0; i < bodies.size(); ++i) {
-    Rigidbody& rb = *bodies[i];
-    const bool released = !rb.isKinematic;
+  if (listedBodies.empty()) return;
+  // A kinematic body that was not switched has nothing to do here; the others go in the order
+  // they joined the world.
+  std::sort(listedBodies.begin(), listedBodies.end(),
+            [](const Rigidbody* a, const Rigidbody* b) { return a->bodyOrder_ < b->bodyOrder_; });
+  size_t kept = 0;
+  for (size_t i = 0; i < listedBodies.size(); ++i) {
+    Rigidbody& rb = *listedBodies[i];
+    const bool released = !rb.isKinematic_;
     if (released && rb.dynamicSlot_ < 0)
       Release(rb, dt);
     else if (!released && rb.dynamicSlot_ >= 0)
       Unrelease(rb);
     if (rb.dynamicSlot_ >= 0) PreStep(rb, dt);
     rb.ClearPending();
+    if (released || rb.dynamicSlot_ >= 0)
+      listedBodies[kept++] = &rb;
+    else
+      rb.listed_ = false;
   }
+  listedBodies.resize(kept);
   if (!dynamics || dynamics->bodyCount() == 0) return;
   dynamics->SetGround(world.groundEnabled, world.groundHeight);
   dynamics->Simulate(dt);
@@ -476,7 +488,15 @@ void PhysicsWorld::AddBody(Rigidbody& b) {
   if (b.world_) return;
   b.world_ = this;
   impl_->bodies.push_back(&b);
+  b.bodyOrder_ = impl_->nextBodyOrder++;
+  if (!b.isKinematic_) NoteBody(b);
   impl_->BodyChangedAt(b.gameObject());
+}
+
+void PhysicsWorld::NoteBody(Rigidbody& b) {
+  if (b.listed_ || b.world_ != this) return;
+  b.listed_ = true;
+  impl_->listedBodies.push_back(&b);
 }
 
 void PhysicsWorld::RemoveBody(Rigidbody& b) {
@@ -484,6 +504,11 @@ void PhysicsWorld::RemoveBody(Rigidbody& b) {
   if (b.dynamicSlot_ >= 0) impl_->Unrelease(b);
   auto& list = impl_->bodies;
   list.erase(std::find(list.begin(), list.end(), &b));
+  if (b.listed_) {
+    auto& listed = impl_->listedBodies;
+    listed.erase(std::find(listed.begin(), listed.end(), &b));
+    b.listed_ = false;
+  }
   impl_->BodyChangedAt(b.gameObject());
   b.world_ = nullptr;
 }

@@ -104,6 +104,7 @@ class PhysicsWorld {
   void AddBody(Rigidbody& b);
   void RemoveBody(Rigidbody& b);
   void NoteEdit(uint32_t slot);
+  void NoteBody(Rigidbody& b);
 
   Engine& engine_;
   std::unique_ptr<Impl> impl_;

@@ -188,7 +188,9 @@ struct PhysicsWorld::Impl final : TransformWatcher {
   static constexpr int kGather = 512;
   std::unique_ptr<uint32_t[]> gather = std::make_unique<uint32_t[]>(kGather);  // candidate scratch
 
-  std::vector<Rigidbody*> bodies;  // registration order
+  std::vector<Rigidbody*> bodies;        // registration order
+  std::vector<Rigidbody*> listedBodies;  // released or switched since the last step
+  uint64_t nextBodyOrder = 1;
   std::vector<SimBody> sim;
   std::unique_ptr<physics::Dynamics> dynamics;
   std::vector<physics::BodyPart> partsScratch;

@@ -18,16 +18,22 @@ bool Finite(Vec3 v) {
 
 Rigidbody::Rigidbody(const Rigidbody& other)
     : ComponentOf(other),
-      isKinematic(other.isKinematic),
       useGravity(other.useGravity),
       mass(other.mass),
       drag(other.drag),
       angularDrag(other.angularDrag),
       velocity(other.velocity),
-      angularVelocity(other.angularVelocity) {}
+      angularVelocity(other.angularVelocity),
+      isKinematic_(other.isKinematic_) {}
 
 Rigidbody::~Rigidbody() {
   if (world_) world_->RemoveBody(*this);
+}
+
+void Rigidbody::SetKinematic(bool kinematic) {
+  if (kinematic == isKinematic_) return;
+  isKinematic_ = kinematic;
+  if (world_) world_->NoteBody(*this);
 }
 
 void Rigidbody::ClearPending() {
@@ -37,7 +43,7 @@ void Rigidbody::ClearPending() {
 }
 
 void Rigidbody::AddForce(Vec3 force, ForceMode mode) {
-  if (isKinematic) return;
+  if (isKinematic_) return;
   if (!Finite(force)) {
     LT_LOG_ERROR("AddForce on \"{}\" got a non-finite vector; ignored", gameObject().name);
     return;
@@ -47,7 +53,7 @@ void Rigidbody::AddForce(Vec3 force, ForceMode mode) {
 }
 
 void Rigidbody::AddTorque(Vec3 torque, ForceMode mode) {
-  if (isKinematic) return;
+  if (isKinematic_) return;
   if (!Finite(torque)) {
     LT_LOG_ERROR("AddTorque on \"{}\" got a non-finite vector; ignored", gameObject().name);
     return;

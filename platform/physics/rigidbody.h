@@ -16,9 +16,9 @@ class PhysicsWorld;
 // released bodies and writes its pose back to its transform.
 //
 // Fields are read at each physics step; velocity is written back after each step while released.
+// The step looks only at bodies that are released or were switched since the last step.
 class Rigidbody : public ComponentOf<Rigidbody> {
  public:
-  bool isKinematic = true;
   bool useGravity = true;
   float mass = 1.0f;              // kilograms; values below 0.001 are raised to it
   float drag = 0.0f;              // 1/s: each step divides the velocity by (1 + drag * dt)
@@ -31,7 +31,8 @@ class Rigidbody : public ComponentOf<Rigidbody> {
   Rigidbody& operator=(const Rigidbody&) = delete;
   ~Rigidbody() override;
 
-  void SetKinematic(bool kinematic) { isKinematic = kinematic; }
+  [[nodiscard]] bool isKinematic() const { return isKinematic_; }
+  void SetKinematic(bool kinematic);
   // Ignored while kinematic. Force and Acceleration act over the next physics step only; Impulse
   // and VelocityChange change the velocity at the next step. Several calls add up.
   void AddForce(Vec3 force, ForceMode mode = ForceMode::Force);
@@ -46,7 +47,10 @@ class Rigidbody : public ComponentOf<Rigidbody> {
  private:
   friend class PhysicsWorld;
   void ClearPending();
+  bool isKinematic_ = true;
   PhysicsWorld* world_ = nullptr;  // set while registered
+  uint64_t bodyOrder_ = 0;         // the world's registration order while registered
+  bool listed_ = false;            // in the world's list of bodies to look at next step
   // Accumulated until the next step, one slot per ForceMode.
   Vec3 pendingLinear_[4] = {Vec3(0), Vec3(0), Vec3(0), Vec3(0)};
   Vec3 pendingAngular_[4] = {Vec3(0), Vec3(0), Vec3(0), Vec3(0)};

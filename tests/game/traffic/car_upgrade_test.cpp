@@ -37,7 +37,7 @@ TEST_F(Upgrade, TemplateHoldsAModelPerKindAndTheCarPhysics) {
   }
   const Rigidbody* body = t->GetComponent<Rigidbody>();
   ASSERT_NE(body, nullptr);
-  EXPECT_TRUE(body->isKinematic);
+  EXPECT_TRUE(body->isKinematic());
   // The collider volumes look up: on layer "Car", directly under the root.
   const BoxCollider* hit = t->gameObject().GetComponentInChildren<BoxCollider>(true);
   EXPECT_NE(dynamic_cast<const CarHitBox*>(hit), nullptr);

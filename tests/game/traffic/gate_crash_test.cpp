@@ -132,9 +132,9 @@ TEST_F(Volumes, ACrashedCarLeavesItsListStopsDrivingAndIsGoneAfterAFewSeconds) {
   Car* car = PlaceCar(1, road, 0);
   Ref<Car> ref(car);
   Rigidbody* body = &Must(car->GetComponent<Rigidbody>());
-  ASSERT_TRUE(body->isKinematic);
-  for (int i = 0; i < 120 && body->isKinematic; ++i) Frames(1);
-  ASSERT_FALSE(body->isKinematic);
+  ASSERT_TRUE(body->isKinematic());
+  for (int i = 0; i < 120 && body->isKinematic(); ++i) Frames(1);
+  ASSERT_FALSE(body->isKinematic());
   EXPECT_TRUE(body->useGravity);
   EXPECT_EQ(car->gameObject().layer(), CrashLayer());
   EXPECT_EQ(Must(car->gameObject().GetComponentInChildren<Collider>()).gameObject().layer(), CarLayer());
@@ -169,9 +169,9 @@ TEST_F(Volumes, TheFeverCarRamsThroughTheCarAhead) {
   Car* slow = PlaceCar(0, road, 0.1f);
   Park(slow);
   Car* fever = PlaceCar(kFeverKind, road, 0);
-  for (int i = 0; i < 180 && Must(slow->GetComponent<Rigidbody>()).isKinematic; ++i) Frames(1);
-  EXPECT_FALSE(Must(slow->GetComponent<Rigidbody>()).isKinematic);
-  EXPECT_TRUE(Must(fever->GetComponent<Rigidbody>()).isKinematic);
+  for (int i = 0; i < 180 && Must(slow->GetComponent<Rigidbody>()).isKinematic(); ++i) Frames(1);
+  EXPECT_FALSE(Must(slow->GetComponent<Rigidbody>()).isKinematic());
+  EXPECT_TRUE(Must(fever->GetComponent<Rigidbody>()).isKinematic());
   EXPECT_EQ(fever->currentSpeed, fever->speed);
   EXPECT_EQ(OnRoad(0), 0);
   EXPECT_EQ(OnRoad(kFeverKind), 1);
