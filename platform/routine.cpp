@@ -58,6 +58,10 @@ RoutineScheduler::~RoutineScheduler() {
   StopEverything();
 }
 
+void RoutineScheduler::SetFixedBatch(std::unique_ptr<FixedStepBatch> batch) {
+  batch_ = std::move(batch);
+}
+
 void RoutineScheduler::BeginWait(RoutineState& s, WaitRequest req) {
   s.wait = std::move(req);
   s.waitFrame = time_.frameCount();
@@ -67,7 +71,11 @@ void RoutineScheduler::BeginWait(RoutineState& s, WaitRequest req) {
   if (!(s.wait.seconds > 0)) s.wait.seconds = 0;
   if (s.wait.kind == WaitKind::GameSeconds) s.target = time_.time() + s.wait.seconds;
   if (s.wait.kind == WaitKind::RealSeconds) s.target = time_.unscaledTime() + s.wait.seconds;
-  (s.wait.kind == WaitKind::NextFixedStep ? fixedWaiters_ : frameWaiters_).push_back({&s, s.waitSeq});
+  if (s.wait.kind == WaitKind::Parked) return;  // in no queue: only a stop ends it
+  if (s.wait.kind == WaitKind::NextFixedStep)
+    fixedWaiters_.push_back({&s, s.waitSeq, NextFixedOrder()});
+  else
+    frameWaiters_.push_back({&s, s.waitSeq});
 }
 
 bool RoutineScheduler::PassFinished(RoutineState& s) {
@@ -202,7 +210,7 @@ void RoutineScheduler::Compact() {
 }
 
 void RoutineScheduler::ResumeAfterFixedStep() {
-  if (fixedWaiters_.empty()) return;
+  if (fixedWaiters_.empty() && !batch_) return;
   const uint64_t step = time_.fixedStepCount();
   ++passDepth_;
   scratch_.clear();
@@ -211,11 +219,16 @@ void RoutineScheduler::ResumeAfterFixedStep() {
     Waiting w = scratch_[i];
     RoutineState& s = *w.state;
     if (s.finished || s.waitSeq != w.seq || s.running) continue;
-    if (s.waitStep < step)
+    // The batch's items placed before this routine go first.
+    if (batch_) batch_->RunBefore(w.order, step);
+    if (s.waitStep < step) {
       Step(s);
-    else
+    } else {
+      w.order = NextFixedOrder();
       fixedWaiters_.push_back(w);
+    }
   }
+  if (batch_) batch_->RunBefore(UINT64_MAX, step);
   --passDepth_;
   Compact();
 }
@@ -246,6 +259,7 @@ void RoutineScheduler::ResumeFrame() {
           ready = !s.wait.condition || s.wait.condition();
           break;
         case WaitKind::NextFixedStep:
+        case WaitKind::Parked:
         case WaitKind::None:
           break;
       }

@@ -4,6 +4,7 @@
 #include "platform/object.h"
 
 #include <coroutine>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,7 +17,7 @@ class Component;
 class RoutineScheduler;
 struct RoutineState;
 
-enum class WaitKind { None, NextFrame, NextFixedStep, GameSeconds, RealSeconds, Until };
+enum class WaitKind { None, NextFrame, NextFixedStep, GameSeconds, RealSeconds, Until, Parked };
 
 // What a suspended routine waits for.
 struct WaitRequest {
@@ -101,6 +102,22 @@ struct Wait {
 [[nodiscard]] inline Wait WaitUntil(std::function<bool()> f) {
   return Wait{{WaitKind::Until, 0, std::move(f)}};
 }
+// Never resumed: the routine stays suspended until it is stopped (or its owner goes), while
+// something else does its work, such as a FixedStepBatch.
+[[nodiscard]] inline Wait Park() {
+  return Wait{{WaitKind::Parked, 0, {}}};
+}
+
+// Work done once per physics step for many owners at once, in the same pass and the same order
+// as routines waiting for the next physics step: every item takes a place in that order from
+// NextFixedOrder() when it joins and each time it runs, as a routine does each time it waits.
+class FixedStepBatch {
+ public:
+  virtual ~FixedStepBatch() = default;
+  // Runs, in order, the items whose place comes before `order` (every one for UINT64_MAX), for the
+  // physics step `step`; an item that joined during that step waits for the next one.
+  virtual void RunBefore(uint64_t order, uint64_t step) = 0;
+};
 
 struct RoutineState {
   Component* owner = nullptr;
@@ -140,6 +157,13 @@ class RoutineScheduler {
   void ResumeFrame();           // frame, seconds, real seconds, conditions, awaited routines
 
   void BeginWait(RoutineState& s, WaitRequest req);  // used by the awaitables
+
+  // The one batch that runs among the routines waiting for the physics step (owned here, so it
+  // outlives every routine); nullptr until set.
+  void SetFixedBatch(std::unique_ptr<FixedStepBatch> batch);
+  [[nodiscard]] FixedStepBatch* fixedBatch() const { return batch_.get(); }
+  // The next place in the physics-step order.
+  uint64_t NextFixedOrder() { return ++fixedOrder_; }
   // Called when `s` awaits a routine that has already finished: true lets it go on at once, false
   // (past kMaxPassesPerStep in one step) makes it wait a frame, with an error naming the routine.
   bool PassFinished(RoutineState& s);
@@ -155,6 +179,7 @@ class RoutineScheduler {
   struct Waiting {
     RoutineState* state;
     uint64_t seq;
+    uint64_t order = 0;  // place in the physics-step order (fixed waiters only)
   };
   void Step(RoutineState& s);
   void Kill(RoutineState& s);
@@ -170,6 +195,9 @@ class RoutineScheduler {
   // fair share of all, so a finished routine does not cost a walk over every queue entry.
   size_t finishedKept_ = 0;
   int unsuspendedLoops_ = 0;
+  uint64_t fixedOrder_ = 0;
+  // Declared last: destroyed after the routines, whose frames may hold places in it.
+  std::unique_ptr<FixedStepBatch> batch_;
 };
 
 }  // namespace lt

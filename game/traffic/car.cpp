@@ -14,6 +14,7 @@
 #include "traffic/car_model.h"
 #include "traffic/emoji.h"
 #include "traffic/road.h"
+#include "traffic/traffic_drive.h"
 #include "traffic/traffic_layers.h"
 #include "traffic/traffic_light.h"
 
@@ -160,7 +161,12 @@ void Car::LeaveRoad() {
 }
 
 Routine Car::MoveRoutine() {
-  while (!DriveStep()) co_await NextFixedStep();
+  if (DriveStep()) co_return;
+  // The later steps run in the traffic's pass, in the order this routine's own waits would have
+  // run them; the seat is held for as long as the routine lives.
+  const TrafficDrive::Seat seat =
+      TrafficDrive::Of(engine().routines()).Join(*this, engine().time().fixedStepCount());
+  co_await Park();
 }
 
 bool Car::DriveStep() {

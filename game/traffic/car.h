@@ -59,7 +59,8 @@ class Car : public ComponentOf<Car> {
   void MoveCar(int newCarIndex, Road* newRoad, float position, bool withAnimation);
   // The arrival of the active model: it falls from 5 units up and grows from nothing (game time).
   void Appear();
-  // The driving routine: one DriveStep per physics step until the car leaves.
+  // The driving routine: one DriveStep now, then one per physics step (in the traffic's pass,
+  // TrafficDrive) until the car leaves or the routine is stopped.
   Routine MoveRoutine();
   // One driving step; true when the car has reached its road's end and destroyed itself.
   bool DriveStep();

@@ -1,0 +1,70 @@
+// TrafficDrive: every car's driving step, run as one pass per physics step instead of a routine
+// resumed per car, in exactly the order the cars' routines would run.
+#pragma once
+
+#include "platform/routine.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace lt {
+
+class Car;
+
+class TrafficDrive final : public FixedStepBatch {
+ public:
+  // The drive of the engine whose routines these are, made on first use.
+  static TrafficDrive& Of(RoutineScheduler& routines);
+
+  // A car's place in the drive: while it is held, the car makes one DriveStep each physics step
+  // (until a step ends its trip). The car's "MoveRoutine" holds it, so stopping that routine,
+  // deactivating the car or destroying it leaves the drive, as it ended the routine before.
+  class Seat {
+   public:
+    Seat() = default;
+    Seat(const Seat&) = delete;
+    Seat& operator=(const Seat&) = delete;
+    Seat(Seat&& o) noexcept : drive_(o.drive_), id_(o.id_), generation_(o.generation_) { o.drive_ = nullptr; }
+    Seat& operator=(Seat&&) = delete;
+    ~Seat();
+
+   private:
+    friend class TrafficDrive;
+    Seat(TrafficDrive* drive, uint32_t id, uint32_t generation)
+        : drive_(drive), id_(id), generation_(generation) {}
+    TrafficDrive* drive_ = nullptr;
+    uint32_t id_ = 0;
+    uint32_t generation_ = 0;
+  };
+
+  explicit TrafficDrive(RoutineScheduler& routines) : routines_(routines) {}
+
+  // Seats `car`, which has made its first step already; it drives from the next physics step.
+  [[nodiscard]] Seat Join(Car& car, uint64_t currentStep);
+  void RunBefore(uint64_t order, uint64_t step) override;
+  // Cars seated now.
+  [[nodiscard]] int size() const { return seated_; }
+
+ private:
+  struct Entry {
+    uint32_t id;
+    uint32_t generation;
+    uint64_t order;   // place among the routines waiting for the physics step
+    uint64_t joined;  // the physics step it last waited in
+  };
+  void Leave(uint32_t id, uint32_t generation);
+  [[nodiscard]] bool Seated(const Entry& e) const { return generations_[e.id] == e.generation; }
+
+  RoutineScheduler& routines_;
+  // Per seat id; a seat's generation grows when its car leaves, so old entries read as empty.
+  std::vector<Car*> cars_;
+  std::vector<uint32_t> generations_;
+  std::vector<uint32_t> freeIds_;
+  int seated_ = 0;
+  // This pass's entries (from next_ on still to run) and the next pass's, in their order.
+  std::vector<Entry> current_, next_;
+  size_t cursor_ = 0;
+  bool inPass_ = false;
+};
+
+}  // namespace lt
