@@ -3,9 +3,11 @@
 #include "platform/log.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -112,6 +114,99 @@ class Waiter : public ComponentOf<Waiter> {
     }
   }
 };
+
+// A batch of named items that trace themselves once per physics step, placed in the routines'
+// order as the contract asks: a place when an item joins and a new one each time it runs.
+class TraceBatch final : public FixedStepBatch {
+ public:
+  explicit TraceBatch(RoutineScheduler& routines) : routines_(routines) {}
+  void Join(std::string name, uint64_t step) {
+    (inPass_ ? next_ : now_).push_back({std::move(name), routines_.NextFixedOrder(), step});
+  }
+  void RunBefore(uint64_t order, uint64_t step) override {
+    inPass_ = true;
+    for (; at_ < now_.size() && now_[at_].order < order; ++at_) {
+      Item item = now_[at_];
+      if (item.joined < step) {
+        g_trace->push_back(item.name);
+        item.joined = step;
+      }
+      item.order = routines_.NextFixedOrder();
+      next_.push_back(item);
+    }
+    if (order != UINT64_MAX) return;
+    now_.swap(next_);
+    next_.clear();
+    at_ = 0;
+    inPass_ = false;
+  }
+
+ private:
+  struct Item {
+    std::string name;
+    uint64_t order, joined;
+  };
+  RoutineScheduler& routines_;
+  std::vector<Item> now_, next_;
+  size_t at_ = 0;
+  bool inPass_ = false;
+};
+
+class StepTracer : public ComponentOf<StepTracer> {
+ public:
+  TraceBatch* batch = nullptr;  // null: the items are routines too
+  // An item: traces its name now and then once per physics step.
+  void Item(const std::string& name) {
+    if (!batch) {
+      (void)StartRoutine(name, Loop(name, false));
+      return;
+    }
+    g_trace->push_back(name);
+    batch->Join(name, engine().time().fixedStepCount());
+  }
+  // A routine tracing its name each physics step; the first time round it also starts item `spawn`.
+  Routine Loop(std::string name, bool spawnOnSecond, std::string spawn = {}) {
+    for (int n = 0;; ++n) {
+      g_trace->push_back(name);
+      if (spawnOnSecond && n == 1) Item(spawn);
+      co_await NextFixedStep();
+    }
+  }
+  void FixedUpdate() override {
+    // Joins inside a step, before its pass: from the next step on.
+    if (engine().time().fixedStepCount() == 3) Item("late");
+  }
+};
+
+TEST(EngineBatch, RunsAmongPhysicsStepRoutinesInTheirOrder) {
+  // The same scene twice: once with every item a routine, once with the items in a batch. The
+  // traces must match step for step, including items joining inside a pass and inside a step.
+  auto run = [](bool batched) {
+    Engine e;
+    ManualClock c;
+    std::vector<std::string> seen;
+    g_trace = &seen;
+    auto* t = e.scene().CreateObject("Tracer")->AddComponent<StepTracer>();
+    if (batched) {
+      auto batch = std::make_unique<TraceBatch>(e.routines());
+      t->batch = batch.get();
+      e.routines().SetFixedBatch(std::move(batch));
+    }
+    (void)t->StartRoutine("A", t->Loop("A", false));
+    t->Item("x");
+    (void)t->StartRoutine("B", t->Loop("B", true, "z"));
+    t->Item("y");
+    e.RunFrames(c, 5);
+    g_trace = nullptr;
+    return seen;
+  };
+  // Setup; step 1 (B starts z, which runs at once); from step 2 z waits where it started, inside
+  // B's step; "late" joins in step 3's fixed update, runs at once and drives from step 4.
+  const std::vector<std::string> routines = run(false);
+  EXPECT_EQ(fmt::format("{}", fmt::join(routines, " ")),
+            "A x B y A x B z y A x z B y late A x z B y A x z B y late A x z B y late");
+  EXPECT_EQ(run(true), routines);
+}
 
 TEST_F(EngineTest, GameWaitsShrinkWithTimeScaleRealWaitsDoNot) {
   Waiter* w = engine.scene().CreateObject("w")->AddComponent<Waiter>();
