@@ -178,7 +178,11 @@ bool Car::DriveStep() {
   }
   const GM& gm = *GM::Instance();
 
-  if (!doubleTime) collidedCar = Ref<Car>(CheckRay());
+  if (!doubleTime) {
+    // Assigned only when it changes: a handle copy writes its target's liveness count.
+    Car* ahead = CheckRay();
+    if (collidedCar.Get() != ahead) collidedCar = Ref<Car>(ahead);
+  }
   doubleTime = !doubleTime;
 
   float target = speed;
@@ -239,13 +243,18 @@ Car* Car::CheckRay() {
     const float ahead = rayDistance * static_cast<float>(i) / static_cast<float>(kProbeCount - 1);
     probes[static_cast<size_t>(i)] = r->PointAt((place + ahead) / r->pathLength);
   }
-  const auto sees = [this](Collider& c) {
-    const Car* owner = OwnerOf(c);
-    return owner && owner != this && !Ignores(owner);
+  // A car's hit box carries its car as the query tag, which saves reading the collider; the last
+  // car accepted is the answer's.
+  Car* seen = nullptr;
+  const auto sees = [this, &seen](Collider& c, const void* tag) {
+    Car* owner = tag ? static_cast<Car*>(const_cast<void*>(tag)) : OwnerOf(c);
+    if (!owner || owner == this || Ignores(owner)) return false;
+    seen = owner;
+    return true;
   };
   Collider* hit =
       engine().physics().FirstOverlapAlong(probes, kProbeRadius, kProbeHitCapacity, sees, CarLayerMask());
-  return hit ? OwnerOf(*hit) : nullptr;
+  return hit ? seen : nullptr;
 }
 
 Car* Car::CheckRayBySpheres() {

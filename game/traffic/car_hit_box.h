@@ -14,6 +14,11 @@ class CarHitBox final : public ComponentOf<CarHitBox, BoxCollider> {
   Ref<Car> car;  // the car whose root this box sits directly under
 
   void OnCloned(const CloneMap& map) override { map.Remap(car); }
+  // The look-ahead reads the car from the physics world's record (the query tag), not from here.
+  void OnEnable() override {
+    queryTag = car.Get();
+    BoxCollider::OnEnable();
+  }
 };
 
 }  // namespace lt

@@ -29,6 +29,10 @@ class Collider : public Component {
   [[nodiscard]] Vec3 center() const { return center_; }
   void SetCenter(Vec3 center);
 
+  // An opaque word for the owner's query filters (FirstOverlapAlong hands it over with the collider,
+  // so a filter need not read the collider). Read when the collider joins the world: set it before.
+  const void* queryTag = nullptr;
+
   Collider(const Collider& other);
   Collider& operator=(const Collider&) = delete;
   ~Collider() override;

@@ -32,8 +32,8 @@ int PhysicsWorld::Impl::CollectSphere(Vec3 center, float radius, uint32_t layerM
 }
 
 Collider* PhysicsWorld::Impl::FirstAlong(std::span<const Vec3> centers, float radius, int maxHits,
-                                         bool (*accept)(void*, Collider&), void* context, uint32_t layerMask,
-                                         QueryTriggers q) {
+                                         bool (*accept)(void*, Collider&, const void*), void* context,
+                                         uint32_t layerMask, QueryTriggers q) {
   if (!(radius >= 0) || maxHits <= 0) return nullptr;
   // One box around every sphere that CollectSphere would answer (a sphere off the map answers nothing).
   physics::Aabb box;
@@ -69,7 +69,7 @@ Collider* PhysicsWorld::Impl::FirstAlong(std::span<const Vec3> centers, float ra
       for (size_t i = 0; i < best; ++i) {
         const Vec3& c = centers[i];
         if (!std::isfinite(c.x + c.y + c.z) || !touches(slot, c)) continue;
-        if (accept(context, *ids[slot].collider)) {
+        if (accept(context, *ids[slot].collider, ids[slot].tag)) {
           best = i;
           found = ids[slot].collider;
         }
@@ -85,7 +85,7 @@ Collider* PhysicsWorld::Impl::FirstAlong(std::span<const Vec3> centers, float ra
     for (const uint32_t slot : rowSlots) {
       if (!touches(slot, c)) continue;
       if (touching++ == maxHits) break;  // the rest would not have fitted in the caller's buffer
-      if (accept(context, *ids[slot].collider)) return ids[slot].collider;
+      if (accept(context, *ids[slot].collider, ids[slot].tag)) return ids[slot].collider;
     }
   }
   return nullptr;
@@ -167,8 +167,8 @@ int PhysicsWorld::OverlapSphereNonAlloc(Vec3 center, float radius, std::span<Col
 }
 
 Collider* PhysicsWorld::FirstOverlapAlong(std::span<const Vec3> centers, float radius, int maxHits,
-                                          bool (*accept)(void*, Collider&), void* context, uint32_t layerMask,
-                                          QueryTriggers triggers) {
+                                          bool (*accept)(void*, Collider&, const void*), void* context,
+                                          uint32_t layerMask, QueryTriggers triggers) {
   return impl_->FirstAlong(centers, radius, maxHits, accept, context, layerMask, triggers);
 }
 

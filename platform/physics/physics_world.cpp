@@ -64,7 +64,7 @@ uint32_t PhysicsWorld::Impl::Add(Collider& c) {
   Hot& h = hot[slot];
   h = Hot{};
   h.trigger = c.isTrigger();
-  ids[slot] = {nextOrder++, &c};
+  ids[slot] = {nextOrder++, &c, c.queryTag};
   Cold& cd = cold[slot];
   cd = Cold{};
   cd.transform = &c.transform();

@@ -57,7 +57,8 @@ class PhysicsWorld {
   int OverlapSphereNonAlloc(Vec3 center, float radius, std::span<Collider*> out,
                             uint32_t layerMask = kAllLayers, QueryTriggers triggers = QueryTriggers::Collide);
   // A row of spheres of one radius asked in turn: the first collider, in sphere order and within a
-  // sphere in registration order, that `accept(Collider&)` takes, or nullptr. The same answer as
+  // sphere in registration order, that `accept(Collider&, const void* tag)` takes (the tag is the
+  // collider's queryTag, read without touching the collider), or nullptr. The same answer as
   // OverlapSphereNonAlloc with room for `maxHits` on each sphere, stopping at the first hit
   // accepted; one walk of the grid serves the whole row, so a few close spheres (a look-ahead along
   // a lane) cost little more than one. `accept` must not change the world.
@@ -67,12 +68,13 @@ class PhysicsWorld {
                               QueryTriggers triggers = QueryTriggers::Collide) {
     using A = std::remove_reference_t<Accept>;
     return FirstOverlapAlong(
-        centers, radius, maxHits, [](void* a, Collider& c) { return (*static_cast<A*>(a))(c); },
+        centers, radius, maxHits,
+        [](void* a, Collider& c, const void* tag) { return (*static_cast<A*>(a))(c, tag); },
         const_cast<void*>(static_cast<const void*>(&accept)), layerMask, triggers);
   }
   Collider* FirstOverlapAlong(std::span<const Vec3> centers, float radius, int maxHits,
-                              bool (*accept)(void*, Collider&), void* context, uint32_t layerMask,
-                              QueryTriggers triggers);
+                              bool (*accept)(void*, Collider&, const void*), void* context,
+                              uint32_t layerMask, QueryTriggers triggers);
   // Whether any such collider touches the sphere.
   [[nodiscard]] bool CheckSphere(Vec3 center, float radius, uint32_t layerMask = kAllLayers,
                                  QueryTriggers triggers = QueryTriggers::Collide);

@@ -32,6 +32,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
   struct Id {
     uint64_t order = 0;  // registration order; 0 for a free slot
     Collider* collider = nullptr;
+    const void* tag = nullptr;  // the collider's queryTag when it joined
   };
   // Bookkeeping touched on moves and at the step.
   struct Cold {
@@ -127,7 +128,8 @@ struct PhysicsWorld::Impl final : TransformWatcher {
   }
   int CollectSphere(Vec3 center, float radius, uint32_t layerMask, QueryTriggers q, bool firstOnly);
   Collider* FirstAlong(std::span<const Vec3> centers, float radius, int maxHits,
-                       bool (*accept)(void*, Collider&), void* context, uint32_t layerMask, QueryTriggers q);
+                       bool (*accept)(void*, Collider&, const void*), void* context, uint32_t layerMask,
+                       QueryTriggers q);
   bool Cast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit, float maxDistance, uint32_t layerMask,
             QueryTriggers q);
 
