@@ -197,7 +197,6 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
   components_.push_back(std::move(c));
   scene_->Register(raw);
   if (activeInHierarchy_) {
-    ++scene_->enableEpoch_;
     raw->awoken_ = true;
     raw->Awake();
     if (raw->enabled_ && raw->IsAlive() && activeInHierarchy_ && !raw->onEnableCalled_) {
@@ -224,7 +223,6 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
   const bool now = !isTemplate_ && !destroyed_ && parentActive && activeSelf_;
   if (now != activeInHierarchy_) {
     activeInHierarchy_ = now;
-    if (now) ++scene_->enableEpoch_;
     // Index loops: hooks may add components to this object.
     for (size_t i = 0; i < components_.size(); ++i) {
       Component* c = components_[i].get();
@@ -309,7 +307,6 @@ Engine& Component::engine() const {
 void Component::SetEnabled(bool e) {
   if (enabled_ == e) return;
   enabled_ = e;
-  if (e && owner_) ++owner_->scene().enableEpoch_;
   if (!owner_ || !owner_->activeInHierarchy_ || !IsAlive()) return;
   if (e && !onEnableCalled_) {
     onEnableCalled_ = true;
@@ -353,7 +350,7 @@ Scene::~Scene() {
 void Scene::Register(Component* c) {
   c->sceneIndex_ = components_.size();
   components_.push_back(c);
-  pendingStart_.push_back({c, kNeverChecked});
+  pendingStart_.push_back(c);
   auto join = [c](std::vector<Component*>& list, size_t& slot) {
     slot = list.size();
     list.push_back(c);
@@ -522,23 +519,16 @@ void Scene::RunFixedUpdate() {
 
 void Scene::RunStartAndUpdate() {
   if (!pendingStart_.empty()) {
-    std::vector<PendingStart> pending;
+    std::vector<Component*> pending;
     pending.swap(pendingStart_);
     for (size_t i = 0; i < pending.size(); ++i) {
-      const PendingStart p = pending[i];
-      // Only an enabling (of a component or of an object) can make a component active and
-      // enabled: one found waiting when nothing has been enabled since is waiting still.
-      if (p.checkedAt == enableEpoch_) {
-        pendingStart_.push_back(p);
-        continue;
-      }
-      Component* c = p.component;
+      Component* c = pending[i];
       if (c->destroyed_) continue;
       if (c->isActiveAndEnabled()) {
         c->started_ = true;
         c->Start();
       } else {
-        pendingStart_.push_back({c, enableEpoch_});  // starts once it is first enabled
+        pendingStart_.push_back(c);  // starts once it is first enabled
       }
     }
   }
@@ -589,9 +579,9 @@ void Scene::FlushDestroyed() {
     compact(updaters_, &Component::updateSlot_);
     compact(lateUpdaters_, &Component::lateSlot_);
   }
-  pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(),
-                                     [](const PendingStart& p) { return p.component->destroyed_; }),
-                      pendingStart_.end());
+  pendingStart_.erase(
+      std::remove_if(pendingStart_.begin(), pendingStart_.end(), [](Component* c) { return c->destroyed_; }),
+      pendingStart_.end());
   // Components destroyed on their own (their object lives on).
   for (auto& o : objects_) {
     if (looseComponentsDestroyed_ == 0) break;

@@ -438,15 +438,7 @@ class Scene {
   std::vector<Component*> components_;  // creation order; nulls compacted at frame end
   // The components with each per-frame hook, in creation order (same compaction).
   std::vector<Component*> fixedUpdaters_, updaters_, lateUpdaters_;
-  // Components still to start, in the order they came, with the enabling count at which each was
-  // last found not active and enabled (kNeverChecked: not looked at yet).
-  struct PendingStart {
-    Component* component;
-    uint64_t checkedAt;
-  };
-  static constexpr uint64_t kNeverChecked = UINT64_MAX;
-  std::vector<PendingStart> pendingStart_;
-  uint64_t enableEpoch_ = 0;  // grows whenever a component or an object is enabled
+  std::vector<Component*> pendingStart_;
   std::vector<std::unique_ptr<GameObject>> graveyard_;
   std::vector<std::unique_ptr<Component>> componentGraveyard_;
   struct TimedDestroy {
