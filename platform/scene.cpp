@@ -350,14 +350,21 @@ Scene::~Scene() {
 void Scene::Register(Component* c) {
   c->sceneIndex_ = components_.size();
   components_.push_back(c);
-  pendingStart_.push_back(c);
   auto join = [c](std::vector<Component*>& list, size_t& slot) {
     slot = list.size();
     list.push_back(c);
   };
-  if (c->WantsFixedUpdate()) join(fixedUpdaters_, c->fixedSlot_);
-  if (c->WantsUpdate()) join(updaters_, c->updateSlot_);
-  if (c->WantsLateUpdate()) join(lateUpdaters_, c->lateSlot_);
+  const bool fixed = c->WantsFixedUpdate(), update = c->WantsUpdate(), late = c->WantsLateUpdate();
+  if (fixed) join(fixedUpdaters_, c->fixedSlot_);
+  if (update) join(updaters_, c->updateSlot_);
+  if (late) join(lateUpdaters_, c->lateSlot_);
+  // Starting matters only to a component with a Start or a per-frame hook (being started lets the
+  // hooks run); the rest (renderers, colliders, most parts of a car) would only make the list
+  // of components waiting to start long: many wait on inactive objects for ever.
+  if (c->WantsStart() || fixed || update || late)
+    pendingStart_.push_back(c);
+  else
+    c->started_ = true;
 }
 
 void Scene::Unregister(Component* c) {

@@ -280,6 +280,7 @@ class Component : public Object {
   virtual void OnTriggerExit(Collider&) {}
 
   // Which hooks a class overrides; read once when the component joins the scene.
+  [[nodiscard]] virtual bool WantsStart() const { return true; }
   [[nodiscard]] virtual bool WantsUpdate() const { return true; }
   [[nodiscard]] virtual bool WantsFixedUpdate() const { return true; }
   [[nodiscard]] virtual bool WantsLateUpdate() const { return true; }
@@ -354,6 +355,9 @@ class ComponentOf : public Base {
   }
   // A member pointer names the class that declares the function, so the type differs exactly when
   // Derived or one of its bases overrides the hook.
+  [[nodiscard]] bool WantsStart() const override {
+    return !std::is_same_v<decltype(&Derived::Start), void (Component::*)()>;
+  }
   [[nodiscard]] bool WantsUpdate() const override {
     return !std::is_same_v<decltype(&Derived::Update), void (Component::*)()>;
   }

@@ -56,6 +56,45 @@ TEST_F(EngineTest, HooksRunInFrameOrder) {
   EXPECT_EQ(trace, (std::vector<std::string>{"OnDisable", "OnDestroy"}));
 }
 
+// Named so the trace shows which one started.
+class NamedStart : public ComponentOf<NamedStart> {
+ public:
+  std::string name;
+  GameObject* wakes = nullptr;  // an object this one activates in its Start
+  void Start() override {
+    if (g_trace) g_trace->push_back(name);
+    if (wakes) wakes->SetActive(true);
+  }
+};
+
+TEST_F(EngineTest, ComponentsWaitingForTheirFirstEnableStartOnceEnabledInCreationOrder) {
+  // Created inactive or disabled, they start in the frame after whatever enables them, however
+  // many frames they waited; an activation made by an earlier Start counts in the same frame.
+  auto make = [&](const char* name, bool active, bool enabled) {
+    GameObject* g = engine.scene().CreateObject(name);
+    g->SetActive(active);
+    auto* c = g->AddComponent<NamedStart>();
+    c->name = name;
+    c->SetEnabled(enabled);
+    return c;
+  };
+  NamedStart* hidden = make("hidden", false, true);
+  NamedStart* disabled = make("disabled", true, false);
+  NamedStart* late = make("late", false, true);
+  NamedStart* waker = make("waker", false, true);
+  waker->wakes = &late->gameObject();
+  engine.RunFrames(clock, 5);
+  EXPECT_TRUE(trace.empty());
+  disabled->SetEnabled(true);
+  engine.RunFrames(clock, 3);
+  EXPECT_EQ(trace, (std::vector<std::string>{"disabled"}));
+  trace.clear();
+  waker->gameObject().SetActive(true);  // its Start wakes "late", which comes before it
+  hidden->gameObject().SetActive(true);
+  engine.RunFrames(clock, 2);
+  EXPECT_EQ(trace, (std::vector<std::string>{"hidden", "waker", "late"}));
+}
+
 TEST_F(EngineTest, TimeScaleSetsFixedStepsPerFrame) {
   struct Case {
     float scale;
