@@ -18,18 +18,49 @@ Transform* Transform::parent() const {
   return p ? &p->transform() : nullptr;
 }
 
+namespace {
+// One counter for every transform's versions: a version never repeats, even across parents.
+uint64_t g_poseVersion = 0;
+}  // namespace
+
+void Transform::SetWatcher(TransformWatcher* watcher, uint32_t tag) {
+  watcher_ = watcher;
+  watchTag_ = tag;
+  watcherTold_ = false;
+  if (watcher) MarkWatchedUp();
+}
+
+void Transform::MarkWatchedUp() {
+  for (Transform* t = this; t && !t->watchedBelow_; t = t->parent()) t->watchedBelow_ = true;
+}
+
 void Transform::MarkWorldDirty() {
-  ++worldVersion_;
-  // A dirty transform has dirty descendants (cleaning one needs its ancestors clean first) and its
-  // watcher was told at the change from clean, so there is nothing more to spread.
-  if (worldDirty_) return;
-  worldDirty_ = true;
-  if (watcher_) watcher_->OnWorldPoseChanged(*this);
-  for (GameObject* c : owner_->children()) c->transform_.MarkWorldDirty();
+  worldVersion_ = ++g_poseVersion;
+  localDirty_ = true;
+  if (watchedBelow_) TellWatchers();
+}
+
+void Transform::TellWatchers() {
+  // A watcher hears of a change once until the new pose is read.
+  if (watcher_ && !watcherTold_) {
+    watcherTold_ = true;
+    watcher_->OnWorldPoseChanged(*this);
+  }
+  for (GameObject* c : owner_->children())
+    if (c->transform_.watchedBelow_) c->transform_.TellWatchers();
 }
 
 void Transform::UpdateWorld() const {
-  if (!worldDirty_) return;
+  const Transform* p = parent();
+  bool stale = localDirty_;
+  if (p) {
+    p->UpdateWorld();
+    if (p->worldVersion_ != parentVersion_) {
+      if (!stale) worldVersion_ = ++g_poseVersion;  // moved with an ancestor
+      stale = true;
+    }
+  }
+  if (!stale) return;
   // T * R * S built directly (rotation columns scaled, translation in the last column): the same
   // matrix without two 4x4 products, as every moving collider pays for this.
   Mat4 local = glm::mat4_cast(localRotation_);
@@ -37,14 +68,17 @@ void Transform::UpdateWorld() const {
   local[1] *= localScale_.y;
   local[2] *= localScale_.z;
   local[3] = Vec4(localPosition_, 1.0f);
-  if (const Transform* p = parent()) {
-    world_ = p->localToWorld() * local;
-    worldRotation_ = glm::normalize(p->rotation() * localRotation_);
+  if (p) {
+    world_ = p->world_ * local;
+    worldRotation_ = glm::normalize(p->worldRotation_ * localRotation_);
+    parentVersion_ = p->worldVersion_;
   } else {
     world_ = local;
     worldRotation_ = localRotation_;
+    parentVersion_ = 0;
   }
-  worldDirty_ = false;
+  localDirty_ = false;
+  watcherTold_ = false;
 }
 
 void Transform::SetLocalPosition(Vec3 p) {
@@ -264,6 +298,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
   parent_ = newParent;
   (parent_ ? parent_->children_ : scene_->roots_).push_back(this);
   ++scene_->hierarchyVersion_;
+  if (transform_.watchedBelow_ && parent_) parent_->transform_.MarkWatchedUp();
   if (worldPositionStays)
     transform_.SetPositionAndRotation(wp, wr);
   else

@@ -73,14 +73,15 @@ class Transform {
   [[nodiscard]] Vec3 TransformDirection(Vec3 local) const { return rotation() * local; }
   [[nodiscard]] Vec3 InverseTransformDirection(Vec3 world) const { return glm::inverse(rotation()) * world; }
 
-  // Grows whenever the world pose of this transform changes (own or an ancestor's move).
-  [[nodiscard]] uint64_t worldVersion() const { return worldVersion_; }
+  // Grows whenever the world pose of this transform changes (own or an ancestor's move). Versions
+  // are drawn from one counter, so no two poses of any transforms share one.
+  [[nodiscard]] uint64_t worldVersion() const {
+    UpdateWorld();
+    return worldVersion_;
+  }
 
   // At most one watcher; `tag` is the watcher's own bookkeeping. Copies (Instantiate) start unwatched.
-  void SetWatcher(TransformWatcher* watcher, uint32_t tag = 0) {
-    watcher_ = watcher;
-    watchTag_ = tag;
-  }
+  void SetWatcher(TransformWatcher* watcher, uint32_t tag = 0);
   [[nodiscard]] TransformWatcher* watcher() const { return watcher_; }
   [[nodiscard]] uint32_t watchTag() const { return watchTag_; }
 
@@ -92,16 +93,24 @@ class Transform {
   friend class GameObject;
   friend class Scene;
   void MarkWorldDirty();
+  void TellWatchers();
+  void MarkWatchedUp();
   void UpdateWorld() const;
 
   GameObject* owner_;
   Vec3 localPosition_{0, 0, 0};
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1, 1, 1};
+  // The world values are built on demand: a move marks only this transform, and a descendant
+  // sees that its parent's version is not the one it was built from. Only the watchers below a
+  // moved transform are visited (a moving car has a dozen parts and one hit box).
   mutable Mat4 world_{1.0f};
   mutable Quat worldRotation_{1, 0, 0, 0};
-  mutable bool worldDirty_ = true;
-  uint64_t worldVersion_ = 1;
+  mutable uint64_t worldVersion_ = 0;   // the version of world_ (or of the change not yet built)
+  mutable uint64_t parentVersion_ = 0;  // the parent's version world_ was built from
+  mutable bool localDirty_ = true;      // own pose or parent changed since world_ was built
+  mutable bool watcherTold_ = false;    // the watcher heard of a change world_ does not show yet
+  bool watchedBelow_ = false;           // a watcher on this transform or below (never cleared)
   TransformWatcher* watcher_ = nullptr;
   uint32_t watchTag_ = 0;
 };

@@ -460,6 +460,36 @@ TEST_F(EngineTest, TransformsComposeThroughParents) {
   EXPECT_NEAR(e.z, 10, 1e-3);
 }
 
+TEST_F(EngineTest, ADescendantFollowsEveryAncestorMoveAndItsVersionGrows) {
+  // World values are built when read: read or not in between, a grandchild must show each move of
+  // any ancestor, a re-parenting, and report a new version each time its pose changed.
+  Scene& s = engine.scene();
+  GameObject* a = s.CreateObject("a");
+  GameObject* b = s.CreateObject("b", a);
+  GameObject* c = s.CreateObject("c", b);
+  GameObject* other = s.CreateObject("other");
+  c->transform().SetLocalPosition({0, 0, 1});
+  other->transform().SetPosition({0, 5, 0});
+  Transform& t = c->transform();
+  uint64_t version = t.worldVersion();
+  auto expectAt = [&](Vec3 want, const char* what) {
+    const Vec3 w = t.position();
+    EXPECT_NEAR(glm::length(w - want), 0, 1e-5) << what;
+    EXPECT_GT(t.worldVersion(), version) << what;
+    version = t.worldVersion();
+  };
+  a->transform().SetPosition({10, 0, 0});
+  expectAt({10, 0, 1}, "root moved");
+  a->transform().SetPosition({20, 0, 0});  // unread in between: two moves, one read
+  b->transform().SetLocalPosition({0, 1, 0});
+  expectAt({20, 1, 1}, "root and parent moved");
+  b->SetParent(other, false);
+  expectAt({0, 6, 1}, "parent re-parented");
+  EXPECT_EQ(t.worldVersion(), version) << "no move, no new version";
+  a->transform().SetPosition({30, 0, 0});
+  EXPECT_EQ(t.worldVersion(), version) << "the old root no longer moves it";
+}
+
 class Reloader : public ComponentOf<Reloader> {
  public:
   void Update() override { engine().LoadScene(1); }
