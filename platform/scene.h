@@ -323,9 +323,11 @@ T* ComponentCast(Component* c) {
       std::ptrdiff_t offset = 0;
       bool isT = false;
     };
-    static thread_local Seen seen[16];
+    // Room for every class a lookup meets in practice (a canvas holds a dozen kinds of widget):
+    // with too few entries, classes sharing one evict each other and every lookup casts.
+    static thread_local Seen seen[64];
     const std::type_info* type = &typeid(*c);
-    Seen& e = seen[(reinterpret_cast<uintptr_t>(type) >> 4) & 15];
+    Seen& e = seen[(reinterpret_cast<uintptr_t>(type) >> 3) & 63];
     if (e.type != type) {
       T* t = dynamic_cast<T*>(c);
       e.type = type;

@@ -59,9 +59,12 @@ Graphic* RaycastUnder(const GameObject& g, Vec2 p) {
   const auto& children = g.children();
   for (auto it = children.rbegin(); it != children.rend(); ++it)
     if (Graphic* hit = RaycastUnder(**it, p)) return hit;
-  const auto graphics = g.GetComponents<Graphic>();
-  for (auto it = graphics.rbegin(); it != graphics.rend(); ++it)
-    if ((*it)->IsRaycastHit(p)) return *it;
+  // The object's graphics, last first, without gathering them into a list.
+  const auto& components = g.components();
+  for (auto it = components.rbegin(); it != components.rend(); ++it)
+    if (auto* graphic = ComponentCast<Graphic>(it->get());
+        graphic && (*it)->IsAlive() && graphic->IsRaycastHit(p))
+      return graphic;
   return nullptr;
 }
 
