@@ -37,7 +37,7 @@ void PhysicsWorld::Impl::FindPairs() {
     // included) marks the cells it left and entered, so unmarked cells since the last search mean
     // the same pairs as then.
     TriggerPairs& found = triggerPairs[t];
-    const Rigidbody* tBody = cold[t].body.Get();
+    const Rigidbody* tBody = pairKeys[t].body;
     if (!tBody && th.bounds.min.y > pairableTop) {  // nothing it could meet reaches this high
       found.valid = false;
       continue;
@@ -53,8 +53,7 @@ void PhysicsWorld::Impl::FindPairs() {
     found.cells = cold[t].cells;
     found.chunk = grid.ChunkOf(found.cells);
     found.pairs.clear();
-    const Collider& tc = *tid.collider;
-    const GameObject* tObject = &tc.gameObject();
+    const GameObject* tObject = pairKeys[t].object;
     const uint32_t allowed = ~ignore[th.layer];
     const physics::WorldShape& tShape = shapes[t];
     ForEachCandidate(th.bounds, NextStamp(), allowed, false, [&](uint32_t o) {
@@ -63,12 +62,12 @@ void PhysicsWorld::Impl::FindPairs() {
       // Two triggers: the one registered first reports the pair.
       const Id& oid = ids[o];
       if (oh.trigger && oid.order < tid.order) return true;
-      const Rigidbody* oBody = cold[o].body.Get();
+      const PairKey& ok = pairKeys[o];
+      const Rigidbody* oBody = ok.body;
       if (!tBody && !oBody) return true;
       // Parts of one body, or of one object, never trigger each other.
       if (tBody == oBody) return true;
-      const Collider& oc = *oid.collider;
-      if (&oc.gameObject() == tObject) return true;
+      if (ok.object == tObject) return true;
       if (!physics::ShapesOverlap(tShape, shapes[o])) return true;
       found.pairs.push_back({tid.order, oid.order, t, o});
       return true;

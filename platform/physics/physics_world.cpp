@@ -58,6 +58,7 @@ uint32_t PhysicsWorld::Impl::Add(Collider& c) {
     ids.emplace_back();
     shapes.emplace_back();
     cold.emplace_back();
+    pairKeys.emplace_back();
     triggerPairs.emplace_back();
   }
   triggerPairs[slot].valid = false;
@@ -68,6 +69,7 @@ uint32_t PhysicsWorld::Impl::Add(Collider& c) {
   Cold& cd = cold[slot];
   cd = Cold{};
   cd.transform = &c.transform();
+  pairKeys[slot] = {&c.gameObject(), nullptr};
   cd.scene = &c.gameObject().scene();
   // Chain the collider onto its transform's watch list.
   Transform& t = *cd.transform;
@@ -102,6 +104,7 @@ void PhysicsWorld::Impl::Remove(Collider& c) {
   MarkBodyShapeDirty(cd.body.Get());
   hot[slot] = Hot{};
   ids[slot] = Id{};
+  pairKeys[slot] = PairKey{};
   cd = Cold{};
   freeSlots.push_back(slot);
   --liveCount;
@@ -154,6 +157,7 @@ void PhysicsWorld::Impl::RefreshBody(uint32_t slot) {
   const Collider& c = *ids[slot].collider;
   Rigidbody* now = c.attachedRigidbody();
   Rigidbody* before = cd.body.Get();
+  pairKeys[slot].body = now;
   if (now == before) return;
   MarkBodyShapeDirty(before);
   MarkBodyShapeDirty(now);
@@ -300,6 +304,7 @@ void PhysicsWorld::Impl::ClearAll() {
   hot.clear();
   ids.clear();
   shapes.clear();
+  pairKeys.clear();
   cold.clear();
   freeSlots.clear();
   dirty.clear();

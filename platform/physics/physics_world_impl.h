@@ -34,6 +34,14 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     Collider* collider = nullptr;
     const void* tag = nullptr;  // the collider's queryTag when it joined
   };
+  // What the trigger pair search compares for every candidate, kept apart from the rest so the
+  // search reads one small record: the collider's object (it never changes) and its body as last
+  // found (every way a body can go passes RemoveBody, which has the colliders below it refreshed
+  // before the next search, so the pointer is never stale there).
+  struct PairKey {
+    const GameObject* object = nullptr;
+    const Rigidbody* body = nullptr;
+  };
   // Bookkeeping touched on moves and at the step.
   struct Cold {
     Transform* transform = nullptr;
@@ -153,6 +161,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
   std::vector<Id> ids;
   std::vector<physics::WorldShape> shapes;
   std::vector<Cold> cold;
+  std::vector<PairKey> pairKeys;
   std::vector<uint32_t> freeSlots;
   std::vector<uint32_t> dirty;
   std::vector<uint32_t> edited;  // slots whose settings or layer were set since the last sync
