@@ -491,6 +491,7 @@ void Scene::DestroyRecursive(GameObject* g) {
     g->UpdateActiveInHierarchy(false);
   }
   g->destroyed_ = true;
+  ++destroyedObjects_;
   for (size_t i = 0; i < g->children_.size(); ++i) DestroyRecursive(g->children_[i]);
   for (auto& c : g->components_) {
     if (c->destroyed_) continue;
@@ -638,7 +639,15 @@ void Scene::FlushDestroyed() {
       }
     }
   }
-  // Objects: free the destroyed ones, keeping creation order of the rest.
+  looseComponentsDestroyed_ = 0;
+  componentGraveyard_.clear();
+  // Objects: free the destroyed ones, keeping creation order of the rest. The walk reads every
+  // object, so it waits until the destroyed ones are a fair share (a car leaving the road every
+  // few frames made it walk ten thousand objects each time).
+  constexpr size_t kMinimumToFree = 256;
+  if (destroyedObjects_ == 0 ||
+      (destroyedObjects_ < kMinimumToFree && destroyedObjects_ * 8 < objects_.size()))
+    return;
   size_t wo = 0;
   for (size_t r = 0; r < objects_.size(); ++r) {
     if (objects_[r]->destroyed_)
@@ -647,8 +656,7 @@ void Scene::FlushDestroyed() {
       objects_[wo++] = std::move(objects_[r]);
   }
   objects_.resize(wo);
-  looseComponentsDestroyed_ = 0;
-  componentGraveyard_.clear();
+  destroyedObjects_ = 0;
   graveyard_.clear();
 }
 
@@ -659,6 +667,7 @@ void Scene::Clear() {
   componentsDirty_ = true;
   FlushDestroyed();
   objects_.clear();
+  destroyedObjects_ = 0;
   roots_.clear();
   components_.clear();
   listHoles_ = 0;

@@ -422,7 +422,8 @@ class Scene {
   [[nodiscard]] std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
   [[nodiscard]] GameObject* Find(std::string_view name) const;  // active objects, creation order
   [[nodiscard]] const std::vector<GameObject*>& roots() const { return roots_; }
-  [[nodiscard]] size_t objectCount() const { return objects_.size(); }
+  // Objects not destroyed.
+  [[nodiscard]] size_t objectCount() const { return objects_.size() - destroyedObjects_; }
   // Grows whenever an object changes parent, so a cache of something found up the hierarchy
   // (a collider's body) can tell it may be stale without walking the ancestors.
   [[nodiscard]] uint64_t hierarchyVersion() const { return hierarchyVersion_; }
@@ -455,6 +456,7 @@ class Scene {
   std::vector<Component*> fixedUpdaters_, updaters_, lateUpdaters_;
   std::vector<Component*> pendingStart_;
   std::vector<std::unique_ptr<GameObject>> graveyard_;
+  size_t destroyedObjects_ = 0;  // destroyed objects still in objects_, freed in batches
   std::vector<std::unique_ptr<Component>> componentGraveyard_;
   struct TimedDestroy {
     Ref<GameObject> object;
