@@ -55,7 +55,8 @@ void Wait::await_suspend(std::coroutine_handle<Routine::promise_type> h) {
 }
 
 RoutineScheduler::~RoutineScheduler() {
-  StopEverything();
+  StopEverything();  // frames holding places in the batch let go of them first
+  batch_.reset();
 }
 
 void RoutineScheduler::SetFixedBatch(std::unique_ptr<FixedStepBatch> batch) {

@@ -196,7 +196,7 @@ class RoutineScheduler {
   size_t finishedKept_ = 0;
   int unsuspendedLoops_ = 0;
   uint64_t fixedOrder_ = 0;
-  // Declared last: destroyed after the routines, whose frames may hold places in it.
+  // Routine frames may hold places in it: the destructor stops every routine before it goes.
   std::unique_ptr<FixedStepBatch> batch_;
 };
 
