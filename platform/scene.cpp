@@ -70,13 +70,12 @@ void Transform::UpdateWorld() const {
   local[3] = Vec4(localPosition_, 1.0f);
   if (p) {
     world_ = p->world_ * local;
-    worldRotation_ = glm::normalize(p->worldRotation_ * localRotation_);
     parentVersion_ = p->worldVersion_;
   } else {
     world_ = local;
-    worldRotation_ = localRotation_;
     parentVersion_ = 0;
   }
+  rotationBuilt_ = false;  // built by rotation(), which few readers of a pose need
   localDirty_ = false;
   watcherTold_ = false;
 }
@@ -106,6 +105,11 @@ Vec3 Transform::position() const {
 
 Quat Transform::rotation() const {
   UpdateWorld();
+  if (!rotationBuilt_) {
+    const Transform* p = parent();
+    worldRotation_ = p ? glm::normalize(p->rotation() * localRotation_) : localRotation_;
+    rotationBuilt_ = true;
+  }
   return worldRotation_;
 }
 

@@ -106,6 +106,7 @@ class Transform {
   // moved transform are visited (a moving car has a dozen parts and one hit box).
   mutable Mat4 world_{1.0f};
   mutable Quat worldRotation_{1, 0, 0, 0};
+  mutable bool rotationBuilt_ = false;  // worldRotation_ matches world_
   mutable uint64_t worldVersion_ = 0;   // the version of world_ (or of the change not yet built)
   mutable uint64_t parentVersion_ = 0;  // the parent's version world_ was built from
   mutable bool localDirty_ = true;      // own pose or parent changed since world_ was built

@@ -488,6 +488,11 @@ TEST_F(EngineTest, ADescendantFollowsEveryAncestorMoveAndItsVersionGrows) {
   EXPECT_EQ(t.worldVersion(), version) << "no move, no new version";
   a->transform().SetPosition({30, 0, 0});
   EXPECT_EQ(t.worldVersion(), version) << "the old root no longer moves it";
+  // The world rotation is built apart from the matrix: it must follow a turn just the same.
+  (void)t.position();
+  other->transform().SetEulerAngles({0, 90, 0});
+  EXPECT_NEAR(glm::length(t.forward() - Vec3(1, 0, 0)), 0, 1e-5) << "turned with its new root";
+  EXPECT_NEAR(glm::length(t.position() - Vec3(1, 6, 0)), 0, 1e-5);
 }
 
 class Reloader : public ComponentOf<Reloader> {
