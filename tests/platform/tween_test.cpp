@@ -376,6 +376,36 @@ TEST(PathTest, CatmullRomPassesThroughEveryWaypoint) {
   }
 }
 
+TEST(PathTest, PointsAreThoseOfAWalkAlongTheSamples) {
+  // The arc-length lookup narrows its search with a table: whatever the fraction (on a sample, a
+  // hair either side of one, on repeated waypoints, off either end), the point must be exactly the
+  // one a walk from the first sample finds.
+  const std::vector<Vec3> wps{{0, 0, 0},   {10, 0, 0},  {10, 0, 0}, {10, 0, 1},
+                              {20, 0, 10}, {20, 0, 10}, {25, 0, 9}};
+  for (const Path& p : {Path(wps, PathSettings{PathType::CatmullRom, false, 16, 0.5f}), Path(wps)}) {
+    const std::vector<Vec3>& s = p.samples();
+    std::vector<float> cum(s.size(), 0.0f);
+    for (size_t i = 1; i < s.size(); ++i) cum[i] = cum[i - 1] + glm::length(s[i] - s[i - 1]);
+    auto walked = [&](float f) {
+      if (!(f > 0.0f)) return s.front();
+      if (f >= 1.0f) return s.back();
+      const float d = f * p.Length();
+      size_t e = 1;
+      while (e + 1 < s.size() && cum[e] < d) ++e;
+      const float span = cum[e] - cum[e - 1];
+      const float within = span > 0.0f ? (d - cum[e - 1]) / span : 1.0f;
+      return s[e - 1] + (s[e] - s[e - 1]) * within;
+    };
+    std::vector<float> fractions;
+    for (int k = -20; k <= 1020; ++k) fractions.push_back(static_cast<float>(k) / 1000.0f);
+    for (const float c : cum)
+      for (const float f :
+           {c / p.Length(), std::nextafter(c / p.Length(), 0.0f), std::nextafter(c / p.Length(), 2.0f)})
+        fractions.push_back(f);
+    for (const float f : fractions) EXPECT_EQ(p.PointAt(f), walked(f)) << "fraction " << f;
+  }
+}
+
 TEST(PathTest, BadWaypointsAreReported) {
   LogCapture cap;
   const Path p({{0, 0, 0}, {std::nanf(""), 0, 0}, {1, 0, 0}});
