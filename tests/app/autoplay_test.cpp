@@ -1,6 +1,7 @@
 // Auto-played headless runs of the real game: a fresh store through the tutorial into buying, the
 // timeline and its picture, refusals of bad input, and the long soak run (label "soak").
 #include "tests/app/run_binary.h"
+#include "tests/support/temp_dir.h"
 
 #include <sys/resource.h>
 
@@ -16,12 +17,7 @@ using namespace lt::testing_app;
 
 namespace {
 
-std::string ReadAll(const fs::path& file) {
-  std::ifstream in(file);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using lt::testing_support::ReadWholeFile;
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> out;
@@ -83,7 +79,7 @@ TEST(TenAutoplayedMinutes, FollowTheTutorialBuyAndRecordARowPerMinuteThatDraws) 
   }
   {
     SCOPED_TRACE("the timeline");
-    const std::vector<std::string> lines = Lines(ReadAll(dir / "t.csv"));
+    const std::vector<std::string> lines = Lines(ReadWholeFile(dir / "t.csv"));
     ASSERT_FALSE(lines.empty());
     const std::string& header = lines.front();
     for (const char* column :
@@ -112,7 +108,7 @@ TEST(TenAutoplayedMinutes, FollowTheTutorialBuyAndRecordARowPerMinuteThatDraws) 
     const RunResult r =
         RunCommand(Game() + " report " + Quote((dir / "t.csv").string()) + " --out " + Quote(svg.string()));
     ASSERT_EQ(r.exitCode, 0) << r.output;
-    const std::string text = ReadAll(svg);
+    const std::string text = ReadWholeFile(svg);
     EXPECT_NE(text.find("<svg"), std::string::npos);
     EXPECT_NE(text.find("</svg>"), std::string::npos);
     EXPECT_NE(text.find("<polyline"), std::string::npos);

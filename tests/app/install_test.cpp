@@ -1,6 +1,7 @@
 // `cmake --install` into a temporary prefix gives a game that runs from any folder on its installed
 // files alone, with its desktop entry, icons, AppStream metadata and licence in their places.
 #include "tests/app/run_binary.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +12,7 @@ using namespace lt::testing_app;
 
 namespace {
 
-std::string ReadAll(const fs::path& file) {
-  std::ifstream in(file);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using lt::testing_support::ReadWholeFile;
 
 TEST(Install, TheInstalledGameRunsHeadlessFromAnotherFolder) {
   const fs::path binary = GameBinary();
@@ -52,13 +48,13 @@ TEST(Install, TheInstalledGameRunsHeadlessFromAnotherFolder) {
                             " (installed beside the program)"),
             std::string::npos)
       << run.output;
-  EXPECT_NE(ReadAll(elsewhere / "report.json").find("\"frames\": 300"), std::string::npos);
+  EXPECT_NE(ReadWholeFile(elsewhere / "report.json").find("\"frames\": 300"), std::string::npos);
 
   // The metadata's release is the program's version.
   const RunResult version = RunCommand(game + " --version");
   ASSERT_EQ(version.output.rfind("lanetown ", 0), 0u) << version.output;
   const std::string number = version.output.substr(9, version.output.find_first_of(" \n", 9) - 9);
-  EXPECT_NE(ReadAll(prefix / "share/metainfo/com.lanetown.game.metainfo.xml")
+  EXPECT_NE(ReadWholeFile(prefix / "share/metainfo/com.lanetown.game.metainfo.xml")
                 .find("<release version=\"" + number + "\""),
             std::string::npos)
       << "bump packaging/com.lanetown.game.metainfo.xml's release with the project version";

@@ -1,6 +1,7 @@
 // The balancing sweep (scripts/sweep) on this machine: a tiny grid of two tuning values and two
 // seeds, its run table, grid-point summary and curve pictures, and a refused grid file.
 #include "tests/app/run_binary.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -14,17 +15,12 @@ using namespace lt::testing_app;
 
 namespace {
 
-std::string ReadAll(const fs::path& file) {
-  std::ifstream in(file);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using lt::testing_support::ReadWholeFile;
 
 // A CSV of plain fields, except that the last column may be double-quoted (the rerun command).
 std::vector<std::vector<std::string>> ReadCsv(const fs::path& file) {
   std::vector<std::vector<std::string>> rows;
-  std::stringstream in(ReadAll(file));
+  std::stringstream in(ReadWholeFile(file));
   for (std::string line; std::getline(in, line);) {
     std::vector<std::string> fields;
     std::string field;
@@ -69,7 +65,7 @@ TEST(Sweep, TwoValuesTimesTwoSeedsGiveARowPerRunASummaryPerValueAndTheirCurves) 
   ASSERT_EQ(run.exitCode, 0) << run.output;
 
   const auto runs = ReadCsv(dir / "out" / "runs.csv");
-  ASSERT_EQ(runs.size(), 5u) << ReadAll(dir / "out" / "runs.csv");
+  ASSERT_EQ(runs.size(), 5u) << ReadWholeFile(dir / "out" / "runs.csv");
   const std::vector<std::string>& head = runs.front();
   std::map<std::string, std::size_t> at;
   for (std::size_t i = 0; i < head.size(); ++i) at[head[i]] = i;
@@ -87,7 +83,7 @@ TEST(Sweep, TwoValuesTimesTwoSeedsGiveARowPerRunASummaryPerValueAndTheirCurves) 
     EXPECT_EQ(row[at["ads"]], "none");
     EXPECT_GT(std::stod(row[at["money_earned"]]), 0);
     // The tuning file named in the row holds the row's value, so the row plays again alone.
-    const nlohmann::json tuning = nlohmann::json::parse(ReadAll(row[at["tuning"]]));
+    const nlohmann::json tuning = nlohmann::json::parse(ReadWholeFile(row[at["tuning"]]));
     EXPECT_EQ(tuning["sizeup_mult"].get<double>(), std::stod(row[at["tuning.sizeup_mult"]]));
     EXPECT_NE(row[at["command"]].find("--seed " + row[at["seed"]]), std::string::npos);
   }
@@ -114,7 +110,7 @@ TEST(Sweep, TwoValuesTimesTwoSeedsGiveARowPerRunASummaryPerValueAndTheirCurves) 
     EXPECT_EQ(row[pat["size_up_10_min_p50"]], "never");
   }
   for (const char* svg : {"money-p000.svg", "money-p001.svg"}) {
-    const std::string picture = ReadAll(dir / "out" / svg);
+    const std::string picture = ReadWholeFile(dir / "out" / svg);
     EXPECT_NE(picture.find("<svg"), std::string::npos) << svg;
     EXPECT_NE(picture.find("<polygon"), std::string::npos) << svg << ": no p10-p90 band";
     EXPECT_EQ(std::count(picture.begin(), picture.end(), '\n') > 5, true);

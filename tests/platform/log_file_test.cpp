@@ -10,14 +10,9 @@
 namespace lt {
 namespace {
 
-namespace fs = std::filesystem;
+using lt::testing_support::ReadWholeFile;
 
-std::string ReadAll(const fs::path& file) {
-  std::ifstream in(file);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+namespace fs = std::filesystem;
 
 class LogFile : public ::testing::Test {
  protected:
@@ -46,7 +41,7 @@ TEST_F(LogFile, KeepsTheLinesAtOrAboveTheLevelWhileSinksSeeEveryLine) {
   Log::SetLevel(LogLevel::Debug);
   LT_LOG_DEBUG("debug line {}", 2);
   Log::CloseFile();
-  const std::string text = ReadAll(dir_ / "lanetown.log");
+  const std::string text = ReadWholeFile(dir_ / "lanetown.log");
   EXPECT_EQ(text.find("debug line 1"), std::string::npos) << text;
   EXPECT_EQ(text.find("info line"), std::string::npos) << text;
   EXPECT_NE(text.find("[warning] warning line"), std::string::npos) << text;
@@ -67,7 +62,7 @@ TEST_F(LogFile, RotatesAtItsSizeAndKeepsTheLastFew) {
   EXPECT_FALSE(fs::exists(dir_ / "lanetown.3.log")) << "only two old files are kept";
   for (const char* name : {"lanetown.log", "lanetown.1.log", "lanetown.2.log"})
     EXPECT_LE(fs::file_size(dir_ / name), 4096u) << name;
-  EXPECT_NE(ReadAll(dir_ / "lanetown.log").find("line 399"), std::string::npos)
+  EXPECT_NE(ReadWholeFile(dir_ / "lanetown.log").find("line 399"), std::string::npos)
       << "the newest line is in the live file";
 }
 
