@@ -76,37 +76,23 @@ void SpatialGrid::Push(Cell& c, uint32_t slot) {
 }
 
 void SpatialGrid::Mark(const CellRange& r, uint32_t mark) {
-  for (int32_t cx = r.x0 >> kChunkShift; cx <= r.x1 >> kChunkShift; ++cx) {
-    for (int32_t cz = r.z0 >> kChunkShift; cz <= r.z1 >> kChunkShift; ++cz) {
-      const Entry& e = table_[Probe(KeyOf(cx, cz))];
-      if (e.key == kEmptyKey) continue;
-      Chunk& chunk = chunks_[e.chunk];
-      const int32_t x0 = std::max(r.x0, cx << kChunkShift),
-                    x1 = std::min(r.x1, (cx << kChunkShift) + kChunk - 1);
-      const int32_t z0 = std::max(r.z0, cz << kChunkShift),
-                    z1 = std::min(r.z1, (cz << kChunkShift) + kChunk - 1);
-      for (int32_t x = x0; x <= x1; ++x)
-        for (int32_t z = z0; z <= z1; ++z)
-          chunk.marks[((x & (kChunk - 1)) << kChunkShift) | (z & (kChunk - 1))] = mark;
-    }
-  }
+  ForEachChunkPart(*this, r, [&](Chunk& chunk, int32_t x0, int32_t x1, int32_t z0, int32_t z1) {
+    for (int32_t x = x0; x <= x1; ++x)
+      for (int32_t z = z0; z <= z1; ++z)
+        chunk.marks[((x & (kChunk - 1)) << kChunkShift) | (z & (kChunk - 1))] = mark;
+    return true;
+  });
 }
 
 bool SpatialGrid::MarkedAfter(const CellRange& r, uint32_t mark) const {
-  for (int32_t cx = r.x0 >> kChunkShift; cx <= r.x1 >> kChunkShift; ++cx) {
-    for (int32_t cz = r.z0 >> kChunkShift; cz <= r.z1 >> kChunkShift; ++cz) {
-      const Chunk* chunk = FindChunk(cx, cz);
-      if (!chunk) continue;
-      const int32_t x0 = std::max(r.x0, cx << kChunkShift),
-                    x1 = std::min(r.x1, (cx << kChunkShift) + kChunk - 1);
-      const int32_t z0 = std::max(r.z0, cz << kChunkShift),
-                    z1 = std::min(r.z1, (cz << kChunkShift) + kChunk - 1);
-      for (int32_t x = x0; x <= x1; ++x)
-        for (int32_t z = z0; z <= z1; ++z)
-          if (chunk->marks[((x & (kChunk - 1)) << kChunkShift) | (z & (kChunk - 1))] > mark) return true;
-    }
-  }
-  return false;
+  const bool none =
+      ForEachChunkPart(*this, r, [&](const Chunk& chunk, int32_t x0, int32_t x1, int32_t z0, int32_t z1) {
+        for (int32_t x = x0; x <= x1; ++x)
+          for (int32_t z = z0; z <= z1; ++z)
+            if (chunk.marks[((x & (kChunk - 1)) << kChunkShift) | (z & (kChunk - 1))] > mark) return false;
+        return true;
+      });
+  return !none;
 }
 
 void SpatialGrid::Insert(uint32_t slot, const CellRange& r) {

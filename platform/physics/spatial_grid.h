@@ -56,23 +56,16 @@ class SpatialGrid {
   // Calls fn(cell) for every non-empty cell of the range; stops when fn returns false.
   template <class Fn>
   void ForEachCell(const CellRange& r, Fn&& fn) const {
-    for (int32_t cx = r.x0 >> kChunkShift; cx <= r.x1 >> kChunkShift; ++cx) {
-      for (int32_t cz = r.z0 >> kChunkShift; cz <= r.z1 >> kChunkShift; ++cz) {
-        const Chunk* chunk = FindChunk(cx, cz);
-        if (!chunk) continue;
-        const int32_t x0 = std::max(r.x0, cx << kChunkShift),
-                      x1 = std::min(r.x1, (cx << kChunkShift) + kChunk - 1);
-        const int32_t z0 = std::max(r.z0, cz << kChunkShift),
-                      z1 = std::min(r.z1, (cz << kChunkShift) + kChunk - 1);
-        for (int32_t x = x0; x <= x1; ++x) {
-          const Cell* row = &chunk->cells[(x & (kChunk - 1)) << kChunkShift];
-          for (int32_t z = z0; z <= z1; ++z) {
-            const Cell& c = row[z & (kChunk - 1)];
-            if (c.count && !fn(c)) return;
-          }
+    ForEachChunkPart(*this, r, [&](const Chunk& chunk, int32_t x0, int32_t x1, int32_t z0, int32_t z1) {
+      for (int32_t x = x0; x <= x1; ++x) {
+        const Cell* row = &chunk.cells[(x & (kChunk - 1)) << kChunkShift];
+        for (int32_t z = z0; z <= z1; ++z) {
+          const Cell& c = row[z & (kChunk - 1)];
+          if (c.count && !fn(c)) return false;
         }
       }
-    }
+      return true;
+    });
   }
   // Copies the slots of every cell in the range into out (a slot spanning several cells comes
   // once per cell) and returns how many; -1 when more than `capacity` might be needed. Copies
@@ -90,22 +83,16 @@ class SpatialGrid {
       }
       return n;
     }
-    for (int32_t cx = r.x0 >> kChunkShift; cx <= r.x1 >> kChunkShift; ++cx) {
-      for (int32_t cz = r.z0 >> kChunkShift; cz <= r.z1 >> kChunkShift; ++cz) {
-        const Chunk* chunk = FindChunk(cx, cz);
-        if (!chunk) continue;
-        const int32_t x0 = std::max(r.x0, cx << kChunkShift),
-                      x1 = std::min(r.x1, (cx << kChunkShift) + kChunk - 1);
-        const int32_t z0 = std::max(r.z0, cz << kChunkShift),
-                      z1 = std::min(r.z1, (cz << kChunkShift) + kChunk - 1);
-        for (int32_t x = x0; x <= x1; ++x) {
-          const Cell* row = &chunk->cells[(x & (kChunk - 1)) << kChunkShift];
-          for (int32_t z = z0; z <= z1; ++z)
-            if (!GatherCell(row[z & (kChunk - 1)], out, n, capacity)) return -1;
-        }
-      }
-    }
-    return n;
+    const bool all =
+        ForEachChunkPart(*this, r, [&](const Chunk& chunk, int32_t x0, int32_t x1, int32_t z0, int32_t z1) {
+          for (int32_t x = x0; x <= x1; ++x) {
+            const Cell* row = &chunk.cells[(x & (kChunk - 1)) << kChunkShift];
+            for (int32_t z = z0; z <= z1; ++z)
+              if (!GatherCell(row[z & (kChunk - 1)], out, n, capacity)) return false;
+          }
+          return true;
+        });
+    return all ? n : -1;
   }
   // Calls fn(slot) for every slot of the cell; stops when fn returns false (and returns false).
   template <class Fn>
@@ -201,6 +188,24 @@ class SpatialGrid {
   [[nodiscard]] const Chunk* FindChunk(int32_t cx, int32_t cz) const {
     const Entry& e = table_[Probe(KeyOf(cx, cz))];
     return e.key == kEmptyKey ? nullptr : &chunks_[e.chunk];
+  }
+  // Calls fn(chunk, x0, x1, z0, z1) for every existing chunk the range touches, with the part of
+  // the range inside it (cell coordinates, inclusive); stops and returns false when fn does.
+  // `Self` is the grid, const or not, so the chunk handed over is writable only on a writable grid.
+  template <class Self, class Fn>
+  static bool ForEachChunkPart(Self& grid, const CellRange& r, Fn&& fn) {
+    for (int32_t cx = r.x0 >> kChunkShift; cx <= r.x1 >> kChunkShift; ++cx) {
+      for (int32_t cz = r.z0 >> kChunkShift; cz <= r.z1 >> kChunkShift; ++cz) {
+        const Entry& e = grid.table_[grid.Probe(KeyOf(cx, cz))];
+        if (e.key == kEmptyKey) continue;
+        const int32_t x0 = std::max(r.x0, cx << kChunkShift),
+                      x1 = std::min(r.x1, (cx << kChunkShift) + kChunk - 1);
+        const int32_t z0 = std::max(r.z0, cz << kChunkShift),
+                      z1 = std::min(r.z1, (cz << kChunkShift) + kChunk - 1);
+        if (!fn(grid.chunks_[e.chunk], x0, x1, z0, z1)) return false;
+      }
+    }
+    return true;
   }
   Cell& GetCell(int32_t x, int32_t z);  // makes the chunk when missing
   Cell* FindCell(int32_t x, int32_t z);
