@@ -30,7 +30,6 @@ TrafficDrive::Seat TrafficDrive::Join(Car& car, uint64_t currentStep) {
     cars_.push_back(&car);
     generations_.push_back(0);
   }
-  ++seated_;
   // As a routine that starts waiting now: behind everything placed so far, and inside a pass in
   // the next pass's queue.
   const Entry e{id, generations_[id], routines_.NextFixedOrder(), currentStep};
@@ -43,7 +42,6 @@ void TrafficDrive::Leave(uint32_t id, uint32_t generation) {
   ++generations_[id];
   cars_[id] = nullptr;
   freeIds_.push_back(id);
-  --seated_;
 }
 
 void TrafficDrive::RunBefore(uint64_t order, uint64_t step) {

@@ -42,8 +42,6 @@ class TrafficDrive final : public FixedStepBatch {
   // Seats `car`, which has made its first step already; it drives from the next physics step.
   [[nodiscard]] Seat Join(Car& car, uint64_t currentStep);
   void RunBefore(uint64_t order, uint64_t step) override;
-  // Cars seated now.
-  [[nodiscard]] int size() const { return seated_; }
 
  private:
   struct Entry {
@@ -60,7 +58,6 @@ class TrafficDrive final : public FixedStepBatch {
   std::vector<Car*> cars_;
   std::vector<uint32_t> generations_;
   std::vector<uint32_t> freeIds_;
-  int seated_ = 0;
   // This pass's entries (from next_ on still to run) and the next pass's, in their order.
   std::vector<Entry> current_, next_;
   size_t cursor_ = 0;
