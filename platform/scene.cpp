@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
+#include <cstring>
 
 namespace lt {
 
@@ -142,6 +143,12 @@ void Transform::SetPositionAndRotation(Vec3 p, Quat q) {
     localRotation_ = glm::normalize(q);
   }
   MarkWorldDirty();
+}
+
+bool Transform::KeepsPose(Vec3 p, Quat q) const {
+  if (parent()) return false;
+  const Quat n = glm::normalize(q);
+  return std::memcmp(&p, &localPosition_, sizeof p) == 0 && std::memcmp(&n, &localRotation_, sizeof n) == 0;
 }
 
 void Transform::LookAt(Vec3 worldTarget, Vec3 worldUp) {

@@ -59,6 +59,9 @@ class Transform {
   void SetRotation(Quat q);
   void SetEulerAngles(Vec3 degrees) { SetRotation(QuatFromEuler(degrees)); }
   void SetPositionAndRotation(Vec3 p, Quat q);
+  // Whether SetPositionAndRotation(p, q) would leave this transform's pose bit for bit as it is
+  // (answered for transforms without a parent; false for the others).
+  [[nodiscard]] bool KeepsPose(Vec3 p, Quat q) const;
 
   [[nodiscard]] Vec3 forward() const { return rotation() * vec3::forward; }
   [[nodiscard]] Vec3 right() const { return rotation() * vec3::right; }

@@ -205,8 +205,11 @@ bool Car::DriveStep() {
   place = place + currentSpeed * Time::kFixedDeltaTime;
 
   const Vec3 p = r->PointAt(place / r->pathLength);
-  // Rotate, then move: one pose change, so the car's subtree is marked moved once per step.
-  transform().SetPositionAndRotation(p, Turn(p));
+  // Rotate, then move: one pose change, so the car's subtree is marked moved once per step. A car
+  // that has come to a stop (its place no longer grows) keeps its pose, so nothing is marked and
+  // the physics does not place its hit box again.
+  const Quat q = Turn(p);
+  if (Transform& t = transform(); !t.KeepsPose(p, q)) t.SetPositionAndRotation(p, q);
 
   if (place >= r->pathLength) {
     GM::Instance()->stats.carsFinished++;

@@ -56,6 +56,15 @@ void TrafficDrive::RunBefore(uint64_t order, uint64_t step) {
       continue;
     }
     Car* car = cars_[e.id];
+    if (cursor_ + 8 < current_.size()) {
+      __builtin_prefetch(cars_[current_[cursor_ + 8].id]);
+    }
+    if (cursor_ + 4 < current_.size()) {
+      if (Car* c = cars_[current_[cursor_ + 4].id]) {
+        __builtin_prefetch(&c->transform());
+        __builtin_prefetch(reinterpret_cast<const char*>(&c->transform()) + 64);
+      }
+    }
     const bool arrived = car->DriveStep();
     if (!Seated(e)) continue;  // the step took the car off the road (and ended its routine)
     if (arrived) {
