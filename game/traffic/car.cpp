@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <typeinfo>
 
@@ -204,7 +205,7 @@ bool Car::DriveStep() {
   currentSpeed = currentSpeed + (target - currentSpeed) * k;
   place = place + currentSpeed * Time::kFixedDeltaTime;
 
-  const Vec3 p = r->PointAt(place / r->pathLength);
+  const Vec3 p = PointAtPlace(*r);
   // Rotate, then move: one pose change, so the car's subtree is marked moved once per step. A car
   // that has come to a stop (its place no longer grows) keeps its pose, so nothing is marked and
   // the physics does not place its hit box again.
@@ -240,12 +241,7 @@ Car* Car::CheckRay() {
   if (isFeverCar()) return nullptr;
   const Road* r = road.Get();
   if (!r || !(r->pathLength > 0)) return nullptr;
-  const float rayDistance = GM::Instance()->rayDistance;
-  std::array<Vec3, kProbeCount> probes;
-  for (int i = 0; i < kProbeCount; ++i) {
-    const float ahead = rayDistance * static_cast<float>(i) / static_cast<float>(kProbeCount - 1);
-    probes[static_cast<size_t>(i)] = r->PointAt((place + ahead) / r->pathLength);
-  }
+  const std::array<Vec3, kProbeCount>& probes = ProbesAlong(*r, GM::Instance()->rayDistance);
   // A car's hit box carries its car as the query tag, which saves reading the collider; the last
   // car accepted is the answer's.
   Car* seen = nullptr;
@@ -258,6 +254,32 @@ Car* Car::CheckRay() {
   Collider* hit =
       engine().physics().FirstOverlapAlong(probes, kProbeRadius, kProbeHitCapacity, sees, CarLayerMask());
   return hit ? seen : nullptr;
+}
+
+const std::array<Vec3, Car::kProbeCount>& Car::ProbesAlong(const Road& r, float rayDistance) {
+  const uint32_t placeBits = std::bit_cast<uint32_t>(place), rayBits = std::bit_cast<uint32_t>(rayDistance);
+  if (probes_.road == &r && probes_.pathTake == r.pathTake() && probes_.placeBits == placeBits &&
+      probes_.rayBits == rayBits)
+    return probes_.points;
+  for (int i = 0; i < kProbeCount; ++i) {
+    const float ahead = rayDistance * static_cast<float>(i) / static_cast<float>(kProbeCount - 1);
+    probes_.points[static_cast<size_t>(i)] = r.PointAt((place + ahead) / r.pathLength);
+  }
+  probes_.road = &r;
+  probes_.pathTake = r.pathTake();
+  probes_.placeBits = placeBits;
+  probes_.rayBits = rayBits;
+  // place + 0 is place: the first probe is the point at the place itself, unless the ray is not
+  // finite (its zero share is not a number then).
+  probes_.firstIsPlace = std::isfinite(rayDistance);
+  return probes_.points;
+}
+
+Vec3 Car::PointAtPlace(const Road& r) const {
+  if (probes_.firstIsPlace && probes_.road == &r && probes_.pathTake == r.pathTake() &&
+      probes_.placeBits == std::bit_cast<uint32_t>(place))
+    return probes_.points[0];
+  return r.PointAt(place / r.pathLength);
 }
 
 Car* Car::CheckRayBySpheres() {

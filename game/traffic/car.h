@@ -7,6 +7,7 @@
 #include "platform/routine.h"
 #include "platform/scene.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -108,6 +109,23 @@ class Car : public ComponentOf<Car> {
   static void RemoveFromList(int kind, const Car* car);
 
  private:
+  // The look-ahead's probe points as last made, with what they were made from. A car that has
+  // stopped (its place no longer grows) asks for the same points every step, and each is a search
+  // along the road's samples.
+  struct Probes {
+    const Road* road = nullptr;
+    uint64_t pathTake = 0;
+    uint32_t placeBits = 0, rayBits = 0;
+    bool firstIsPlace = false;  // points[0] is the road's point at `place` itself (a finite ray)
+    std::array<Vec3, kProbeCount> points{};
+  };
+  // The probes from `place` along `road` (nullptr: none made yet), made now if need be.
+  const std::array<Vec3, kProbeCount>& ProbesAlong(const Road& road, float rayDistance);
+  // The road's point at `place`: the first probe's when that was made at this very place.
+  [[nodiscard]] Vec3 PointAtPlace(const Road& road) const;
+
+  Probes probes_;
+
   // Rotate's work: keeps the spin and the turn and returns the root's new world rotation.
   [[nodiscard]] Quat Turn(Vec3 newPosition);
   [[nodiscard]] bool SameLane(const Car& other) const;

@@ -4,6 +4,9 @@
 #include "platform/log.h"
 
 namespace lt {
+namespace {
+uint64_t g_pathTakes = 0;
+}  // namespace
 
 void Road::OnEnable() {
   // A road made in code is enabled before its waypoints are set; its maker calls TakePath.
@@ -16,6 +19,7 @@ void Road::TakePath() {
   tween = Path(path.wps, PathSettings{path.type});
   pathLength = tween.Length();
   taken_ = true;
+  pathTake_ = ++g_pathTakes;
 }
 
 }  // namespace lt

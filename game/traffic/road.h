@@ -5,6 +5,7 @@
 #include "platform/scene.h"
 #include "platform/tween/path.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace lt {
@@ -27,6 +28,9 @@ class Road : public ComponentOf<Road> {
   // Builds `tween` and `pathLength` from `path` now. Cars may use the road only after this.
   void TakePath();
   [[nodiscard]] bool hasPath() const { return taken_; }
+  // Which taking of a path the road's points come from: grows with every TakePath of any road, so
+  // a point remembered with it is known to still lie on the road.
+  [[nodiscard]] uint64_t pathTake() const { return pathTake_; }
 
   // World point at `fraction` of the length (0 start, 1 end; beyond 1 the end point).
   [[nodiscard]] Vec3 PointAt(float fraction) const { return tween.PointAt(fraction); }
@@ -35,6 +39,7 @@ class Road : public ComponentOf<Road> {
 
  private:
   bool taken_ = false;
+  uint64_t pathTake_ = 0;
 };
 
 }  // namespace lt
