@@ -62,6 +62,16 @@ void Transform::UpdateWorld() const {
     }
   }
   if (!stale) return;
+  rotationBuilt_ = false;  // built by rotation(), which few readers of a pose need
+  localDirty_ = false;
+  watcherTold_ = false;
+  if (p && localPosition_ == vec3::zero && localScale_ == vec3::one && localRotation_ == Quat(1, 0, 0, 0)) {
+    // Where its parent is (a car's hit box, the model under it): the product with an identity
+    // would give the parent's matrix, so take that.
+    world_ = p->world_;
+    parentVersion_ = p->worldVersion_;
+    return;
+  }
   // T * R * S built directly (rotation columns scaled, translation in the last column): the same
   // matrix without two 4x4 products, as every moving collider pays for this.
   Mat4 local = glm::mat4_cast(localRotation_);
@@ -76,9 +86,6 @@ void Transform::UpdateWorld() const {
     world_ = local;
     parentVersion_ = 0;
   }
-  rotationBuilt_ = false;  // built by rotation(), which few readers of a pose need
-  localDirty_ = false;
-  watcherTold_ = false;
 }
 
 void Transform::SetLocalPosition(Vec3 p) {
