@@ -44,6 +44,16 @@ void TrafficDrive::Leave(uint32_t id, uint32_t generation) {
   freeIds_.push_back(id);
 }
 
+void TrafficDrive::Prefetch(size_t carAt, size_t objectAt) const {
+  if (carAt < current_.size()) __builtin_prefetch(cars_[current_[carAt].id]);
+  if (objectAt < current_.size())
+    if (const Car* c = cars_[current_[objectAt].id]) {
+      const char* pose = reinterpret_cast<const char*>(&c->transform());
+      __builtin_prefetch(pose);
+      __builtin_prefetch(pose + 64);
+    }
+}
+
 void TrafficDrive::RunBefore(uint64_t order, uint64_t step) {
   inPass_ = true;
   while (cursor_ < current_.size() && current_[cursor_].order < order) {
@@ -56,15 +66,9 @@ void TrafficDrive::RunBefore(uint64_t order, uint64_t step) {
       continue;
     }
     Car* car = cars_[e.id];
-    if (cursor_ + 8 < current_.size()) {
-      __builtin_prefetch(cars_[current_[cursor_ + 8].id]);
-    }
-    if (cursor_ + 4 < current_.size()) {
-      if (Car* c = cars_[current_[cursor_ + 4].id]) {
-        __builtin_prefetch(&c->transform());
-        __builtin_prefetch(reinterpret_cast<const char*>(&c->transform()) + 64);
-      }
-    }
+    // With thousands of cars their objects no longer fit the caches: ask for the car a few seats
+    // on, and for the transform of a nearer one, so they arrive while this one drives.
+    Prefetch(cursor_ + kPrefetchCarAhead, cursor_ + kPrefetchObjectAhead);
     const bool arrived = car->DriveStep();
     if (!Seated(e)) continue;  // the step took the car off the road (and ended its routine)
     if (arrived) {

@@ -50,7 +50,11 @@ class TrafficDrive final : public FixedStepBatch {
     uint64_t order;   // place among the routines waiting for the physics step
     uint64_t joined;  // the physics step it last waited in
   };
+  // How many entries ahead of the driving one the pass asks the memory for a car, and for its transform.
+  static constexpr size_t kPrefetchCarAhead = 8;
+  static constexpr size_t kPrefetchObjectAhead = 4;
   void Leave(uint32_t id, uint32_t generation);
+  void Prefetch(size_t carAt, size_t objectAt) const;
   [[nodiscard]] bool Seated(const Entry& e) const { return generations_[e.id] == e.generation; }
 
   RoutineScheduler& routines_;
