@@ -69,6 +69,7 @@ uint32_t PhysicsWorld::Impl::Add(Collider& c) {
   Cold& cd = cold[slot];
   cd = Cold{};
   cd.transform = &c.transform();
+  cd.box = c.shape() == Collider::Shape::Box;
   pairKeys[slot] = {&c.gameObject(), nullptr};
   cd.scene = &c.gameObject().scene();
   // Chain the collider onto its transform's watch list.
@@ -132,7 +133,10 @@ void PhysicsWorld::Impl::SyncEdits() {
     cd.edited = false;
     const Collider* live = ids[slot].collider;
     if (!live || cd.dirty) continue;
-    if (LayerOf(*live) != hot[slot].layer || SettingsDiffer(*live, cd, hot[slot])) MarkDirty(slot);
+    if (LayerOf(*live) != hot[slot].layer || SettingsDiffer(*live, cd, hot[slot])) {
+      cd.readSettings = true;
+      MarkDirty(slot);
+    }
   }
   edited.clear();
   Flush();
@@ -167,27 +171,29 @@ void PhysicsWorld::Impl::RefreshBody(uint32_t slot) {
 void PhysicsWorld::Impl::Refresh(uint32_t slot) {
   Hot& h = hot[slot];
   Cold& cd = cold[slot];
-  const Collider& c = *ids[slot].collider;
   RefreshBody(slot);
-  h.layer = LayerOf(c);
-
-  const bool isBox = c.shape() == Collider::Shape::Box;
-  const Vec3 size = isBox ? static_cast<const BoxCollider&>(c).size() : Vec3(0);
-  const float radius = isBox ? 0.0f : static_cast<const SphereCollider&>(c).radius();
-  if (SettingsDiffer(c, cd, h)) {
-    if (h.trigger != c.isTrigger()) triggersDirty = true;
-    h.trigger = c.isTrigger();
-    cd.seenCenter = c.center();
-    cd.seenSize = size;
-    cd.seenRadius = radius;
-    MarkBodyShapeDirty(cd.body.Get());
+  const bool isBox = cd.box;
+  if (cd.readSettings || cd.edited) {
+    const Collider& c = *ids[slot].collider;
+    cd.readSettings = false;
+    h.layer = LayerOf(c);
+    if (SettingsDiffer(c, cd, h)) {
+      if (h.trigger != c.isTrigger()) triggersDirty = true;
+      h.trigger = c.isTrigger();
+      cd.seenCenter = c.center();
+      cd.seenSize = isBox ? static_cast<const BoxCollider&>(c).size() : Vec3(0);
+      cd.seenRadius = isBox ? 0.0f : static_cast<const SphereCollider&>(c).radius();
+      MarkBodyShapeDirty(cd.body.Get());
+    }
   }
+  const Vec3 size = cd.seenSize;
+  const float radius = cd.seenRadius;
 
   // The matrix columns carry the world axes scaled by the lossy scale.
   const Transform& t = *cd.transform;
   const Mat4& m = t.localToWorld();
   WorldShape& s = shapes[slot];
-  s.center = Vec3(m * Vec4(c.center(), 1.0f));
+  s.center = Vec3(m * Vec4(cd.seenCenter, 1.0f));
   float len[3];
   for (int i = 0; i < 3; ++i) {
     const Vec3 col(m[i]);

@@ -49,6 +49,11 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     bool dirty = false;
     bool edited = false;    // in the edited list
     bool bodyStale = true;  // a body joined or left above it: find the nearest body again
+    // The collider's settings and layer must be read at the next refresh: it is new, or the edit
+    // check found them changed. Otherwise they are what the shape was built from, as every setter
+    // lists an edit, and a refresh of a moved collider need not read the collider at all.
+    bool readSettings = true;
+    bool box = false;  // a box collider (the kind never changes)
     bool oversized = false;
     physics::CellRange cells;
     int32_t cellsChunk = -1;  // the grid chunk holding all of cells, or -1
