@@ -1,4 +1,5 @@
-// Trigger pairs: found through the grid after each step, diffed with the last step, then messaged.
+// Trigger pairs: found through the grid after each step; a trigger whose pairs changed since it
+// last reported them has its ends and beginnings messaged.
 #include "platform/physics/physics_world.h"
 #include "platform/physics/physics_world_impl.h"
 
@@ -27,27 +28,54 @@ void Send(const Ref<GameObject>& target, const Ref<Collider>& other, const Ref<C
 
 }  // namespace
 
+void PhysicsWorld::Impl::Report(TriggerPairs& tp, const std::vector<Pair>* before,
+                                const std::vector<Pair>* now) {
+  static const std::vector<Pair> kNone;
+  const std::vector<Pair>& a = before ? *before : kNone;
+  const std::vector<Pair>& b = now ? *now : kNone;
+  // Both sorted: one walk finds what ended and what began.
+  size_t i = 0, j = 0;
+  while (i < a.size() || j < b.size()) {
+    if (j == b.size() || (i < a.size() && a[i] < b[j])) {
+      exits.push_back(a[i++]);
+    } else if (i == a.size() || b[j] < a[i]) {
+      enters.push_back(b[j++]);
+    } else {
+      ++i;
+      ++j;
+    }
+  }
+  tp.reported = now != nullptr;
+}
+
 void PhysicsWorld::Impl::FindPairs() {
-  pairs.clear();
+  std::vector<Pair> before;
   for (const uint32_t t : triggerSlots) {
     const Hot& th = hot[t];
     const Id& tid = ids[t];
-    if (!tid.collider || !th.trigger) continue;
+    TriggerPairs& found = triggerPairs[t];
+    if (!tid.collider || !th.trigger) {
+      if (found.reported) Report(found, &found.pairs, nullptr);
+      continue;
+    }
     // Whatever could change the pairs (a collider placed, moved, re-set or removed, the trigger
     // included) marks the cells it left and entered, so unmarked cells since the last search mean
     // the same pairs as then.
-    TriggerPairs& found = triggerPairs[t];
     const Rigidbody* tBody = pairKeys[t].body;
     if (!tBody && th.bounds.min.y > pairableTop) {  // nothing it could meet reaches this high
+      if (found.reported) Report(found, &found.pairs, nullptr);
       found.valid = false;
       continue;
     }
     if (found.valid && globalMark <= found.searched && !cold[t].oversized &&
         !(found.chunk >= 0 ? grid.MarkedAfterIn(found.chunk, found.cells, found.searched)
                            : grid.MarkedAfter(found.cells, found.searched))) {
-      pairs.insert(pairs.end(), found.pairs.begin(), found.pairs.end());
+      // The same pairs as at the last search: news only if they were not reported then.
+      if (!found.reported) Report(found, nullptr, &found.pairs);
       continue;
     }
+    const bool hadReported = found.reported;
+    if (hadReported) before.swap(found.pairs);
     found.valid = true;
     found.searched = changeMark;
     found.cells = cold[t].cells;
@@ -73,26 +101,39 @@ void PhysicsWorld::Impl::FindPairs() {
       return true;
     });
     std::sort(found.pairs.begin(), found.pairs.end());
-    pairs.insert(pairs.end(), found.pairs.begin(), found.pairs.end());
+    Report(found, hadReported ? &before : nullptr, &found.pairs);
+    before.clear();
   }
-  // Triggers come in registration order and each one's pairs by the other's, so pairs is sorted.
-  assert(std::is_sorted(pairs.begin(), pairs.end()));
   ++changeMark;
 }
 
 void PhysicsWorld::Impl::UpdateTriggers() {
+  exits.clear();
+  enters.clear();
   if (triggersDirty) {
     triggersDirty = false;
-    triggerSlots.clear();
+    for (const uint32_t slot : triggerSlots) triggerPairs[slot].listed = false;
+    std::vector<uint32_t> was;
+    was.swap(triggerSlots);
     for (uint32_t slot = 0; slot < hot.size(); ++slot)
-      if (ids[slot].collider && hot[slot].trigger) triggerSlots.push_back(slot);
+      if (ids[slot].collider && hot[slot].trigger) {
+        triggerSlots.push_back(slot);
+        triggerPairs[slot].listed = true;
+      }
     std::sort(triggerSlots.begin(), triggerSlots.end(),
               [&](uint32_t a, uint32_t b) { return ids[a].order < ids[b].order; });
+    // A collider that stopped being a trigger leaves what it touched.
+    for (const uint32_t slot : was)
+      if (slot < triggerPairs.size() && !triggerPairs[slot].listed && triggerPairs[slot].reported)
+        Report(triggerPairs[slot], &triggerPairs[slot].pairs, nullptr);
   }
-  if (triggerSlots.empty() && previousPairs.empty()) return;
-  FindPairs();
+  if (!triggerSlots.empty()) FindPairs();
+  if (exits.empty() && enters.empty()) return;
 
-  // Exits first, so an object moving from one volume into the next ends up inside the new one.
+  // Exits first, so an object moving from one volume into the next ends up inside the new one;
+  // each kind in the pairs' order (the trigger's registration, then the other's).
+  std::sort(exits.begin(), exits.end());
+  std::sort(enters.begin(), enters.end());
   events.clear();
   auto eventOf = [&](const Pair& p, bool enter) {
     Event e;
@@ -103,24 +144,10 @@ void PhysicsWorld::Impl::UpdateTriggers() {
     e.enter = enter;
     return e;
   };
-  {
-    size_t j = 0;
-    for (const Pair& p : previousPairs) {
-      while (j < pairs.size() && pairs[j] < p) ++j;
-      if (j < pairs.size() && pairs[j] == p) continue;
-      // A pair whose collider was disabled or destroyed goes without a message.
-      if (IsLive(p.aSlot, p.aOrder) && IsLive(p.bSlot, p.bOrder)) events.push_back(eventOf(p, false));
-    }
-  }
-  {
-    size_t j = 0;
-    for (const Pair& p : pairs) {
-      while (j < previousPairs.size() && previousPairs[j] < p) ++j;
-      if (j < previousPairs.size() && previousPairs[j] == p) continue;
-      events.push_back(eventOf(p, true));
-    }
-  }
-  std::swap(pairs, previousPairs);
+  // A pair whose collider was disabled or destroyed goes without a message.
+  for (const Pair& p : exits)
+    if (IsLive(p.aSlot, p.aOrder) && IsLive(p.bSlot, p.bOrder)) events.push_back(eventOf(p, false));
+  for (const Pair& p : enters) events.push_back(eventOf(p, true));
   if (!events.empty()) Dispatch();
 }
 

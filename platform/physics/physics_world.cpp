@@ -62,6 +62,7 @@ uint32_t PhysicsWorld::Impl::Add(Collider& c) {
     triggerPairs.emplace_back();
   }
   triggerPairs[slot].valid = false;
+  triggerPairs[slot].reported = false;
   Hot& h = hot[slot];
   h = Hot{};
   h.trigger = c.isTrigger();
@@ -101,7 +102,9 @@ void PhysicsWorld::Impl::Remove(Collider& c) {
     cold[s].nextOnTransform = cd.nextOnTransform;
   }
   if (hot[slot].trigger) triggersDirty = true;
+  // What it touched ends without messages (the pairs name a collider that is no longer there).
   triggerPairs[slot].valid = false;
+  triggerPairs[slot].reported = false;
   MarkBodyShapeDirty(cd.body.Get());
   hot[slot] = Hot{};
   ids[slot] = Id{};
@@ -322,8 +325,8 @@ void PhysicsWorld::Impl::ClearAll() {
   pairableTop = -std::numeric_limits<float>::infinity();
   triggerSlots.clear();
   triggersDirty = false;
-  pairs.clear();
-  previousPairs.clear();
+  exits.clear();
+  enters.clear();
   triggerPairs.clear();
   changeMark = 1;
   globalMark = 0;

@@ -87,6 +87,10 @@ struct PhysicsWorld::Impl final : TransformWatcher {
   struct TriggerPairs {
     uint32_t searched = 0;  // the change mark current when they were found
     bool valid = false;
+    // What the trigger touched after the last search: `pairs` (true) or nothing. Only a trigger
+    // whose pairs differ from that has messages to send, so the others cost no copying.
+    bool reported = false;
+    bool listed = false;       // among triggerSlots
     int32_t chunk = -1;        // the grid chunk holding all of cells, or -1
     physics::CellRange cells;  // the trigger's cells then
     std::vector<Pair> pairs;   // by the other collider's registration order
@@ -149,6 +153,9 @@ struct PhysicsWorld::Impl final : TransformWatcher {
   // Triggers.
   void UpdateTriggers();
   void FindPairs();
+  // A trigger's pairs change from what it reported to `now` (nullptr: none); the difference goes
+  // to exits and enters.
+  void Report(TriggerPairs& tp, const std::vector<Pair>* before, const std::vector<Pair>* now);
   void Dispatch();
 
   // Bodies.
@@ -186,7 +193,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
 
   std::vector<uint32_t> triggerSlots;  // in registration order
   bool triggersDirty = false;
-  std::vector<Pair> pairs, previousPairs;
+  std::vector<Pair> exits, enters;  // this search's pair changes, before they become events
   // Change marks for the pair search: a collider placed, moved or removed marks its old and new
   // cells with changeMark, which grows after every pair search; a trigger searches again only when
   // a cell it covers has a mark newer than its last search. Changes no cell can hold (an oversized

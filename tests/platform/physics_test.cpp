@@ -218,12 +218,17 @@ TEST_F(PhysicsTest, TriggerPairsFollowRandomTrafficStepByStep) {
   };
   std::set<std::string> inside;
   for (int step = 0; step < kSteps; ++step) {
-    for (BoxCollider* v : volumes)
-      if (uniform(0, 1) < 0.03f) {  // a light lifts its box or drops it again
+    for (BoxCollider* v : volumes) {
+      const float roll = uniform(0, 1);
+      if (roll < 0.03f) {  // a light lifts its box or drops it again
         Vec3 p = v->transform().position();
         p.y = p.y > 5 ? 0.5f : 10.5f;
         v->transform().SetPosition(p);
+      } else if (roll < 0.04f) {
+        // Stops being a trigger (what it touched is left, with messages) or becomes one again.
+        v->SetTrigger(!v->isTrigger());
       }
+    }
     for (BoxCollider* c : cars) {
       Transform& root = *c->transform().parent();
       const float roll = uniform(0, 1);
@@ -249,7 +254,7 @@ TEST_F(PhysicsTest, TriggerPairsFollowRandomTrafficStepByStep) {
     std::set<std::string> expected;
     for (BoxCollider* v : volumes)
       for (BoxCollider* c : cars)
-        if (c->enabled() && c->gameObject().layer() != kIgnoredLayer &&
+        if (v->isTrigger() && c->enabled() && c->gameObject().layer() != kIgnoredLayer &&
             overlap(v->transform().position() + v->center(), volumeSize,
                     c->transform().position() + c->center(), carSize))
           expected.insert(v->gameObject().name + " " + c->gameObject().name);
