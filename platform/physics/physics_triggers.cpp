@@ -30,9 +30,9 @@ void Send(const Ref<GameObject>& target, const Ref<Collider>& other, const Ref<C
 
 void PhysicsWorld::Impl::Report(TriggerPairs& tp, const std::vector<Pair>* before,
                                 const std::vector<Pair>* now) {
-  static const std::vector<Pair> kNone;
-  const std::vector<Pair>& a = before ? *before : kNone;
-  const std::vector<Pair>& b = now ? *now : kNone;
+  static const std::vector<Pair> kNoPairs;
+  const std::vector<Pair>& a = before ? *before : kNoPairs;
+  const std::vector<Pair>& b = now ? *now : kNoPairs;
   // Both sorted: one walk finds what ended and what began.
   size_t i = 0, j = 0;
   while (i < a.size() || j < b.size()) {
