@@ -238,10 +238,20 @@ bool Car::Ignores(const Car* other) const {
 }
 
 Car* Car::CheckRay() {
-  if (isFeverCar()) return nullptr;
+  if (isFeverCar()) {
+    look_.valid = false;
+    return nullptr;
+  }
   const Road* r = road.Get();
-  if (!r || !(r->pathLength > 0)) return nullptr;
-  const std::array<Vec3, kProbeCount>& probes = ProbesAlong(*r, GM::Instance()->rayDistance);
+  if (!r || !(r->pathLength > 0)) {
+    look_.valid = false;
+    return nullptr;
+  }
+  bool sameProbes = false;
+  const std::array<Vec3, kProbeCount>& probes = ProbesAlong(*r, GM::Instance()->rayDistance, sameProbes);
+  PhysicsWorld& physics = engine().physics();
+  if (sameProbes && look_.valid && look_.ignored == ignoredCars.size() && StillSees(physics, probes))
+    return look_.answer;
   // A car's hit box carries its car as the query tag, which saves reading the collider; the last
   // car accepted is the answer's.
   Car* seen = nullptr;
@@ -251,16 +261,33 @@ Car* Car::CheckRay() {
     seen = owner;
     return true;
   };
-  Collider* hit =
-      engine().physics().FirstOverlapAlong(probes, kProbeRadius, kProbeHitCapacity, sees, CarLayerMask());
-  return hit ? seen : nullptr;
+  Collider* hit = physics.FirstOverlapAlong(probes, kProbeRadius, kProbeHitCapacity, sees, CarLayerMask());
+  look_.valid = true;
+  look_.at = physics.CurrentChangeMark();
+  look_.ignored = ignoredCars.size();
+  look_.answer = hit ? seen : nullptr;
+  return look_.answer;
 }
 
-const std::array<Vec3, Car::kProbeCount>& Car::ProbesAlong(const Road& r, float rayDistance) {
+bool Car::StillSees(PhysicsWorld& physics, const std::array<Vec3, kProbeCount>& probes) const {
+  // The probes' box (a probe off the map answers nothing); any change in its cells since the last
+  // answer means asking again.
+  Vec3 lo(0), hi(0);
+  bool any = false;
+  for (const Vec3& p : probes) {
+    if (!std::isfinite(p.x + p.y + p.z)) continue;
+    lo = any ? glm::min(lo, p) : p;
+    hi = any ? glm::max(hi, p) : p;
+    any = true;
+  }
+  return any && !physics.ChangedSince(lo - Vec3(kProbeRadius), hi + Vec3(kProbeRadius), look_.at);
+}
+
+const std::array<Vec3, Car::kProbeCount>& Car::ProbesAlong(const Road& r, float rayDistance, bool& reused) {
   const uint32_t placeBits = std::bit_cast<uint32_t>(place), rayBits = std::bit_cast<uint32_t>(rayDistance);
-  if (probes_.road == &r && probes_.pathTake == r.pathTake() && probes_.placeBits == placeBits &&
-      probes_.rayBits == rayBits)
-    return probes_.points;
+  reused = probes_.road == &r && probes_.pathTake == r.pathTake() && probes_.placeBits == placeBits &&
+           probes_.rayBits == rayBits;
+  if (reused) return probes_.points;
   for (int i = 0; i < kProbeCount; ++i) {
     const float ahead = rayDistance * static_cast<float>(i) / static_cast<float>(kProbeCount - 1);
     probes_.points[static_cast<size_t>(i)] = r.PointAt((place + ahead) / r.pathLength);

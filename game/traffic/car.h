@@ -4,6 +4,7 @@
 
 #include "platform/math_types.h"
 #include "platform/object.h"
+#include "platform/physics/physics_world.h"
 #include "platform/routine.h"
 #include "platform/scene.h"
 
@@ -34,13 +35,14 @@ class Car : public ComponentOf<Car> {
   // the way the car faced and the way it moved, and the side (1 or -1). 1 and 1 when standing still.
   float turnCos = 1;
   float turnSide = 1;
-  Ref<Car> collidedCar;               // the car found ahead by the last look-ahead
-  std::vector<Ref<Car>> ignoredCars;  // cars this car stopped seeing after losing patience
-  Ref<Car> lastCar;                   // the car that last made this one give way
-  int priority = 0;                   // tie-break at crossings, drawn when the object is created
-  float speed = 0;                    // cruising speed, world units per game second
-  bool doubleTime = false;            // flips every step; the look-ahead runs when false
-  float timer = 0;                    // game seconds spent giving way to lastCar
+  Ref<Car> collidedCar;  // the car found ahead by the last look-ahead
+  // Cars this car stopped seeing after losing patience; only ever added to while it drives.
+  std::vector<Ref<Car>> ignoredCars;
+  Ref<Car> lastCar;         // the car that last made this one give way
+  int priority = 0;         // tie-break at crossings, drawn when the object is created
+  float speed = 0;          // cruising speed, world units per game second
+  bool doubleTime = false;  // flips every step; the look-ahead runs when false
+  float timer = 0;          // game seconds spent giving way to lastCar
   // The emoji EmojiTrigger shows when the car has none under its root yet: the template's, which
   // the car copies under its root the first time.
   Ref<Emoji> emoji;
@@ -119,12 +121,24 @@ class Car : public ComponentOf<Car> {
     bool firstIsPlace = false;  // points[0] is the road's point at `place` itself (a finite ray)
     std::array<Vec3, kProbeCount> points{};
   };
-  // The probes from `place` along `road` (nullptr: none made yet), made now if need be.
-  const std::array<Vec3, kProbeCount>& ProbesAlong(const Road& road, float rayDistance);
+  // The probes from `place` along `road`, made now if need be (`reused`: the last ones, unchanged).
+  const std::array<Vec3, kProbeCount>& ProbesAlong(const Road& road, float rayDistance, bool& reused);
   // The road's point at `place`: the first probe's when that was made at this very place.
   [[nodiscard]] Vec3 PointAtPlace(const Road& road) const;
 
   Probes probes_;
+  // The last look-ahead's answer and what it was asked over. A car that stands asks the same
+  // question every other step; the answer can only differ once a collider was placed, moved or
+  // removed in the cells the probes cover, or the car stopped seeing another.
+  struct Look {
+    bool valid = false;  // made over the probes the car has now
+    PhysicsWorld::ChangeMark at;
+    size_t ignored = 0;     // ignoredCars.size() then
+    Car* answer = nullptr;  // its hit box's removal marks its cells, so never stale
+  };
+  Look look_;
+  // Whether the last answer still holds for these (unchanged) probes.
+  [[nodiscard]] bool StillSees(PhysicsWorld& physics, const std::array<Vec3, kProbeCount>& probes) const;
 
   // Rotate's work: keeps the spin and the turn and returns the root's new world rotation.
   [[nodiscard]] Quat Turn(Vec3 newPosition);

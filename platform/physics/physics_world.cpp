@@ -330,6 +330,7 @@ void PhysicsWorld::Impl::ClearAll() {
   triggerPairs.clear();
   changeMark = 1;
   globalMark = 0;
+  ++clears;
   events.clear();
   bodies.clear();
   sim.clear();
@@ -480,7 +481,11 @@ void PhysicsWorld::Impl::StepBodies(float dt) {
 
 // ---------------------------------------------------------------- PhysicsWorld
 
-PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), impl_(std::make_unique<Impl>(*this)) {}
+PhysicsWorld::PhysicsWorld(Engine& engine)
+    : engine_(engine),
+      impl_(std::make_unique<Impl>(*this)),
+      clears_(&impl_->clears),
+      changeMark_(&impl_->changeMark) {}
 
 PhysicsWorld::~PhysicsWorld() {
   impl_->ClearAll();
@@ -585,6 +590,15 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int layerA, int layerB) const {
     return false;
   }
   return (impl_->ignore[layerA] & (1u << layerB)) != 0;
+}
+
+bool PhysicsWorld::ChangedSince(Vec3 lo, Vec3 hi, ChangeMark since) {
+  Impl& w = *impl_;
+  w.Flush();
+  // Marks made at `since.mark` itself count: they may come after the mark was taken.
+  if (since.world != w.clears || since.mark == 0 || w.globalMark >= since.mark) return true;
+  const physics::CellRange r = w.grid.ClipToOccupied(w.grid.RangeOf(physics::Aabb{lo, hi}));
+  return !r.empty() && w.grid.MarkedAfter(r, since.mark - 1);
 }
 
 void PhysicsWorld::SyncColliders() {

@@ -87,6 +87,20 @@ class PhysicsWorld {
   bool Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance,
                uint32_t layerMask = kAllLayers, QueryTriggers triggers = QueryTriggers::Collide);
 
+  // A point in the colliders' history. Placing, moving, re-setting or removing a collider marks
+  // the grid cells it leaves and enters with the current point (so do the changes no cell holds,
+  // for every box). Taken right after a query, it lets ChangedSince tell whether the same query
+  // could answer differently later.
+  struct ChangeMark {
+    uint64_t world = 0;  // the world's clearing count then
+    uint32_t mark = 0;
+  };
+  [[nodiscard]] ChangeMark CurrentChangeMark() const { return {*clears_, *changeMark_}; }
+  // Whether any collider may have been placed, moved, re-set or removed where it could touch the
+  // box [lo, hi] at or after `since` (moves not yet synced included). A change in a cell the box
+  // only shares, or one made in the same step before `since` was taken, counts too.
+  [[nodiscard]] bool ChangedSince(Vec3 lo, Vec3 hi, ChangeMark since);
+
   // Re-reads the trigger flag, center, size, radius and layer of every collider edited since the
   // last step now, instead of waiting for the next step.
   void SyncColliders();
@@ -110,6 +124,9 @@ class PhysicsWorld {
 
   Engine& engine_;
   std::unique_ptr<Impl> impl_;
+  // Impl's counters, read inline by CurrentChangeMark.
+  const uint64_t* clears_;
+  const uint32_t* changeMark_;
 };
 
 }  // namespace lt

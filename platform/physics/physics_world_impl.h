@@ -201,6 +201,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
   std::vector<TriggerPairs> triggerPairs;  // by slot
   uint32_t changeMark = 1;
   uint32_t globalMark = 0;
+  uint64_t clears = 0;  // ClearAll calls: marks from before a clear say nothing
   std::vector<Event> events;
   bool dispatching = false;
 

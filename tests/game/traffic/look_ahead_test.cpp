@@ -68,5 +68,43 @@ TEST_F(LookAhead, MatchesTheSphereProbesOnRandomTrafficEveryStep) {
   EXPECT_GT(seen, compared / 10);
 }
 
+// A car that stands keeps its last answer until something changes where its probes are: what
+// comes into them (driving or moved by hand), what goes (destroyed), and whom it stops seeing.
+TEST_F(LookAhead, AStandingCarSeesWhatComesAndGoesInItsProbes) {
+  Road* lane = MakeRoad("Lane", {{0, 0, 0}, {0, 0, 50}});
+  Road* across = MakeRoad("Across", {{-30, 0, 21}, {30, 0, 21}});
+  Car* car = PlaceCar(0, lane, 0.4f);  // probes from 20 to 22 along the lane
+  Car* ahead = PlaceCar(0, lane, 0.42f);
+  Park(car);
+  Park(ahead);
+  Frames(1);
+  EXPECT_EQ(car->CheckRay(), ahead);
+  EXPECT_EQ(car->CheckRay(), ahead) << "asked again with nothing changed";
+
+  engine.scene().Destroy(&ahead->gameObject());
+  Frames(1);
+  EXPECT_EQ(car->CheckRay(), nullptr) << "the car ahead is gone";
+  EXPECT_EQ(car->CheckRay(), nullptr);
+
+  // A car crossing in front: seen while it is in the probes, not before and not after.
+  Car* crossing = PlaceCar(0, across, 0.3f);
+  int seenFrames = 0;
+  for (int frame = 0; frame < 600 && crossing->IsAlive() && crossing->place < 40; ++frame) {
+    Frames(1);
+    Car* expected = car->CheckRayBySpheres();
+    ASSERT_EQ(car->CheckRay(), expected) << "frame " << frame;
+    seenFrames += expected == crossing ? 1 : 0;
+  }
+  EXPECT_GT(seenFrames, 0) << "the crossing car passed through the probes";
+  ASSERT_EQ(car->CheckRay(), nullptr);
+
+  // Put into the probes by hand, then no longer seen.
+  Park(crossing);
+  crossing->transform().SetPosition(Vec3(0, 0, 21));
+  EXPECT_EQ(car->CheckRay(), crossing);
+  car->ignoredCars.emplace_back(crossing);
+  EXPECT_EQ(car->CheckRay(), nullptr) << "an ignored car is not seen";
+}
+
 }  // namespace
 }  // namespace lt
