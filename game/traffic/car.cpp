@@ -250,7 +250,7 @@ Car* Car::CheckRay() {
   bool sameProbes = false;
   const std::array<Vec3, kProbeCount>& probes = ProbesAlong(*r, GM::Instance()->rayDistance, sameProbes);
   PhysicsWorld& physics = engine().physics();
-  if (sameProbes && look_.valid && look_.ignored == ignoredCars.size() && StillSees(physics, probes))
+  if (sameProbes && look_.valid && look_.ignored == ignoredCars.size() && StillSees(physics))
     return look_.answer;
   // A car's hit box carries its car as the query tag, which saves reading the collider; the last
   // car accepted is the answer's.
@@ -269,18 +269,21 @@ Car* Car::CheckRay() {
   return look_.answer;
 }
 
-bool Car::StillSees(PhysicsWorld& physics, const std::array<Vec3, kProbeCount>& probes) const {
+bool Car::StillSees(PhysicsWorld& physics) {
   // The probes' box (a probe off the map answers nothing); any change in its cells since the last
   // answer means asking again.
-  Vec3 lo(0), hi(0);
-  bool any = false;
-  for (const Vec3& p : probes) {
-    if (!std::isfinite(p.x + p.y + p.z)) continue;
-    lo = any ? glm::min(lo, p) : p;
-    hi = any ? glm::max(hi, p) : p;
-    any = true;
+  if (probes_.box == 0) {
+    probes_.box = -1;
+    for (const Vec3& p : probes_.points) {
+      if (!std::isfinite(p.x + p.y + p.z)) continue;
+      probes_.lo = probes_.box > 0 ? glm::min(probes_.lo, p) : p;
+      probes_.hi = probes_.box > 0 ? glm::max(probes_.hi, p) : p;
+      probes_.box = 1;
+    }
+    probes_.lo -= Vec3(kProbeRadius);
+    probes_.hi += Vec3(kProbeRadius);
   }
-  return any && !physics.ChangedSince(lo - Vec3(kProbeRadius), hi + Vec3(kProbeRadius), look_.at);
+  return probes_.box > 0 && !physics.ChangedSince(probes_.lo, probes_.hi, look_.at);
 }
 
 const std::array<Vec3, Car::kProbeCount>& Car::ProbesAlong(const Road& r, float rayDistance, bool& reused) {
@@ -292,6 +295,7 @@ const std::array<Vec3, Car::kProbeCount>& Car::ProbesAlong(const Road& r, float 
     const float ahead = rayDistance * static_cast<float>(i) / static_cast<float>(kProbeCount - 1);
     probes_.points[static_cast<size_t>(i)] = r.PointAt((place + ahead) / r.pathLength);
   }
+  probes_.box = 0;
   probes_.road = &r;
   probes_.pathTake = r.pathTake();
   probes_.placeBits = placeBits;

@@ -120,6 +120,9 @@ class Car : public ComponentOf<Car> {
     uint32_t placeBits = 0, rayBits = 0;
     bool firstIsPlace = false;  // points[0] is the road's point at `place` itself (a finite ray)
     std::array<Vec3, kProbeCount> points{};
+    // The box the probes' spheres fill, made when first asked for (-1: no probe is on the map).
+    int8_t box = 0;  // 0: not made yet
+    Vec3 lo{0, 0, 0}, hi{0, 0, 0};
   };
   // The probes from `place` along `road`, made now if need be (`reused`: the last ones, unchanged).
   const std::array<Vec3, kProbeCount>& ProbesAlong(const Road& road, float rayDistance, bool& reused);
@@ -137,8 +140,8 @@ class Car : public ComponentOf<Car> {
     Car* answer = nullptr;  // its hit box's removal marks its cells, so never stale
   };
   Look look_;
-  // Whether the last answer still holds for these (unchanged) probes.
-  [[nodiscard]] bool StillSees(PhysicsWorld& physics, const std::array<Vec3, kProbeCount>& probes) const;
+  // Whether the last answer still holds for the (unchanged) probes.
+  [[nodiscard]] bool StillSees(PhysicsWorld& physics);
 
   // Rotate's work: keeps the spin and the turn and returns the root's new world rotation.
   [[nodiscard]] Quat Turn(Vec3 newPosition);

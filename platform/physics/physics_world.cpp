@@ -598,7 +598,9 @@ bool PhysicsWorld::ChangedSince(Vec3 lo, Vec3 hi, ChangeMark since) {
   // Marks made at `since.mark` itself count: they may come after the mark was taken.
   if (since.world != w.clears || since.mark == 0 || w.globalMark >= since.mark) return true;
   const physics::CellRange r = w.grid.ClipToOccupied(w.grid.RangeOf(physics::Aabb{lo, hi}));
-  return !r.empty() && w.grid.MarkedAfter(r, since.mark - 1);
+  if (r.empty()) return false;
+  const int32_t chunk = w.grid.ChunkOf(r);
+  return chunk >= 0 ? w.grid.MarkedAfterIn(chunk, r, since.mark - 1) : w.grid.MarkedAfter(r, since.mark - 1);
 }
 
 void PhysicsWorld::SyncColliders() {
