@@ -240,19 +240,19 @@ Routine PM::SpeedUpCoolDown() {
 }
 
 Routine PM::GetStatsRoutine() {
-  std::vector<const Car*> onRoad;
   for (;;) {
     GM& gm = *GM::Instance();
     UIM& ui = *UIM::Instance();
-    onRoad.clear();
+    size_t onRoad = 0, blocked = 0;
     for (const GM::CarClass& kind : gm.cars)
       for (const Ref<Car>& car : kind.cars)
-        if (const Car* c = car.Get()) onRoad.push_back(c);
-    if (Text* text = ui.carAmount.Get()) text->text = std::to_string(onRoad.size());
-    if (!onRoad.empty()) {
-      const auto blocked =
-          std::count_if(onRoad.begin(), onRoad.end(), [](const Car* c) { return Exists(c->collidedCar); });
-      gm.trafficDensity = static_cast<float>(blocked) / static_cast<float>(onRoad.size());
+        if (const Car* c = car.Get()) {
+          ++onRoad;
+          blocked += Exists(c->collidedCar) ? 1 : 0;
+        }
+    if (Text* text = ui.carAmount.Get()) text->text = std::to_string(onRoad);
+    if (onRoad > 0) {
+      gm.trafficDensity = static_cast<float>(blocked) / static_cast<float>(onRoad);
       if (Image* gauge = ui.trafficDensity.Get())
         gauge->fillAmount = gauge->fillAmount + (gm.trafficDensity - gauge->fillAmount) * kGaugeStep;
     }
