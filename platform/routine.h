@@ -200,4 +200,56 @@ class RoutineScheduler {
   std::unique_ptr<FixedStepBatch> batch_;
 };
 
+// The places of a FixedStepBatch's items in the physics-step order, kept the way the batch
+// contract asks: an item takes a place when it joins (behind every place taken so far; during a
+// pass, in the next pass) and a new one each time it runs, and an item that joined during a step
+// runs from the next one.
+template <class Item>
+class FixedStepQueue {
+ public:
+  explicit FixedStepQueue(RoutineScheduler& routines) : routines_(routines) {}
+
+  // `item` waits from physics step `step` on.
+  void Join(const Item& item, uint64_t step) {
+    (inPass_ ? next_ : now_).push_back({item, routines_.NextFixedOrder(), step});
+  }
+  // FixedStepBatch::RunBefore's work: `run(item)` for the items placed before `order`, in order;
+  // an item keeps a place for the next step while `run` returns true.
+  template <class Run>
+  void RunBefore(uint64_t order, uint64_t step, Run&& run) {
+    inPass_ = true;
+    while (at_ < now_.size() && now_[at_].order < order) {
+      Entry e = now_[at_++];
+      if (e.joined < step) {
+        if (!run(e.item)) continue;
+        e.joined = step;
+      }
+      e.order = routines_.NextFixedOrder();
+      next_.push_back(e);
+    }
+    if (order != UINT64_MAX) return;
+    // The pass is over: the next one runs what waited again or joined meanwhile.
+    now_.swap(next_);
+    next_.clear();
+    at_ = 0;
+    inPass_ = false;
+  }
+  // The item `n` places after the one running now in this pass (n = 0: the next one), or nullptr.
+  [[nodiscard]] const Item* Ahead(size_t n) const {
+    return at_ + n < now_.size() ? &now_[at_ + n].item : nullptr;
+  }
+
+ private:
+  struct Entry {
+    Item item;
+    uint64_t order;   // place among the routines waiting for the physics step
+    uint64_t joined;  // the physics step it last waited in
+  };
+  RoutineScheduler& routines_;
+  // This pass's entries (from at_ on still to run) and the next pass's, in their order.
+  std::vector<Entry> now_, next_;
+  size_t at_ = 0;
+  bool inPass_ = false;
+};
+
 }  // namespace lt

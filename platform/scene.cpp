@@ -141,21 +141,32 @@ void Transform::SetRotation(Quat q) {
     SetLocalRotation(q);
 }
 
-void Transform::SetPositionAndRotation(Vec3 p, Quat q) {
+void Transform::LocalPoseFor(Vec3 p, Quat q, Vec3& position, Quat& rotation) const {
   if (const Transform* par = parent()) {
-    localPosition_ = par->InverseTransformPoint(p);
-    localRotation_ = glm::normalize(glm::inverse(par->rotation()) * q);
+    position = par->InverseTransformPoint(p);
+    rotation = glm::normalize(glm::inverse(par->rotation()) * q);
   } else {
-    localPosition_ = p;
-    localRotation_ = glm::normalize(q);
+    position = p;
+    rotation = glm::normalize(q);
   }
+}
+
+void Transform::SetPositionAndRotation(Vec3 p, Quat q) {
+  LocalPoseFor(p, q, localPosition_, localRotation_);
   MarkWorldDirty();
 }
 
-bool Transform::KeepsPose(Vec3 p, Quat q) const {
-  if (parent()) return false;
-  const Quat n = glm::normalize(q);
-  return std::memcmp(&p, &localPosition_, sizeof p) == 0 && std::memcmp(&n, &localRotation_, sizeof n) == 0;
+bool Transform::SetPositionAndRotationIfChanged(Vec3 p, Quat q) {
+  Vec3 position;
+  Quat rotation;
+  LocalPoseFor(p, q, position, rotation);
+  if (std::memcmp(&position, &localPosition_, sizeof position) == 0 &&
+      std::memcmp(&rotation, &localRotation_, sizeof rotation) == 0)
+    return false;
+  localPosition_ = position;
+  localRotation_ = rotation;
+  MarkWorldDirty();
+  return true;
 }
 
 void Transform::LookAt(Vec3 worldTarget, Vec3 worldUp) {

@@ -59,9 +59,9 @@ class Transform {
   void SetRotation(Quat q);
   void SetEulerAngles(Vec3 degrees) { SetRotation(QuatFromEuler(degrees)); }
   void SetPositionAndRotation(Vec3 p, Quat q);
-  // Whether SetPositionAndRotation(p, q) would leave this transform's pose bit for bit as it is
-  // (answered for transforms without a parent; false for the others).
-  [[nodiscard]] bool KeepsPose(Vec3 p, Quat q) const;
+  // SetPositionAndRotation, unless it would leave the pose bit for bit as it is: then nothing is
+  // marked moved and the version stays. True when the pose was set.
+  bool SetPositionAndRotationIfChanged(Vec3 p, Quat q);
 
   [[nodiscard]] Vec3 forward() const { return rotation() * vec3::forward; }
   [[nodiscard]] Vec3 right() const { return rotation() * vec3::right; }
@@ -96,6 +96,8 @@ class Transform {
   friend class GameObject;
   friend class Scene;
   void MarkWorldDirty();
+  // The local position and rotation that put this transform at world pose (p, q).
+  void LocalPoseFor(Vec3 p, Quat q, Vec3& position, Quat& rotation) const;
   void TellWatchers();
   void MarkWatchedUp();
   void UpdateWorld() const;

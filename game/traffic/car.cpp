@@ -209,8 +209,7 @@ bool Car::DriveStep() {
   // Rotate, then move: one pose change, so the car's subtree is marked moved once per step. A car
   // that has come to a stop (its place no longer grows) keeps its pose, so nothing is marked and
   // the physics does not place its hit box again.
-  const Quat q = Turn(p);
-  if (Transform& t = transform(); !t.KeepsPose(p, q)) t.SetPositionAndRotation(p, q);
+  transform().SetPositionAndRotationIfChanged(p, Turn(p));
 
   if (place >= r->pathLength) {
     GM::Instance()->stats.carsFinished++;
@@ -238,12 +237,8 @@ bool Car::Ignores(const Car* other) const {
 }
 
 Car* Car::CheckRay() {
-  if (isFeverCar()) {
-    look_.valid = false;
-    return nullptr;
-  }
   const Road* r = road.Get();
-  if (!r || !(r->pathLength > 0)) {
+  if (isFeverCar() || !r || !(r->pathLength > 0)) {
     look_.valid = false;
     return nullptr;
   }
@@ -287,9 +282,8 @@ bool Car::StillSees(PhysicsWorld& physics) {
 }
 
 const std::array<Vec3, Car::kProbeCount>& Car::ProbesAlong(const Road& r, float rayDistance, bool& reused) {
-  const uint32_t placeBits = std::bit_cast<uint32_t>(place), rayBits = std::bit_cast<uint32_t>(rayDistance);
-  reused = probes_.road == &r && probes_.pathTake == r.pathTake() && probes_.placeBits == placeBits &&
-           probes_.rayBits == rayBits;
+  const uint32_t rayBits = std::bit_cast<uint32_t>(rayDistance);
+  reused = ProbesMadeHere(r) && probes_.rayBits == rayBits;
   if (reused) return probes_.points;
   for (int i = 0; i < kProbeCount; ++i) {
     const float ahead = rayDistance * static_cast<float>(i) / static_cast<float>(kProbeCount - 1);
@@ -298,7 +292,7 @@ const std::array<Vec3, Car::kProbeCount>& Car::ProbesAlong(const Road& r, float 
   probes_.box = 0;
   probes_.road = &r;
   probes_.pathTake = r.pathTake();
-  probes_.placeBits = placeBits;
+  probes_.placeBits = std::bit_cast<uint32_t>(place);
   probes_.rayBits = rayBits;
   // place + 0 is place: the first probe is the point at the place itself, unless the ray is not
   // finite (its zero share is not a number then).
@@ -306,11 +300,13 @@ const std::array<Vec3, Car::kProbeCount>& Car::ProbesAlong(const Road& r, float 
   return probes_.points;
 }
 
+bool Car::ProbesMadeHere(const Road& r) const {
+  return probes_.road == &r && probes_.pathTake == r.pathTake() &&
+         probes_.placeBits == std::bit_cast<uint32_t>(place);
+}
+
 Vec3 Car::PointAtPlace(const Road& r) const {
-  if (probes_.firstIsPlace && probes_.road == &r && probes_.pathTake == r.pathTake() &&
-      probes_.placeBits == std::bit_cast<uint32_t>(place))
-    return probes_.points[0];
-  return r.PointAt(place / r.pathLength);
+  return probes_.firstIsPlace && ProbesMadeHere(r) ? probes_.points[0] : r.PointAt(place / r.pathLength);
 }
 
 Car* Car::CheckRayBySpheres() {

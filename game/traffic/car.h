@@ -126,6 +126,8 @@ class Car : public ComponentOf<Car> {
   };
   // The probes from `place` along `road`, made now if need be (`reused`: the last ones, unchanged).
   const std::array<Vec3, kProbeCount>& ProbesAlong(const Road& road, float rayDistance, bool& reused);
+  // Whether the probes were made along `road` (as it is) from the car's place as it is.
+  [[nodiscard]] bool ProbesMadeHere(const Road& road) const;
   // The road's point at `place`: the first probe's when that was made at this very place.
   [[nodiscard]] Vec3 PointAtPlace(const Road& road) const;
 

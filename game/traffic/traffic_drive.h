@@ -37,7 +37,7 @@ class TrafficDrive final : public FixedStepBatch {
     uint32_t generation_ = 0;
   };
 
-  explicit TrafficDrive(RoutineScheduler& routines) : routines_(routines) {}
+  explicit TrafficDrive(RoutineScheduler& routines) : queue_(routines) {}
 
   // Seats `car`, which has made its first step already; it drives from the next physics step.
   [[nodiscard]] Seat Join(Car& car, uint64_t currentStep);
@@ -47,25 +47,19 @@ class TrafficDrive final : public FixedStepBatch {
   struct Entry {
     uint32_t id;
     uint32_t generation;
-    uint64_t order;   // place among the routines waiting for the physics step
-    uint64_t joined;  // the physics step it last waited in
   };
   // How many entries ahead of the driving one the pass asks the memory for a car, and for its transform.
   static constexpr size_t kPrefetchCarAhead = 8;
   static constexpr size_t kPrefetchObjectAhead = 4;
   void Leave(uint32_t id, uint32_t generation);
-  void Prefetch(size_t carAt, size_t objectAt) const;
+  void Prefetch() const;
   [[nodiscard]] bool Seated(const Entry& e) const { return generations_[e.id] == e.generation; }
 
-  RoutineScheduler& routines_;
+  FixedStepQueue<Entry> queue_;
   // Per seat id; a seat's generation grows when its car leaves, so old entries read as empty.
   std::vector<Car*> cars_;
   std::vector<uint32_t> generations_;
   std::vector<uint32_t> freeIds_;
-  // This pass's entries (from next_ on still to run) and the next pass's, in their order.
-  std::vector<Entry> current_, next_;
-  size_t cursor_ = 0;
-  bool inPass_ = false;
 };
 
 }  // namespace lt

@@ -55,7 +55,7 @@ void PhysicsWorld::Impl::FindPairs() {
     const Id& tid = ids[t];
     TriggerPairs& found = triggerPairs[t];
     if (!tid.collider || !th.trigger) {
-      if (found.reported) Report(found, &found.pairs, nullptr);
+      Withdraw(found);
       continue;
     }
     // Whatever could change the pairs (a collider placed, moved, re-set or removed, the trigger
@@ -63,13 +63,12 @@ void PhysicsWorld::Impl::FindPairs() {
     // the same pairs as then.
     const Rigidbody* tBody = pairKeys[t].body;
     if (!tBody && th.bounds.min.y > pairableTop) {  // nothing it could meet reaches this high
-      if (found.reported) Report(found, &found.pairs, nullptr);
+      Withdraw(found);
       found.valid = false;
       continue;
     }
     if (found.valid && globalMark <= found.searched && !cold[t].oversized &&
-        !(found.chunk >= 0 ? grid.MarkedAfterIn(found.chunk, found.cells, found.searched)
-                           : grid.MarkedAfter(found.cells, found.searched))) {
+        !grid.MarkedAfter(found.cells, found.chunk, found.searched)) {
       // The same pairs as at the last search: news only if they were not reported then.
       if (!found.reported) Report(found, nullptr, &found.pairs);
       continue;
@@ -125,7 +124,7 @@ void PhysicsWorld::Impl::UpdateTriggers() {
     // A collider that stopped being a trigger leaves what it touched.
     for (const uint32_t slot : was)
       if (slot < triggerPairs.size() && !triggerPairs[slot].listed && triggerPairs[slot].reported)
-        Report(triggerPairs[slot], &triggerPairs[slot].pairs, nullptr);
+        Withdraw(triggerPairs[slot]);
   }
   if (!triggerSlots.empty()) FindPairs();
   if (exits.empty() && enters.empty()) return;

@@ -481,11 +481,7 @@ void PhysicsWorld::Impl::StepBodies(float dt) {
 
 // ---------------------------------------------------------------- PhysicsWorld
 
-PhysicsWorld::PhysicsWorld(Engine& engine)
-    : engine_(engine),
-      impl_(std::make_unique<Impl>(*this)),
-      clears_(&impl_->clears),
-      changeMark_(&impl_->changeMark) {}
+PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), impl_(std::make_unique<Impl>(*this)) {}
 
 PhysicsWorld::~PhysicsWorld() {
   impl_->ClearAll();
@@ -599,8 +595,11 @@ bool PhysicsWorld::ChangedSince(Vec3 lo, Vec3 hi, ChangeMark since) {
   if (since.world != w.clears || since.mark == 0 || w.globalMark >= since.mark) return true;
   const physics::CellRange r = w.grid.ClipToOccupied(w.grid.RangeOf(physics::Aabb{lo, hi}));
   if (r.empty()) return false;
-  const int32_t chunk = w.grid.ChunkOf(r);
-  return chunk >= 0 ? w.grid.MarkedAfterIn(chunk, r, since.mark - 1) : w.grid.MarkedAfter(r, since.mark - 1);
+  return w.grid.MarkedAfter(r, w.grid.ChunkOf(r), since.mark - 1);
+}
+
+PhysicsWorld::ChangeMark PhysicsWorld::CurrentChangeMark() const {
+  return {impl_->clears, impl_->changeMark};
 }
 
 void PhysicsWorld::SyncColliders() {

@@ -95,7 +95,7 @@ class PhysicsWorld {
     uint64_t world = 0;  // the world's clearing count then
     uint32_t mark = 0;
   };
-  [[nodiscard]] ChangeMark CurrentChangeMark() const { return {*clears_, *changeMark_}; }
+  [[nodiscard]] ChangeMark CurrentChangeMark() const;
   // Whether any collider may have been placed, moved, re-set or removed where it could touch the
   // box [lo, hi] at or after `since` (moves not yet synced included). A change in a cell the box
   // only shares, or one made in the same step before `since` was taken, counts too.
@@ -124,9 +124,6 @@ class PhysicsWorld {
 
   Engine& engine_;
   std::unique_ptr<Impl> impl_;
-  // Impl's counters, read inline by CurrentChangeMark.
-  const uint64_t* clears_;
-  const uint32_t* changeMark_;
 };
 
 }  // namespace lt

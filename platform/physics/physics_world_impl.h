@@ -156,6 +156,10 @@ struct PhysicsWorld::Impl final : TransformWatcher {
   // A trigger's pairs change from what it reported to `now` (nullptr: none); the difference goes
   // to exits and enters.
   void Report(TriggerPairs& tp, const std::vector<Pair>* before, const std::vector<Pair>* now);
+  // The trigger touches nothing now: what it reported ends.
+  void Withdraw(TriggerPairs& tp) {
+    if (tp.reported) Report(tp, &tp.pairs, nullptr);
+  }
   void Dispatch();
 
   // Bodies.

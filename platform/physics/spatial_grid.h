@@ -134,6 +134,10 @@ class SpatialGrid {
         if (marks[((x & (kChunk - 1)) << kChunkShift) | (z & (kChunk - 1))] > mark) return true;
     return false;
   }
+  // MarkedAfter through `chunk`, the range's ChunkOf, when it has one (the usual case).
+  [[nodiscard]] bool MarkedAfter(const CellRange& r, int32_t chunk, uint32_t mark) const {
+    return chunk >= 0 ? MarkedAfterIn(chunk, r, mark) : MarkedAfter(r, mark);
+  }
 
   void Insert(uint32_t slot, const CellRange& r);
   void Remove(uint32_t slot, const CellRange& r);

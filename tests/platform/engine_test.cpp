@@ -154,41 +154,21 @@ class Waiter : public ComponentOf<Waiter> {
   }
 };
 
-// A batch of named items that trace themselves once per physics step, placed in the routines'
-// order as the contract asks: a place when an item joins and a new one each time it runs.
+// A batch of named items that trace themselves once per physics step, kept in their places by
+// the engine's FixedStepQueue.
 class TraceBatch final : public FixedStepBatch {
  public:
-  explicit TraceBatch(RoutineScheduler& routines) : routines_(routines) {}
-  void Join(std::string name, uint64_t step) {
-    (inPass_ ? next_ : now_).push_back({std::move(name), routines_.NextFixedOrder(), step});
-  }
+  explicit TraceBatch(RoutineScheduler& routines) : queue_(routines) {}
+  void Join(const std::string& name, uint64_t step) { queue_.Join(name, step); }
   void RunBefore(uint64_t order, uint64_t step) override {
-    inPass_ = true;
-    for (; at_ < now_.size() && now_[at_].order < order; ++at_) {
-      Item item = now_[at_];
-      if (item.joined < step) {
-        g_trace->push_back(item.name);
-        item.joined = step;
-      }
-      item.order = routines_.NextFixedOrder();
-      next_.push_back(item);
-    }
-    if (order != UINT64_MAX) return;
-    now_.swap(next_);
-    next_.clear();
-    at_ = 0;
-    inPass_ = false;
+    queue_.RunBefore(order, step, [](const std::string& name) {
+      g_trace->push_back(name);
+      return true;
+    });
   }
 
  private:
-  struct Item {
-    std::string name;
-    uint64_t order, joined;
-  };
-  RoutineScheduler& routines_;
-  std::vector<Item> now_, next_;
-  size_t at_ = 0;
-  bool inPass_ = false;
+  FixedStepQueue<std::string> queue_;
 };
 
 class StepTracer : public ComponentOf<StepTracer> {
