@@ -35,9 +35,10 @@ void Transform::MarkWatchedUp() {
   for (Transform* t = this; t && !t->watchedBelow_; t = t->parent()) t->watchedBelow_ = true;
 }
 
-void Transform::MarkWorldDirty() {
+void Transform::MarkWorldDirty(bool basisToo) {
   worldVersion_ = ++g_poseVersion;
   localDirty_ = true;
+  basisStale_ = basisStale_ || basisToo;
   if (watchedBelow_) TellWatchers();
 }
 
@@ -70,6 +71,13 @@ void Transform::UpdateWorld() const {
     // would give the parent's matrix, so take that.
     world_ = p->world_;
     parentVersion_ = p->worldVersion_;
+    basisStale_ = true;
+    return;
+  }
+  if (!p && !basisStale_) {
+    // Only the position moved (a car on a straight stretch): the other columns stand.
+    world_[3] = Vec4(localPosition_, 1.0f);
+    parentVersion_ = 0;
     return;
   }
   // T * R * S built directly (rotation columns scaled, translation in the last column): the same
@@ -86,11 +94,12 @@ void Transform::UpdateWorld() const {
     world_ = local;
     parentVersion_ = 0;
   }
+  basisStale_ = p != nullptr;
 }
 
 void Transform::SetLocalPosition(Vec3 p) {
   localPosition_ = p;
-  MarkWorldDirty();
+  MarkWorldDirty(false);
 }
 void Transform::SetLocalRotation(Quat q) {
   localRotation_ = glm::normalize(q);
@@ -160,12 +169,12 @@ bool Transform::SetPositionAndRotationIfChanged(Vec3 p, Quat q) {
   Vec3 position;
   Quat rotation;
   LocalPoseFor(p, q, position, rotation);
-  if (std::memcmp(&position, &localPosition_, sizeof position) == 0 &&
-      std::memcmp(&rotation, &localRotation_, sizeof rotation) == 0)
-    return false;
+  const bool samePosition = std::memcmp(&position, &localPosition_, sizeof position) == 0;
+  const bool sameRotation = std::memcmp(&rotation, &localRotation_, sizeof rotation) == 0;
+  if (samePosition && sameRotation) return false;
   localPosition_ = position;
   localRotation_ = rotation;
-  MarkWorldDirty();
+  MarkWorldDirty(!sameRotation);
   return true;
 }
 

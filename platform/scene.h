@@ -95,7 +95,8 @@ class Transform {
  private:
   friend class GameObject;
   friend class Scene;
-  void MarkWorldDirty();
+  // `basisToo`: the rotation or scale changed, not only the position.
+  void MarkWorldDirty(bool basisToo = true);
   // The local position and rotation that put this transform at world pose (p, q).
   void LocalPoseFor(Vec3 p, Quat q, Vec3& position, Quat& rotation) const;
   void TellWatchers();
@@ -116,7 +117,10 @@ class Transform {
   mutable uint64_t parentVersion_ = 0;  // the parent's version world_ was built from
   mutable bool localDirty_ = true;      // own pose or parent changed since world_ was built
   mutable bool watcherTold_ = false;    // the watcher heard of a change world_ does not show yet
-  bool watchedBelow_ = false;           // a watcher on this transform or below (never cleared)
+  // world_'s rotation and scale columns are not (or may not be) those of the local rotation and
+  // scale of a transform without a parent; while they are, a move rewrites only the translation.
+  mutable bool basisStale_ = true;
+  bool watchedBelow_ = false;  // a watcher on this transform or below (never cleared)
   TransformWatcher* watcher_ = nullptr;
   uint32_t watchTag_ = 0;
 };

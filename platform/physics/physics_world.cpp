@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 
 namespace lt {
 
@@ -187,6 +188,7 @@ void PhysicsWorld::Impl::Refresh(uint32_t slot) {
       cd.seenSize = isBox ? static_cast<const BoxCollider&>(c).size() : Vec3(0);
       cd.seenRadius = isBox ? 0.0f : static_cast<const SphereCollider&>(c).radius();
       MarkBodyShapeDirty(cd.body.Get());
+      cd.basisKept = false;
     }
   }
   const Vec3 size = cd.seenSize;
@@ -197,20 +199,25 @@ void PhysicsWorld::Impl::Refresh(uint32_t slot) {
   const Mat4& m = t.localToWorld();
   WorldShape& s = shapes[slot];
   s.center = Vec3(m * Vec4(cd.seenCenter, 1.0f));
+  const Vec3 basis[3] = {Vec3(m[0]), Vec3(m[1]), Vec3(m[2])};
+  if (cd.basisKept && std::memcmp(basis, cd.seenBasis, sizeof basis) == 0) {
+    // Moved without turning or scaling: the axes, sizes and bounds' half size are as they were.
+    Place(slot, physics::Aabb{s.center - cd.extent, s.center + cd.extent});
+    return;
+  }
   float len[3];
   for (int i = 0; i < 3; ++i) {
-    const Vec3 col(m[i]);
-    const float len2 = glm::dot(col, col);
+    const float len2 = glm::dot(basis[i], basis[i]);
     // Most objects are unscaled: skip the square root there.
     len[i] = std::fabs(len2 - 1.0f) < 1e-6f ? 1.0f : std::sqrt(len2);
   }
+  bool degenerate = false;
   if (isBox) {
-    bool degenerate = false;
     for (int i = 0; i < 3; ++i) {
       if (len[i] == 1.0f)
-        s.axis[i] = Vec3(m[i]);
+        s.axis[i] = basis[i];
       else if (len[i] > 1e-12f)
-        s.axis[i] = Vec3(m[i]) / len[i];
+        s.axis[i] = basis[i] / len[i];
       else
         degenerate = true;
       s.half[i] = std::fabs(size[i]) * len[i] * 0.5f;
@@ -224,7 +231,11 @@ void PhysicsWorld::Impl::Refresh(uint32_t slot) {
   } else {
     s.radius = std::fabs(radius) * std::max(len[0], std::max(len[1], len[2]));
   }
-  Place(slot, physics::BoundsOf(s));
+  // A lost axis comes from the rotation, which the columns do not show: build it every time.
+  cd.basisKept = !degenerate;
+  std::memcpy(cd.seenBasis, basis, sizeof basis);
+  cd.extent = physics::BoundsExtent(s);
+  Place(slot, physics::Aabb{s.center - cd.extent, s.center + cd.extent});
 }
 
 void PhysicsWorld::Impl::Place(uint32_t slot, const Aabb& bounds) {

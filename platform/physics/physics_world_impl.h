@@ -61,6 +61,11 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     Vec3 seenCenter{0, 0, 0};
     Vec3 seenSize{0, 0, 0};
     float seenRadius = 0;
+    // The world matrix's axis columns the shape's axes and sizes were made from, and the bounds'
+    // half size they gave: a collider that only moved (the usual car) keeps both.
+    bool basisKept = false;
+    Vec3 seenBasis[3] = {};
+    Vec3 extent{0, 0, 0};
     // The attached body and the scene's hierarchy version it was found in (a re-parented ancestor
     // changes the nearest body as much as a new parent).
     Ref<Rigidbody> body;

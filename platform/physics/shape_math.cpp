@@ -109,13 +109,13 @@ Vec3 ToWorld(const WorldShape& s, Vec3 v) {
 
 }  // namespace
 
+Vec3 BoundsExtent(const WorldShape& s) {
+  if (!s.isBox()) return Vec3(s.radius);
+  return glm::abs(s.axis[0]) * s.half.x + glm::abs(s.axis[1]) * s.half.y + glm::abs(s.axis[2]) * s.half.z;
+}
+
 Aabb BoundsOf(const WorldShape& s) {
-  if (!s.isBox()) {
-    const Vec3 r(s.radius);
-    return {s.center - r, s.center + r};
-  }
-  const Vec3 e =
-      glm::abs(s.axis[0]) * s.half.x + glm::abs(s.axis[1]) * s.half.y + glm::abs(s.axis[2]) * s.half.z;
+  const Vec3 e = BoundsExtent(s);
   return {s.center - e, s.center + e};
 }
 

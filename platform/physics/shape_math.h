@@ -37,6 +37,8 @@ static_assert(sizeof(WorldShape) == 64);
 
 // World bounds of a shape.
 Aabb BoundsOf(const WorldShape& s);
+// Half the size of those bounds (they are the centre plus and minus it).
+Vec3 BoundsExtent(const WorldShape& s);
 
 // The closest point of the shape to p (p itself when inside).
 Vec3 ClosestPoint(const WorldShape& s, Vec3 p);

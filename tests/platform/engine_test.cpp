@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <memory>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -473,6 +474,55 @@ TEST_F(EngineTest, ADescendantFollowsEveryAncestorMoveAndItsVersionGrows) {
   other->transform().SetEulerAngles({0, 90, 0});
   EXPECT_NEAR(glm::length(t.forward() - Vec3(1, 0, 0)), 0, 1e-5) << "turned with its new root";
   EXPECT_NEAR(glm::length(t.position() - Vec3(1, 6, 0)), 0, 1e-5);
+}
+
+TEST_F(EngineTest, AWorldMatrixShowsEveryMixOfMovesTurnsScalesAndParents) {
+  // A move of a transform without a parent rewrites only the matrix's translation: whatever set
+  // the rotation or scale, or took the parent away, must rebuild the rest. Random mixes, read or
+  // not in between, checked against the matrix composed from the local pose.
+  Scene& s = engine.scene();
+  GameObject* parent = s.CreateObject("parent");
+  parent->transform().SetPosition({3, 1, -2});
+  parent->transform().SetEulerAngles({0, 30, 0});
+  GameObject* g = s.CreateObject("g");
+  Transform& t = g->transform();
+  std::mt19937 rng(7);
+  auto value = [&] { return std::uniform_real_distribution<float>(-4, 4)(rng); };
+  auto turn = [&] { return QuatFromEuler({value() * 20, value() * 40, value() * 10}); };
+  for (int i = 0; i < 400; ++i) {
+    switch (rng() % 8) {
+      case 0:
+        t.SetLocalPosition({value(), value(), value()});
+        break;
+      case 1:
+        t.SetPosition({value(), value(), value()});
+        break;
+      case 2:
+        t.SetLocalRotation(turn());
+        break;
+      case 3:
+        t.SetLocalScale({1 + value() / 8, 1, 1 - value() / 8});
+        break;
+      case 4:
+        (void)t.SetPositionAndRotationIfChanged({value(), 0, value()}, t.rotation());
+        break;
+      case 5:
+        (void)t.SetPositionAndRotationIfChanged({value(), 0, value()}, turn());
+        break;
+      case 6:
+        g->SetParent(rng() % 2 ? parent : nullptr, rng() % 2 == 0);
+        break;
+      default:
+        break;  // only a read
+    }
+    if (rng() % 3 == 0) continue;  // unread: the next change comes on top
+    Mat4 want = glm::translate(Mat4(1.0f), t.localPosition()) * glm::mat4_cast(t.localRotation()) *
+                glm::scale(Mat4(1.0f), t.localScale());
+    if (Transform* p = t.parent()) want = p->localToWorld() * want;
+    const Mat4& got = t.localToWorld();
+    for (int c = 0; c < 4; ++c)
+      for (int r = 0; r < 4; ++r) ASSERT_NEAR(got[c][r], want[c][r], 1e-4f) << "step " << i;
+  }
 }
 
 class Reloader : public ComponentOf<Reloader> {

@@ -414,6 +414,15 @@ TEST_F(PhysicsTest, QueriesAndTriggersFollowEveryPoseChangeInTheNextStep) {
        Vec3(10, 0, 103.9f), Vec3(10, 0, 3.9f)},
       {"object re-parented to the root, local pose kept",
        [&] { box->gameObject().SetParent(nullptr, false); }, Vec3(1.9f, 0, 0), Vec3(10, 0, 103.9f)},
+      // A root object that only moves keeps its axes: moving, then turning where it stands, must
+      // both reach the queries.
+      {"object at the root moved", [&] { box->transform().SetPosition(Vec3(0, 0, 50)); }, Vec3(1.9f, 0, 50),
+       Vec3(1.9f, 0, 0)},
+      {"object at the root turned where it stands", [&] { box->transform().SetEulerAngles(Vec3(0, 90, 0)); },
+       Vec3(0, 0, 51.9f), Vec3(1.9f, 0, 50)},
+      {"object at the root moved and turned back in one set",
+       [&] { box->transform().SetPositionAndRotationIfChanged(Vec3(0), Quat(1, 0, 0, 0)); }, Vec3(1.9f, 0, 0),
+       Vec3(0, 0, 51.9f)},
       {"object back under the parent", [&] { box->gameObject().SetParent(parent, false); },
        Vec3(10, 0, 103.9f), Vec3(1.9f, 0, 0)},
       {"collider moved while disabled, then enabled",
