@@ -22,6 +22,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <typeinfo>
 
 namespace lt {
@@ -43,6 +44,32 @@ Quat Nlerp(const Quat& from, Quat to, float t) {
   if (glm::dot(from, to) < 0.0f) to = -to;
   return glm::normalize(Quat(from.w + (to.w - from.w) * t, from.x + (to.x - from.x) * t,
                              from.y + (to.y - from.y) * t, from.z + (to.z - from.z) * t));
+}
+
+// LookRotation(d, up) depends on d only through its direction d / |d|, and on a straight stretch
+// every car of a lane moves in the same direction (bit for bit on an axis-aligned road), so the
+// answers are kept by direction in a small table (main thread only, as everything that drives).
+struct FacingMemo {
+  Vec3 dir{0, 0, 0};
+  Quat facing{1, 0, 0, 0};
+  bool used = false;
+};
+std::array<FacingMemo, 16> g_facings{};
+
+Quat FacingAlong(Vec3 delta) {
+  // The direction exactly as LookRotation divides it out; a tiny move takes the plain call.
+  const float len = glm::length(delta);
+  if (!(len >= 1e-6f)) return LookRotation(delta, vec3::up);
+  const Vec3 dir = delta / len;
+  uint32_t bits[3];
+  std::memcpy(bits, &dir, sizeof bits);
+  const uint32_t hash = (bits[0] * 0x9E3779B1u) ^ (bits[1] * 0x85EBCA77u) ^ (bits[2] * 0xC2B2AE3Du);
+  FacingMemo& memo = g_facings[hash >> 28];
+  if (memo.used && std::memcmp(&memo.dir, &dir, sizeof dir) == 0) return memo.facing;
+  memo.dir = dir;
+  memo.facing = LookRotation(delta, vec3::up);
+  memo.used = true;
+  return memo.facing;
 }
 
 GM::CarClass* KindOf(int kind) {
@@ -347,30 +374,34 @@ void Car::Rotate(Vec3 newPosition) {
 
 Quat Car::Turn(Vec3 newPosition) {
   const Transform& root = transform();
-  const Vec3 q = root.position();
-  const Vec3 delta = newPosition - q;
+  const Vec3 delta = newPosition - root.position();
   const float distanceSq = glm::dot(delta, delta);
   wheelRotation.x = wheelRotation.x + std::sqrt(distanceSq) * kWheelSpinDegreesPerUnit;
+  const Quat facing = root.rotation();
+  lastMove_ = delta;
+  lastFacing_ = facing;
+  if (distanceSq < kSamePointSq) return facing;  // standing still
+  return Nlerp(facing, FacingAlong(delta), kTurnShare);
+}
 
-  if (distanceSq < kSamePointSq) {
-    // Standing still: the wheels steer straight.
-    turnCos = 1;
-    turnSide = 1;
-    return root.rotation();
-  }
-
+void Car::LastTurn(float& turnCos, float& turnSide) const {
+  const float distanceSq = glm::dot(lastMove_, lastMove_);
+  turnCos = 1;
+  turnSide = 1;
+  if (distanceSq < kSamePointSq) return;  // standing still: the wheels steer straight
   const float length = std::sqrt(distanceSq);
-  const Vec3 dir = length > 1e-5f ? delta / length : vec3::zero;
-  const Vec3 fwd = root.forward();
+  const Vec3 dir = length > 1e-5f ? lastMove_ / length : vec3::zero;
+  const Vec3 fwd = lastFacing_ * vec3::forward;
   const float root2 = std::sqrt(glm::dot(dir, dir) * glm::dot(fwd, fwd));
   turnCos = root2 < 1e-15f ? 1.0f : std::clamp(glm::dot(dir, fwd) / root2, -1.0f, 1.0f);
   turnSide = glm::dot(glm::cross(dir, fwd), vec3::up) >= 0.0f ? 1.0f : -1.0f;
-  return Nlerp(root.rotation(), LookRotation(delta, vec3::up), kTurnShare);
 }
 
 void Car::PoseWheels() {
   CarModel* model = activeModel();
   if (!model) return;
+  float turnCos = 1, turnSide = 1;
+  LastTurn(turnCos, turnSide);
   // QuatFromEuler(x, y, z) is qy * qx * qz; the spin and the steered angles share qx * qz.
   const Quat spinXZ = glm::angleAxis(wheelRotation.x * kDeg2Rad, vec3::right) *
                       glm::angleAxis(wheelRotation.z * kDeg2Rad, vec3::forward);

@@ -31,11 +31,7 @@ class Car : public ComponentOf<Car> {
   std::vector<Ref<CarModel>> cars;
   Ref<Road> road;
   Vec3 wheelRotation{0, 0, 0};  // wheels' Euler angles in degrees; x accumulates the spin
-  // The last step's turn, which the front wheels' steering shows: the cosine of the angle between
-  // the way the car faced and the way it moved, and the side (1 or -1). 1 and 1 when standing still.
-  float turnCos = 1;
-  float turnSide = 1;
-  Ref<Car> collidedCar;  // the car found ahead by the last look-ahead
+  Ref<Car> collidedCar;         // the car found ahead by the last look-ahead
   // Cars this car stopped seeing after losing patience; only ever added to while it drives.
   std::vector<Ref<Car>> ignoredCars;
   Ref<Car> lastCar;         // the car that last made this one give way
@@ -144,6 +140,14 @@ class Car : public ComponentOf<Car> {
   Look look_;
   // Whether the last answer still holds for the (unchanged) probes.
   [[nodiscard]] bool StillSees(PhysicsWorld& physics);
+
+  // The last step's move and the rotation the car had before it, from which PoseWheels works out
+  // the front wheels' steering (drawing only, so the driving step only keeps them).
+  Vec3 lastMove_{0, 0, 0};
+  Quat lastFacing_{1, 0, 0, 0};
+  // The last step's turn: the cosine of the angle between the way the car faced and the way it
+  // moved, and the side (1 or -1); 1 and 1 when it stood still.
+  void LastTurn(float& turnCos, float& turnSide) const;
 
   // Rotate's work: keeps the spin and the turn and returns the root's new world rotation.
   [[nodiscard]] Quat Turn(Vec3 newPosition);
