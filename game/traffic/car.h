@@ -22,23 +22,24 @@ class TrafficLight;
 
 class Car : public ComponentOf<Car> {
  public:
-  int carIndex = 1;                // kind index; selects the model and the on-road list
+  // What every driving step reads comes first, so a step touches few of the car's cache lines.
+  Ref<Road> road;
+  Ref<Car> collidedCar;            // the car found ahead by the last look-ahead
+  Ref<TrafficLight> trafficLight;  // the red-light volume the car stands in
   float place = 0;                 // world units driven from the road's start
   float currentSpeed = 1;          // world units per game second actually driven
-  Ref<TrafficLight> trafficLight;  // the red-light volume the car stands in
+  float speed = 0;                 // cruising speed, world units per game second
+  int priority = 0;                // tie-break at crossings, drawn when the object is created
+  bool doubleTime = false;         // flips every step; the look-ahead runs when false
+  int carIndex = 1;                // kind index; selects the model and the on-road list
   // One model per kind index 0..16; only cars[carIndex] is active. A kind the car has never shown
   // names the template's model, which the car copies under its root when it first shows it.
   std::vector<Ref<CarModel>> cars;
-  Ref<Road> road;
   Vec3 wheelRotation{0, 0, 0};  // wheels' Euler angles in degrees; x accumulates the spin
-  Ref<Car> collidedCar;         // the car found ahead by the last look-ahead
   // Cars this car stopped seeing after losing patience; only ever added to while it drives.
   std::vector<Ref<Car>> ignoredCars;
-  Ref<Car> lastCar;         // the car that last made this one give way
-  int priority = 0;         // tie-break at crossings, drawn when the object is created
-  float speed = 0;          // cruising speed, world units per game second
-  bool doubleTime = false;  // flips every step; the look-ahead runs when false
-  float timer = 0;          // game seconds spent giving way to lastCar
+  Ref<Car> lastCar;  // the car that last made this one give way
+  float timer = 0;   // game seconds spent giving way to lastCar
   // The emoji EmojiTrigger shows when the car has none under its root yet: the template's, which
   // the car copies under its root the first time.
   Ref<Emoji> emoji;
