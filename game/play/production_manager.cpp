@@ -210,6 +210,8 @@ Routine PM::MergeCarsRoutine(std::vector<Ref<Car>> cars) {
     if (Car* car = ref.Get()) scene().Destroy(&car->gameObject());
   Car* car = survivor.Get();
   if (!car) co_return;  // gone with its level while the others jumped
+  // Run into while it waited: a wreck on its way out, which must not come back to the lists.
+  if (car->Wrecked()) co_return;
   car->UpgradeCar();
   car->StartRoutine("MoveRoutine", car->MoveRoutine());
   // The first driving step may already have ended the trip (its road went with a size-up).

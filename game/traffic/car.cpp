@@ -7,6 +7,7 @@
 #include "platform/log.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/random.h"
 #include "platform/time.h"
 #include "platform/tween/tween_manager.h"
@@ -146,8 +147,15 @@ Car* Car::OnParentOf(const Collider& collider) {
 }
 
 void Car::RemoveFromList(int kind, const Car* car) {
+  // Handles to destroyed cars go too: one left behind would count for merges, and its address may
+  // be reused by a newer car, so matching it would depend on the heap.
   if (GM::CarClass* k = KindOf(kind))
-    std::erase_if(k->cars, [car](const Ref<Car>& r) { return r.RawForIdentity() == car; });
+    std::erase_if(k->cars, [car](const Ref<Car>& r) { return !r || r.RawForIdentity() == car; });
+}
+
+bool Car::Wrecked() const {
+  const Rigidbody* body = GetComponent<Rigidbody>();
+  return body && !body->isKinematic();
 }
 
 void Car::MoveCar(int newCarIndex, Road* newRoad, float position, bool withAnimation) {

@@ -66,6 +66,8 @@ class Car : public ComponentOf<Car> {
   bool DriveStep();
   // Leaves the roads: off its kind's list, the buttons refreshed, the car destroyed.
   void LeaveRoad();
+  // Crashed: released to gravity (its body no longer kinematic), waiting to be cleared away.
+  [[nodiscard]] bool Wrecked() const;
   // The look-ahead: the first other, not ignored car overlapping the probes, nearest first (within
   // a probe, the collider registered first).
   [[nodiscard]] Car* CheckRay();

@@ -7,6 +7,7 @@
 #include "platform/render/trail_renderer.h"
 #include "platform/services/feedback.h"
 #include "platform/services/services.h"
+#include "traffic/car_collision.h"
 #include "traffic/car_model.h"
 #include "tuning/remote_tuning.h"
 #include "ui/options.h"
@@ -190,6 +191,26 @@ TEST_F(Merging, ASecondMergeDuringTheAnimationTakesOtherCars) {
   EXPECT_EQ(cars[0]->carIndex, 1);
   EXPECT_EQ(cars[3]->carIndex, 1);
   for (int dead : {1, 2, 4, 5}) EXPECT_FALSE(Exists(cars[static_cast<size_t>(dead)])) << dead;
+}
+
+TEST_F(Merging, ASurvivorRunIntoWhileItWaitsStaysAWreck) {
+  gm().cars[0].carLevel = 4;
+  std::vector<Ref<Car>> cars = Park(0, 4);
+  pm->Merge();
+  Frames(10);
+  // The fourth car's nose (the test cars have none of their own) meets the survivor, standing
+  // while the others jump onto it.
+  auto* nose = cars[3]->gameObject().AddComponent<CarCollision>();
+  Collider* survivorBody = cars[0]->gameObject().GetComponentInChildren<Collider>(true);
+  ASSERT_NE(survivorBody, nullptr);
+  nose->OnTriggerEnter(*survivorBody);
+  ASSERT_TRUE(cars[0]->Wrecked());
+  Frames(60);
+  ASSERT_TRUE(Exists(cars[0]));  // still tumbling to rest
+  EXPECT_EQ(OnRoad(1), 0);
+  EXPECT_EQ(cars[0]->carIndex, 0);
+  EXPECT_FALSE(cars[0]->IsRoutineRunning("MoveRoutine"));
+  EXPECT_EQ(gm().cars[1].carLevel, 1);  // the merge was paid: the production list brings the car
 }
 
 TEST_F(Merging, NothingToMergeChangesNothing) {
