@@ -40,7 +40,8 @@ class PhysicsWorld {
   // Forgets every collider, body and trigger pair (scene reload); settings and the layer matrix stay.
   void Clear();
 
-  // Grid cell edge in metres (default 4); re-buckets every collider. Values <= 0 are refused.
+  // Grid cell edge in metres (default 2: a look-ahead's row of probes, 1.5 m wide, then gathers
+  // few colliders beside its lane); re-buckets every collider. Values <= 0 are refused.
   void SetCellSize(float metres);
   [[nodiscard]] float cellSize() const;
 

@@ -236,10 +236,12 @@ void PhysicsWorld::Impl::ForEachCandidate(const physics::Aabb& box, uint32_t s, 
   auto keep = [&](uint32_t slot) {
     Hot& h = hot[slot];
     const bool fresh = h.stamp != s;
-    h.stamp = s;
+    // Only a slot the box reaches is stamped: a swept query shares one stamp between pieces, and a
+    // collider seen but missed by an earlier piece must still count for a later one.
+    const bool overlaps = physics::AabbOverlap(h.bounds, box);
+    h.stamp = overlaps ? s : h.stamp;
     // Bitwise: candidates arrive in no predictable pattern, so branches would mostly miss.
-    return fresh & physics::AabbOverlap(h.bounds, box) & (((layerMask >> h.layer) & 1u) != 0) &
-           !(skipTriggers & h.trigger);
+    return fresh & overlaps & (((layerMask >> h.layer) & 1u) != 0) & !(skipTriggers & h.trigger);
   };
   for (uint32_t slot : oversized)
     if (keep(slot) && !fn(slot)) return;

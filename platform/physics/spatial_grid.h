@@ -218,8 +218,8 @@ class SpatialGrid {
   void RemoveFrom(int32_t x, int32_t z, uint32_t slot);
   uint32_t& At(Cell& c, uint32_t i) { return i < kInline ? c.items[i] : spills_[c.spill][i - kInline]; }
 
-  float cellSize_ = 4.0f;
-  float invCellSize_ = 0.25f;
+  float cellSize_ = 2.0f;  // metres; see PhysicsWorld::SetCellSize
+  float invCellSize_ = 0.5f;
   std::vector<Entry> table_;
   std::vector<Chunk> chunks_;
   std::vector<std::vector<uint32_t>> spills_;  // slots past the inline ones, per crowded cell

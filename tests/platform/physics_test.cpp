@@ -349,10 +349,66 @@ TEST_F(PhysicsTest, SphereCastReportsTheFirstHit) {
     EXPECT_NEAR(hit.distance, c.distance, 1e-4f) << label;
     EXPECT_NEAR(glm::length(hit.normal - c.normal), 0.0f, 1e-4f) << label;
   }
+  // The cast walks its ray in pieces of two cells. A ball just beyond the first piece's box but
+  // in a cell that box reaches is seen there first, and must still be found in the next piece.
+  const float cell = physics().cellSize();
+  const float ballZ = 2.0f * cell + 0.5f + 0.25f + 0.5f;
+  Ball("beyond the first piece", Vec3(20, 0, ballZ), 0.5f);
+  RaycastHit past;
+  ASSERT_TRUE(physics().SphereCast(Vec3(20, 0, 0), 0.5f, Vec3(0, 0, 1), past, 100));
+  EXPECT_EQ(past.collider->gameObject().name, "beyond the first piece");
+  EXPECT_NEAR(past.distance, ballZ - 1.0f, 1e-4f);
   RaycastHit hit;
   ASSERT_TRUE(physics().Raycast(Vec3(0), Vec3(1, 0, 0), hit, 100, notNine));
   EXPECT_NEAR(hit.distance, 4.5f, 1e-5f);
   EXPECT_NEAR(hit.point.x, 4.5f, 1e-5f);
+}
+
+// The grid is only an index: random casts through a crowd of boxes and balls give the same answer
+// whatever its cell size, including casts that start inside a collider or graze one.
+TEST_F(PhysicsTest, CastsGiveTheSameAnswerAtEveryCellSize) {
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> at(-12.0f, 12.0f), size(0.2f, 5.0f), unit(-1.0f, 1.0f);
+  for (int i = 0; i < 60; ++i) {
+    const std::string name = fmt::format("c{}", i);
+    if (i % 3 == 0) {
+      Ball(name.c_str(), Vec3(at(rng), at(rng) * 0.2f, at(rng)), size(rng) * 0.5f);
+    } else {
+      BoxCollider* b = Box(name.c_str(), Vec3(at(rng), at(rng) * 0.2f, at(rng)),
+                           Vec3(size(rng), size(rng), size(rng)));
+      b->transform().SetRotation(glm::angleAxis(unit(rng) * 3.0f, glm::normalize(Vec3(unit(rng), 1, unit(rng)))));
+    }
+  }
+  struct Cast {
+    Vec3 origin, dir;
+    float radius, maxDistance;
+  };
+  std::vector<Cast> casts;
+  for (int i = 0; i < 400; ++i) {
+    Vec3 d(unit(rng), unit(rng) * 0.5f, unit(rng));
+    if (glm::length(d) < 0.1f) d = Vec3(1, 0, 0);
+    casts.push_back({Vec3(at(rng) * 1.5f, at(rng) * 0.5f, at(rng) * 1.5f), d,
+                     i % 4 == 0 ? 0.0f : size(rng) * 0.6f, i % 5 == 0 ? 1e6f : size(rng) * 8.0f});
+  }
+  auto answers = [&] {
+    std::vector<std::string> out;
+    for (const Cast& c : casts) {
+      RaycastHit hit;
+      if (!physics().SphereCast(c.origin, c.radius, c.dir, hit, c.maxDistance)) {
+        out.push_back("miss");
+        continue;
+      }
+      out.push_back(fmt::format("{} {:.4f}", hit.collider->gameObject().name, hit.distance));
+    }
+    return out;
+  };
+  const std::vector<std::string> reference = answers();
+  for (const float cell : {0.7f, 1.0f, 2.0f, 3.3f, 4.0f, 16.0f}) {
+    physics().SetCellSize(cell);
+    const std::vector<std::string> got = answers();
+    for (size_t i = 0; i < casts.size(); ++i)
+      ASSERT_EQ(got[i], reference[i]) << "cast " << i << " at cell " << cell;
+  }
 }
 
 TEST_F(PhysicsTest, QueriesSeeMovesAndChangesAtOnce) {
