@@ -374,9 +374,10 @@ TEST_F(PhysicsTest, CastsGiveTheSameAnswerAtEveryCellSize) {
     if (i % 3 == 0) {
       Ball(name.c_str(), Vec3(at(rng), at(rng) * 0.2f, at(rng)), size(rng) * 0.5f);
     } else {
-      BoxCollider* b = Box(name.c_str(), Vec3(at(rng), at(rng) * 0.2f, at(rng)),
-                           Vec3(size(rng), size(rng), size(rng)));
-      b->transform().SetRotation(glm::angleAxis(unit(rng) * 3.0f, glm::normalize(Vec3(unit(rng), 1, unit(rng)))));
+      BoxCollider* b =
+          Box(name.c_str(), Vec3(at(rng), at(rng) * 0.2f, at(rng)), Vec3(size(rng), size(rng), size(rng)));
+      b->transform().SetRotation(
+          glm::angleAxis(unit(rng) * 3.0f, glm::normalize(Vec3(unit(rng), 1, unit(rng)))));
     }
   }
   struct Cast {
