@@ -5,6 +5,11 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtx/quaternion.hpp>
 
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <type_traits>
+
 namespace lt {
 
 using Vec2 = glm::vec2;
@@ -22,6 +27,18 @@ struct Color {
   static constexpr Color Black() { return {0, 0, 0, 1}; }
   static constexpr Color Clear() { return {0, 0, 0, 0}; }
 };
+
+// True when two values of float vectors, quaternions or arrays of them hold the same bits: what a
+// byte compare tells, without the library call (that these sizes often get) in hot paths.
+template <class T>
+[[nodiscard]] inline bool SameBits(const T& a, const T& b) {
+  static_assert(sizeof(T) % 4 == 0 && std::is_trivially_copyable_v<T>);
+  using Words = std::array<uint32_t, sizeof(T) / 4>;
+  const Words x = std::bit_cast<Words>(a), y = std::bit_cast<Words>(b);
+  uint32_t differ = 0;
+  for (size_t i = 0; i < x.size(); ++i) differ |= x[i] ^ y[i];
+  return differ == 0;
+}
 
 constexpr float kDeg2Rad = 0.017453292f;
 constexpr float kRad2Deg = 57.29578f;

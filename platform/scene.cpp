@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
-#include <cstring>
 
 namespace lt {
 
@@ -169,8 +168,8 @@ bool Transform::SetPositionAndRotationIfChanged(Vec3 p, Quat q) {
   Vec3 position;
   Quat rotation;
   LocalPoseFor(p, q, position, rotation);
-  const bool samePosition = std::memcmp(&position, &localPosition_, sizeof position) == 0;
-  const bool sameRotation = std::memcmp(&rotation, &localRotation_, sizeof rotation) == 0;
+  const bool samePosition = SameBits(position, localPosition_);
+  const bool sameRotation = SameBits(rotation, localRotation_);
   if (samePosition && sameRotation) return false;
   localPosition_ = position;
   localRotation_ = rotation;

@@ -66,7 +66,7 @@ Quat FacingAlong(Vec3 delta) {
   std::memcpy(bits, &dir, sizeof bits);
   const uint32_t hash = (bits[0] * 0x9E3779B1u) ^ (bits[1] * 0x85EBCA77u) ^ (bits[2] * 0xC2B2AE3Du);
   FacingMemo& memo = g_facings[hash >> 28];
-  if (memo.used && std::memcmp(&memo.dir, &dir, sizeof dir) == 0) return memo.facing;
+  if (memo.used && SameBits(memo.dir, dir)) return memo.facing;
   memo.dir = dir;
   memo.facing = LookRotation(delta, vec3::up);
   memo.used = true;

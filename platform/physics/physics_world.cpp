@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
-#include <cstring>
 
 namespace lt {
 
@@ -199,8 +198,8 @@ void PhysicsWorld::Impl::Refresh(uint32_t slot) {
   const Mat4& m = t.localToWorld();
   WorldShape& s = shapes[slot];
   s.center = Vec3(m * Vec4(cd.seenCenter, 1.0f));
-  const Vec3 basis[3] = {Vec3(m[0]), Vec3(m[1]), Vec3(m[2])};
-  if (cd.basisKept && std::memcmp(basis, cd.seenBasis, sizeof basis) == 0) {
+  const std::array<Vec3, 3> basis = {Vec3(m[0]), Vec3(m[1]), Vec3(m[2])};
+  if (cd.basisKept && SameBits(basis, cd.seenBasis)) {
     // Moved without turning or scaling: the axes, sizes and bounds' half size are as they were.
     Place(slot, physics::Aabb{s.center - cd.extent, s.center + cd.extent});
     return;
@@ -233,7 +232,7 @@ void PhysicsWorld::Impl::Refresh(uint32_t slot) {
   }
   // A lost axis comes from the rotation, which the columns do not show: build it every time.
   cd.basisKept = !degenerate;
-  std::memcpy(cd.seenBasis, basis, sizeof basis);
+  cd.seenBasis = basis;
   cd.extent = physics::BoundsExtent(s);
   Place(slot, physics::Aabb{s.center - cd.extent, s.center + cd.extent});
 }

@@ -9,6 +9,7 @@
 #include "platform/physics/spatial_grid.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -64,7 +65,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     // The world matrix's axis columns the shape's axes and sizes were made from, and the bounds'
     // half size they gave: a collider that only moved (the usual car) keeps both.
     bool basisKept = false;
-    Vec3 seenBasis[3] = {};
+    std::array<Vec3, 3> seenBasis{};
     Vec3 extent{0, 0, 0};
     // The attached body and the scene's hierarchy version it was found in (a re-parented ancestor
     // changes the nearest body as much as a new parent).

@@ -102,6 +102,12 @@ Vec3 Path::PointAt(float fraction) const {
   if (samples_.empty()) return vec3::zero;
   if (!(fraction > 0.0f) || samples_.size() == 1) return samples_.front();
   if (fraction >= 1.0f) return samples_.back();
+  if (samples_.size() == 2) {
+    // A straight road: SegmentAt's answer without the search (the same operations, so the same bits).
+    const float span = cumulative_[1];
+    const float within = span > 0.0f ? (fraction * span - cumulative_[0]) / span : 1.0f;
+    return samples_[0] + (samples_[1] - samples_[0]) * within;
+  }
   float within = 0.0f;
   const size_t i = SegmentAt(fraction * Length(), within);
   return samples_[i] + (samples_[i + 1] - samples_[i]) * within;
