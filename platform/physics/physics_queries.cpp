@@ -38,11 +38,24 @@ Collider* PhysicsWorld::Impl::FirstAlong(std::span<const Vec3> centers, float ra
   // One box around every sphere that CollectSphere would answer (a sphere off the map answers nothing).
   physics::Aabb box;
   bool any = false;
+  bool allFinite = !centers.empty();
+  Vec3 lo = allFinite ? centers[0] : Vec3(0), hi = lo;
   for (const Vec3& c : centers) {
-    if (!std::isfinite(c.x + c.y + c.z)) continue;
-    const physics::Aabb b{c - Vec3(radius), c + Vec3(radius)};
-    box = any ? physics::Aabb{glm::min(box.min, b.min), glm::max(box.max, b.max)} : b;
+    allFinite &= std::isfinite(c.x + c.y + c.z);
+    lo = glm::min(lo, c);
+    hi = glm::max(hi, c);
+  }
+  if (allFinite) {
+    // The usual row: rounding is monotonic, so the corners' shift gives each sphere's box's extreme.
+    box = physics::Aabb{lo - Vec3(radius), hi + Vec3(radius)};
     any = true;
+  } else {
+    for (const Vec3& c : centers) {
+      if (!std::isfinite(c.x + c.y + c.z)) continue;
+      const physics::Aabb b{c - Vec3(radius), c + Vec3(radius)};
+      box = any ? physics::Aabb{glm::min(box.min, b.min), glm::max(box.max, b.max)} : b;
+      any = true;
+    }
   }
   if (!any) return nullptr;
   Flush();

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <random>
 #include <set>
 #include <string>
@@ -299,6 +300,36 @@ TEST_F(PhysicsTest, OverlapSphereFiltersAndKeepsRegistrationOrder) {
   EXPECT_EQ(out[1]->gameObject().name, "c");
   EXPECT_TRUE(physics().CheckSphere(Vec3(40, 0, 0), 0.1f));
   EXPECT_FALSE(physics().CheckSphere(Vec3(20, 0, 0), 2.0f));
+}
+
+// A row of spheres answers as its spheres would one by one; a sphere off the map (a non-finite
+// centre) answers nothing and does not widen the row's search.
+TEST_F(PhysicsTest, ARowOfSpheresSkipsCentresOffTheMap) {
+  Ball("near", Vec3(0, 0, 2), 0.5f);
+  Ball("far", Vec3(0, 0, 6), 0.5f);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const auto any = [](Collider&, const void*) { return true; };
+  struct Case {
+    const char* what;
+    std::vector<Vec3> centers;
+    const char* expect;  // nullptr: nothing
+  };
+  const Case cases[] = {
+      {"all on the map", {{0, 0, 0}, {0, 0, 2}, {0, 0, 6}}, "near"},
+      {"the first off the map", {{nan, 0, 0}, {0, 0, 6}}, "far"},
+      {"one at infinity between", {{0, 0, 0}, {0, inf, 0}, {0, 0, 6}}, "far"},
+      {"every one off the map", {{nan, 0, 2}, {0, 0, -inf}}, nullptr},
+  };
+  for (const Case& c : cases) {
+    Collider* hit = physics().FirstOverlapAlong(c.centers, 0.75f, 8, any);
+    if (!c.expect) {
+      EXPECT_EQ(hit, nullptr) << c.what;
+      continue;
+    }
+    ASSERT_NE(hit, nullptr) << c.what;
+    EXPECT_EQ(hit->gameObject().name, c.expect) << c.what;
+  }
 }
 
 TEST_F(PhysicsTest, SphereAgainstTurnedBoxIsExact) {
