@@ -36,28 +36,28 @@ Collider* PhysicsWorld::Impl::FirstAlong(std::span<const Vec3> centers, float ra
                                          uint32_t layerMask, QueryTriggers q) {
   if (!(radius >= 0) || maxHits <= 0) return nullptr;
   // One box around every sphere that CollectSphere would answer (a sphere off the map answers nothing).
-  physics::Aabb box;
-  bool any = false;
-  bool allFinite = !centers.empty();
-  Vec3 lo = allFinite ? centers[0] : Vec3(0), hi = lo;
+  // Rounding is monotonic, so the lowest and highest centres shifted by the radius are the
+  // extremes of the spheres' own boxes. The usual row has every centre on the map and takes one
+  // branch-free pass.
+  if (centers.empty()) return nullptr;
+  bool allFinite = true;
+  Vec3 lo = centers[0], hi = lo;
   for (const Vec3& c : centers) {
     allFinite &= std::isfinite(c.x + c.y + c.z);
     lo = glm::min(lo, c);
     hi = glm::max(hi, c);
   }
-  if (allFinite) {
-    // The usual row: rounding is monotonic, so the corners' shift gives each sphere's box's extreme.
-    box = physics::Aabb{lo - Vec3(radius), hi + Vec3(radius)};
-    any = true;
-  } else {
+  if (!allFinite) {
+    bool any = false;
     for (const Vec3& c : centers) {
       if (!std::isfinite(c.x + c.y + c.z)) continue;
-      const physics::Aabb b{c - Vec3(radius), c + Vec3(radius)};
-      box = any ? physics::Aabb{glm::min(box.min, b.min), glm::max(box.max, b.max)} : b;
+      lo = any ? glm::min(lo, c) : c;
+      hi = any ? glm::max(hi, c) : c;
       any = true;
     }
+    if (!any) return nullptr;
   }
-  if (!any) return nullptr;
+  const physics::Aabb box{lo - Vec3(radius), hi + Vec3(radius)};
   Flush();
   // Every collider a single sphere's walk could keep overlaps the row's box, so it is among these.
   rowSlots.clear();
