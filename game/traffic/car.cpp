@@ -23,7 +23,6 @@
 #include <array>
 #include <bit>
 #include <cmath>
-#include <cstring>
 #include <typeinfo>
 
 namespace lt {
@@ -62,8 +61,7 @@ Quat FacingAlong(Vec3 delta) {
   const float len = glm::length(delta);
   if (!(len >= 1e-6f)) return LookRotation(delta, vec3::up);
   const Vec3 dir = delta / len;
-  uint32_t bits[3];
-  std::memcpy(bits, &dir, sizeof bits);
+  const auto bits = std::bit_cast<std::array<uint32_t, 3>>(dir);
   const uint32_t hash = (bits[0] * 0x9E3779B1u) ^ (bits[1] * 0x85EBCA77u) ^ (bits[2] * 0xC2B2AE3Du);
   FacingMemo& memo = g_facings[hash >> 28];
   if (memo.used && SameBits(memo.dir, dir)) return memo.facing;

@@ -14,7 +14,7 @@ void CarCollision::OnTriggerEnter(Collider& other) {
   Car* car = Car::OwnerOf(other);
   if (!car) return;
   Rigidbody* body = car->GetComponent<Rigidbody>();
-  if (!body || !body->isKinematic()) return;  // no body, or crashed already
+  if (!body || car->Wrecked()) return;  // no body, or crashed already
   car->StopAllRoutines();
   body->SetKinematic(false);
   body->useGravity = true;
