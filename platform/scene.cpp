@@ -31,7 +31,10 @@ void Transform::SetWatcher(TransformWatcher* watcher, uint32_t tag) {
 }
 
 void Transform::MarkWatchedUp() {
-  for (Transform* t = this; t && !t->watchedBelow_; t = t->parent()) t->watchedBelow_ = true;
+  for (Transform* t = this; t && !t->watchedBelow_; t = t->parent()) {
+    t->watchedBelow_ = true;
+    if (Transform* p = t->parent()) p->ChildrenChanged();
+  }
 }
 
 void Transform::MarkWorldDirty(bool basisToo) {
@@ -47,8 +50,27 @@ void Transform::TellWatchers() {
     watcherTold_ = true;
     watcher_->OnWorldPoseChanged(*this);
   }
+  if (watchedKidsStale_) FindWatchedKids();
+  if (watchedKidCount_ <= kWatchedKids) {
+    for (uint8_t i = 0; i < watchedKidCount_; ++i) watchedKids_[i]->TellWatchers();
+    return;
+  }
   for (GameObject* c : owner_->children())
     if (c->transform_.watchedBelow_) c->transform_.TellWatchers();
+}
+
+void Transform::FindWatchedKids() {
+  watchedKidsStale_ = false;
+  uint8_t n = 0;
+  for (GameObject* c : owner_->children()) {
+    if (!c->transform_.watchedBelow_) continue;
+    if (n == kWatchedKids) {
+      watchedKidCount_ = kWatchedKids + 1;
+      return;
+    }
+    watchedKids_[n++] = &c->transform_;
+  }
+  watchedKidCount_ = n;
 }
 
 void Transform::UpdateWorld() const {
@@ -265,6 +287,7 @@ GameObject::~GameObject() = default;
 void GameObject::Attach(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->owner_ = this;
+  raw->engine_ = &scene_->engine();
   components_.push_back(std::move(c));
   scene_->Register(raw);
   if (activeInHierarchy_) {
@@ -332,8 +355,10 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
   const Quat wr = transform_.rotation();
   auto& oldList = parent_ ? parent_->children_ : scene_->roots_;
   oldList.erase(std::remove(oldList.begin(), oldList.end(), this), oldList.end());
+  if (parent_) parent_->transform_.ChildrenChanged();
   parent_ = newParent;
   (parent_ ? parent_->children_ : scene_->roots_).push_back(this);
+  if (parent_) parent_->transform_.ChildrenChanged();
   ++scene_->hierarchyVersion_;
   if (transform_.watchedBelow_ && parent_) parent_->transform_.MarkWatchedUp();
   if (worldPositionStays)
@@ -353,6 +378,7 @@ void GameObject::SetSiblingIndex(int index) {
   auto& list = parent_ ? parent_->children_ : scene_->roots_;
   auto it = std::find(list.begin(), list.end(), this);
   if (it == list.end()) return;
+  if (parent_) parent_->transform_.ChildrenChanged();  // the order of the watched ones may change
   list.erase(it);
   const int clamped = std::clamp(index, 0, static_cast<int>(list.size()));
   list.insert(list.begin() + clamped, this);
@@ -371,10 +397,6 @@ bool GameObject::VisitDepthFirst(bool includeInactive,
 // ---------------------------------------------------------------- Component
 
 Component::~Component() = default;
-
-Engine& Component::engine() const {
-  return owner_->scene().engine();
-}
 
 void Component::SetEnabled(bool e) {
   if (enabled_ == e) return;
@@ -456,6 +478,7 @@ GameObject* Scene::CreateObject(std::string name, GameObject* parent) {
   GameObject* g = objects_.back().get();
   g->parent_ = parent;
   (parent ? parent->children_ : roots_).push_back(g);
+  if (parent) parent->transform_.ChildrenChanged();
   g->activeInHierarchy_ = parent ? parent->activeInHierarchy_ : true;
   return g;
 }
@@ -478,7 +501,10 @@ GameObject* Scene::CloneTree(const GameObject& src, GameObject* parent, CloneMap
   g->activeSelf_ = src.activeSelf_;
   g->activeInHierarchy_ = false;  // switched on after the whole tree is wired
   g->parent_ = parent;
-  if (parent) parent->children_.push_back(g);
+  if (parent) {
+    parent->children_.push_back(g);
+    parent->transform_.ChildrenChanged();
+  }
   g->transform_.localPosition_ = src.transform_.localPosition_;
   g->transform_.localRotation_ = src.transform_.localRotation_;
   g->transform_.localScale_ = src.transform_.localScale_;
@@ -488,6 +514,7 @@ GameObject* Scene::CloneTree(const GameObject& src, GameObject* parent, CloneMap
     std::unique_ptr<Component> copy = c->Clone();
     Component* raw = copy.get();
     raw->owner_ = g;
+    raw->engine_ = &engine();
     g->components_.push_back(std::move(copy));
     Register(raw);
     map.Add(c.get(), raw);
@@ -546,6 +573,7 @@ void Scene::Destroy(GameObject* object) {
   DestroyRecursive(object);
   auto& list = object->parent_ ? object->parent_->children_ : roots_;
   list.erase(std::remove(list.begin(), list.end(), object), list.end());
+  if (object->parent_) object->parent_->transform_.ChildrenChanged();
   object->parent_ = nullptr;
   componentsDirty_ = true;
 }

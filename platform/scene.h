@@ -5,6 +5,7 @@
 #include "platform/object.h"
 #include "platform/routine.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -121,8 +122,18 @@ class Transform {
   // scale of a transform without a parent; while they are, a move rewrites only the translation.
   mutable bool basisStale_ = true;
   bool watchedBelow_ = false;  // a watcher on this transform or below (never cleared)
+  // The children with watchedBelow_, in child order, while there are at most kWatchedKids of them
+  // (a count above that: look through every child instead). A moved car tells its hit box
+  // without reading its model, wheels and emoji. Found again after the children or their marks
+  // change.
+  static constexpr uint8_t kWatchedKids = 3;
+  bool watchedKidsStale_ = true;
+  uint8_t watchedKidCount_ = 0;
+  std::array<Transform*, kWatchedKids> watchedKids_{};
   TransformWatcher* watcher_ = nullptr;
   uint32_t watchTag_ = 0;
+  void FindWatchedKids();
+  void ChildrenChanged() { watchedKidsStale_ = true; }
 };
 
 // Named layers for physics filtering; 32 slots, as collision masks are 32-bit.
@@ -269,7 +280,7 @@ class Component : public Object {
   [[nodiscard]] T* GetComponent() const {
     return owner_->GetComponent<T>();
   }
-  [[nodiscard]] Engine& engine() const;
+  [[nodiscard]] Engine& engine() const { return *engine_; }
 
   // Runs the routine's first step before returning. Refused (logged, empty handle) when the
   // object is inactive.
@@ -308,6 +319,9 @@ class Component : public Object {
   friend class GameObject;
   friend class Scene;
   GameObject* owner_ = nullptr;
+  // The owner's scene's engine, kept when the component joins: neither ever changes, and the hot
+  // callers (a car's look-ahead) need not read the owner for it.
+  Engine* engine_ = nullptr;
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;

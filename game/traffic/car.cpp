@@ -95,6 +95,7 @@ void Car::Awake() {
 void Car::OnCloned(const CloneMap& map) {
   map.Remap(cars);
   map.Remap(emoji);
+  NoteActiveModel();
 }
 
 CarModel* Car::activeModel() const {
@@ -121,12 +122,20 @@ CarModel* Car::ShowModel(int kind) {
   } else {
     slot->gameObject().SetActive(true);
   }
+  if (kind == carIndex) NoteActiveModel();
   return slot.Get();
 }
 
 bool Car::isFeverCar() const {
+  if (feverNotedFor_ == carIndex && !mayBeFever_) return false;
   const CarModel* m = activeModel();
   return m && m->feverCar;
+}
+
+void Car::NoteActiveModel() {
+  const CarModel* m = activeModel();
+  mayBeFever_ = m && m->feverCar;
+  feverNotedFor_ = carIndex;
 }
 
 Car* Car::OwnerOf(const Collider& collider) {
@@ -289,7 +298,9 @@ Car* Car::CheckRay() {
     seen = owner;
     return true;
   };
-  Collider* hit = physics.FirstOverlapAlong(probes, kProbeRadius, kProbeHitCapacity, sees, CarLayerMask());
+  // The car's own hit box carries the car as its tag, and `sees` refuses the car itself.
+  Collider* hit = physics.FirstOverlapAlong(probes, kProbeRadius, kProbeHitCapacity, sees, CarLayerMask(),
+                                            QueryTriggers::Collide, this);
   look_.valid = true;
   look_.at = physics.CurrentChangeMark();
   look_.ignored = ignoredCars.size();

@@ -110,6 +110,14 @@ class Car : public ComponentOf<Car> {
   static void RemoveFromList(int kind, const Car* car);
 
  private:
+  // Whether the active model could be the fever car's, as noted for `feverNotedFor_` (the kind
+  // index then). Models never change their fever flag and the active one changes only through
+  // carIndex and ShowModel, so a car noted as not fever needs no look at its model (three cache
+  // lines away) every step; a car noted as fever reads the model as before.
+  bool mayBeFever_ = true;
+  int feverNotedFor_ = -1;
+  void NoteActiveModel();
+
   // The look-ahead's probe points as last made, with what they were made from. A car that has
   // stopped (its place no longer grows) asks for the same points every step, and each is a search
   // along the road's samples.

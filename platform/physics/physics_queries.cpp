@@ -33,7 +33,7 @@ int PhysicsWorld::Impl::CollectSphere(Vec3 center, float radius, uint32_t layerM
 
 Collider* PhysicsWorld::Impl::FirstAlong(std::span<const Vec3> centers, float radius, int maxHits,
                                          bool (*accept)(void*, Collider&, const void*), void* context,
-                                         uint32_t layerMask, QueryTriggers q) {
+                                         uint32_t layerMask, QueryTriggers q, const void* refusedTag) {
   if (!(radius >= 0) || maxHits <= 0) return nullptr;
   // One box around every sphere that CollectSphere would answer (a sphere off the map answers nothing).
   // Rounding is monotonic, so the lowest and highest centres shifted by the radius are the
@@ -78,7 +78,9 @@ Collider* PhysicsWorld::Impl::FirstAlong(std::span<const Vec3> centers, float ra
     // registration order, a collider needs testing only against spheres before the best so far.
     size_t best = centers.size();
     Collider* found = nullptr;
+    // A collider accept refuses changes nothing here, so the asker's own need no tests.
     for (const uint32_t slot : rowSlots) {
+      if (refusedTag && ids[slot].tag == refusedTag) continue;
       for (size_t i = 0; i < best; ++i) {
         const Vec3& c = centers[i];
         if (!std::isfinite(c.x + c.y + c.z) || !touches(slot, c)) continue;
@@ -181,8 +183,9 @@ int PhysicsWorld::OverlapSphereNonAlloc(Vec3 center, float radius, std::span<Col
 
 Collider* PhysicsWorld::FirstOverlapAlong(std::span<const Vec3> centers, float radius, int maxHits,
                                           bool (*accept)(void*, Collider&, const void*), void* context,
-                                          uint32_t layerMask, QueryTriggers triggers) {
-  return impl_->FirstAlong(centers, radius, maxHits, accept, context, layerMask, triggers);
+                                          uint32_t layerMask, QueryTriggers triggers,
+                                          const void* refusedTag) {
+  return impl_->FirstAlong(centers, radius, maxHits, accept, context, layerMask, triggers, refusedTag);
 }
 
 bool PhysicsWorld::CheckSphere(Vec3 center, float radius, uint32_t layerMask, QueryTriggers triggers) {

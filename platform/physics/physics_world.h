@@ -62,20 +62,23 @@ class PhysicsWorld {
   // collider's queryTag, read without touching the collider), or nullptr. The same answer as
   // OverlapSphereNonAlloc with room for `maxHits` on each sphere, stopping at the first hit
   // accepted; one walk of the grid serves the whole row, so a few close spheres (a look-ahead along
-  // a lane) cost little more than one. `accept` must not change the world.
+  // a lane) cost little more than one. `accept` must not change the world. A non-null
+  // `refusedTag` names colliders `accept` would refuse anyway (the asker's own, by their tag): the
+  // row need not test them against its spheres.
   template <class Accept>
   Collider* FirstOverlapAlong(std::span<const Vec3> centers, float radius, int maxHits, Accept&& accept,
                               uint32_t layerMask = kAllLayers,
-                              QueryTriggers triggers = QueryTriggers::Collide) {
+                              QueryTriggers triggers = QueryTriggers::Collide,
+                              const void* refusedTag = nullptr) {
     using A = std::remove_reference_t<Accept>;
     return FirstOverlapAlong(
         centers, radius, maxHits,
         [](void* a, Collider& c, const void* tag) { return (*static_cast<A*>(a))(c, tag); },
-        const_cast<void*>(static_cast<const void*>(&accept)), layerMask, triggers);
+        const_cast<void*>(static_cast<const void*>(&accept)), layerMask, triggers, refusedTag);
   }
   Collider* FirstOverlapAlong(std::span<const Vec3> centers, float radius, int maxHits,
                               bool (*accept)(void*, Collider&, const void*), void* context,
-                              uint32_t layerMask, QueryTriggers triggers);
+                              uint32_t layerMask, QueryTriggers triggers, const void* refusedTag = nullptr);
   // Whether any such collider touches the sphere.
   [[nodiscard]] bool CheckSphere(Vec3 center, float radius, uint32_t layerMask = kAllLayers,
                                  QueryTriggers triggers = QueryTriggers::Collide);

@@ -152,7 +152,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
   int CollectSphere(Vec3 center, float radius, uint32_t layerMask, QueryTriggers q, bool firstOnly);
   Collider* FirstAlong(std::span<const Vec3> centers, float radius, int maxHits,
                        bool (*accept)(void*, Collider&, const void*), void* context, uint32_t layerMask,
-                       QueryTriggers q);
+                       QueryTriggers q, const void* refusedTag);
   bool Cast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit, float maxDistance, uint32_t layerMask,
             QueryTriggers q);
 

@@ -476,6 +476,61 @@ TEST_F(EngineTest, ADescendantFollowsEveryAncestorMoveAndItsVersionGrows) {
   EXPECT_NEAR(glm::length(t.position() - Vec3(1, 6, 0)), 0, 1e-5);
 }
 
+// Records which watched transforms heard of a move, in the order they heard.
+class HeardLog final : public TransformWatcher {
+ public:
+  void OnWorldPoseChanged(Transform& t) override { heard.push_back(t.gameObject()->name); }
+  // Moves `root`, reads every watched pose (a watcher hears once until the pose is read) and
+  // returns who heard.
+  std::vector<std::string> After(GameObject* root, const std::vector<GameObject*>& watched) {
+    heard.clear();
+    root->transform().SetPosition(root->transform().position() + Vec3(1, 0, 0));
+    for (GameObject* g : watched) (void)g->transform().position();
+    return heard;
+  }
+  std::vector<std::string> heard;
+};
+
+TEST_F(EngineTest, AMoveReachesEveryWatcherBelowThroughEveryChangeOfTheChildren) {
+  // A transform keeps the few children with watchers below them; each change of its children or
+  // of their watchers must show in who hears of the next move, in child order.
+  using Names = std::vector<std::string>;
+  Scene& s = engine.scene();
+  HeardLog log;
+  std::vector<GameObject*> watched;
+  auto watch = [&](GameObject* g) {
+    g->transform().SetWatcher(&log);
+    watched.push_back(g);
+    return g;
+  };
+  GameObject* root = s.CreateObject("root");
+  GameObject* other = s.CreateObject("other");
+  s.CreateObject("plain", root);
+  GameObject* b = watch(s.CreateObject("b", root));
+  GameObject* c = s.CreateObject("c", root);
+  watch(s.CreateObject("d", c));
+  EXPECT_EQ(log.After(root, watched), (Names{"b", "d"}));
+
+  GameObject* e = watch(s.CreateObject("e", root));  // a new watched child
+  EXPECT_EQ(log.After(root, watched), (Names{"b", "d", "e"}));
+  GameObject* late = s.CreateObject("late", root);  // a plain child that gains a watcher below
+  GameObject* f = watch(s.CreateObject("f", late));
+  EXPECT_EQ(log.After(root, watched), (Names{"b", "d", "e", "f"}));  // more than the few kept
+
+  b->SetParent(other, true);
+  EXPECT_EQ(log.After(root, watched), (Names{"d", "e", "f"}));
+  EXPECT_EQ(log.After(other, watched), (Names{"b"}));
+  e->SetSiblingIndex(0);
+  EXPECT_EQ(log.After(root, watched), (Names{"e", "d", "f"}));
+
+  s.Destroy(late);
+  std::erase(watched, f);
+  EXPECT_EQ(log.After(root, watched), (Names{"e", "d"}));
+  (void)s.Instantiate(*c, root);  // a copy of a watched subtree: copies carry no watcher
+  EXPECT_EQ(log.After(root, watched), (Names{"e", "d"}));
+  for (GameObject* g : watched) g->transform().SetWatcher(nullptr);
+}
+
 TEST_F(EngineTest, AWorldMatrixShowsEveryMixOfMovesTurnsScalesAndParents) {
   // A move of a transform without a parent rewrites only the matrix's translation: whatever set
   // the rotation or scale, or took the parent away, must rebuild the rest. Random mixes, read or
