@@ -42,15 +42,23 @@ void TrafficDrive::Leave(uint32_t id, uint32_t generation) {
 }
 
 void TrafficDrive::Prefetch() const {
-  // With thousands of cars their objects no longer fit the caches: ask for the car a few seats on,
-  // and for the transform of a nearer one, so they arrive while this one drives.
-  if (const Entry* e = queue_.Ahead(kPrefetchCarAhead)) __builtin_prefetch(cars_[e->id]);
+  // With thousands of cars their objects no longer fit the caches. The pass asks the memory for
+  // what a car's step reads in stages, each reading only what an earlier one brought in: the car
+  // (every line of it), then its transform and the place of the car it gives way to, then the
+  // transforms of its hit box and the other watched parts its move tells.
+  if (const Entry* e = queue_.Ahead(kPrefetchCarAhead))
+    if (const Car* c = cars_[e->id]) {
+      const char* p = reinterpret_cast<const char*>(c);
+      for (size_t at = 0; at < sizeof(Car); at += 64) __builtin_prefetch(p + at);
+      __builtin_prefetch(p + sizeof(Car) - 1);
+    }
   if (const Entry* e = queue_.Ahead(kPrefetchObjectAhead))
     if (const Car* c = cars_[e->id]) {
-      const char* pose = reinterpret_cast<const char*>(&c->transform());
-      __builtin_prefetch(pose);
-      __builtin_prefetch(pose + 64);
+      c->transform().Prefetch();
+      if (const Car* other = c->collidedCar.Get()) __builtin_prefetch(&other->place);
     }
+  if (const Entry* e = queue_.Ahead(kPrefetchPartsAhead))
+    if (const Car* c = cars_[e->id]) c->transform().PrefetchWatchedKids();
 }
 
 void TrafficDrive::RunBefore(uint64_t order, uint64_t step) {

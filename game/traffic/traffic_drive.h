@@ -48,9 +48,11 @@ class TrafficDrive final : public FixedStepBatch {
     uint32_t id;
     uint32_t generation;
   };
-  // How many entries ahead of the driving one the pass asks the memory for a car, and for its transform.
+  // How many entries ahead of the driving one the pass asks the memory for a car, for its
+  // transform, and for the parts under it.
   static constexpr size_t kPrefetchCarAhead = 8;
-  static constexpr size_t kPrefetchObjectAhead = 4;
+  static constexpr size_t kPrefetchObjectAhead = 5;
+  static constexpr size_t kPrefetchPartsAhead = 2;
   void Leave(uint32_t id, uint32_t generation);
   void Prefetch() const;
   [[nodiscard]] bool Seated(const Entry& e) const { return generations_[e.id] == e.generation; }
