@@ -25,14 +25,17 @@ class LivenessPool {
   void Give(Liveness* p) { free_.push_back(p); }
 
  private:
-  static constexpr size_t kChunk = 4096;
+  // One huge-page block of tokens at a time.
+  static constexpr size_t kChunk = object_memory::kBlockBytes / sizeof(Liveness);
   void Grow() {
-    chunks_.push_back(std::make_unique<Liveness[]>(kChunk));
-    Liveness* c = chunks_.back().get();
+    // A huge-page array of its own; never given back.
+    auto* c = static_cast<Liveness*>(object_memory::AllocateArray(kChunk * sizeof(Liveness)));
+    for (size_t i = 0; i < kChunk; ++i) new (&c[i]) Liveness{};
+    chunks_.push_back(c);
     free_.reserve(free_.size() + kChunk);
     for (size_t i = kChunk; i > 0; --i) free_.push_back(&c[i - 1]);
   }
-  std::vector<std::unique_ptr<Liveness[]>> chunks_;
+  std::vector<Liveness*> chunks_;
   std::vector<Liveness*> free_;
 };
 

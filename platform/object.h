@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "platform/object_memory.h"
+
 namespace lt {
 
 // Logs "Ref used after its target was destroyed" as an error and aborts.
@@ -72,6 +74,13 @@ class Object {
   Object(const Object&) : life_(LifeHold::New()), instanceId_(NextInstanceId()) {}
   Object& operator=(const Object&) { return *this; }
   virtual ~Object() { life_->alive = false; }
+
+  // Objects live in the object pools (huge pages, last freed first reused). The deleting
+  // destructor passes the most derived class's size, so every class shares this pair.
+  static void* operator new(std::size_t bytes) { return object_memory::Allocate(bytes); }
+  static void operator delete(void* p, std::size_t bytes) noexcept { object_memory::Free(p, bytes); }
+  // The pools align to 16 bytes: an over-aligned object class would need its own pair.
+  static void* operator new(std::size_t, std::align_val_t) = delete;
 
   [[nodiscard]] bool IsAlive() const { return life_->alive; }
   [[nodiscard]] const LifeHold& LifeToken() const { return life_; }

@@ -1,6 +1,7 @@
 // The physics world's state: collider records, the grid, trigger pairs and released bodies.
 #pragma once
 
+#include "platform/object_memory.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/dynamics.h"
 #include "platform/physics/physics_world.h"
@@ -179,11 +180,15 @@ struct PhysicsWorld::Impl final : TransformWatcher {
   void MarkBodyShapeDirty(Rigidbody* rb);
 
   PhysicsWorld& world;
-  std::vector<Hot> hot;
-  std::vector<Id> ids;
-  std::vector<physics::WorldShape> shapes;
-  std::vector<Cold> cold;
-  std::vector<PairKey> pairKeys;
+  // Per slot. Ten thousand cars make these several megabytes each: huge pages keep a query's
+  // reads of its candidates' records from missing the TLB as well as the caches.
+  template <class T>
+  using Records = std::vector<T, object_memory::LargeArrayAllocator<T>>;
+  Records<Hot> hot;
+  Records<Id> ids;
+  Records<physics::WorldShape> shapes;
+  Records<Cold> cold;
+  Records<PairKey> pairKeys;
   std::vector<uint32_t> freeSlots;
   std::vector<uint32_t> dirty;
   std::vector<uint32_t> edited;  // slots whose settings or layer were set since the last sync
@@ -208,7 +213,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
   // cells with changeMark, which grows after every pair search; a trigger searches again only when
   // a cell it covers has a mark newer than its last search. Changes no cell can hold (an oversized
   // collider, the layer matrix, the grid's cell size, pairableTop) set globalMark instead.
-  std::vector<TriggerPairs> triggerPairs;  // by slot
+  Records<TriggerPairs> triggerPairs;  // by slot
   uint32_t changeMark = 1;
   uint32_t globalMark = 0;
   uint64_t clears = 0;  // ClearAll calls: marks from before a clear say nothing

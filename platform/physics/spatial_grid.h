@@ -1,6 +1,7 @@
 // A uniform grid of ground columns mapping cells to collider slots (internal to the physics world).
 #pragma once
 
+#include "platform/object_memory.h"
 #include "platform/physics/shape_math.h"
 
 #include <algorithm>
@@ -221,7 +222,7 @@ class SpatialGrid {
   float cellSize_ = 2.0f;  // metres; see PhysicsWorld::SetCellSize
   float invCellSize_ = 0.5f;
   std::vector<Entry> table_;
-  std::vector<Chunk> chunks_;
+  std::vector<Chunk, object_memory::LargeArrayAllocator<Chunk>> chunks_;  // huge pages once large
   std::vector<std::vector<uint32_t>> spills_;  // slots past the inline ones, per crowded cell
   size_t mask_ = 0;
   int shift_ = 64;  // 64 - log2(table size): the hash keeps the well-mixed high bits

@@ -1,0 +1,141 @@
+// Size-class pools in 2 MiB blocks for scene objects, and huge-page arrays for large containers.
+#include "platform/object_memory.h"
+
+#include <cstdlib>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+#if defined(__SANITIZE_ADDRESS__)
+#define LT_OBJECTS_POOLED 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
+#define LT_OBJECTS_POOLED 0
+#endif
+#endif
+#ifndef LT_OBJECTS_POOLED
+#define LT_OBJECTS_POOLED 1
+#endif
+
+namespace lt::object_memory {
+namespace {
+
+// Arrays this large take whole blocks; below it a block's rounding would waste too much.
+constexpr std::size_t kLargeArrayBytes = kBlockBytes / 2;
+
+std::size_t RoundUp(std::size_t bytes, std::size_t to) {
+  return (bytes + to - 1) / to * to;
+}
+
+std::size_t ClassBytes(std::size_t bytes) {
+  return RoundUp(bytes == 0 ? 1 : bytes, kGranule);
+}
+
+// Memory aligned to a huge page, advised to be backed by huge pages where the system can.
+void* TakeHugeAligned(std::size_t bytes) {
+  void* p = std::aligned_alloc(kBlockBytes, bytes);
+  if (!p) throw std::bad_alloc();
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  // Advice only: where transparent huge pages are off this fails and 4 KiB pages serve.
+  (void)madvise(p, bytes, MADV_HUGEPAGE);
+#endif
+  return p;
+}
+
+Pools& ProgramPools() {
+  // Never destroyed: objects held by statics may be freed after every other static is gone.
+  static Pools* pools = new Pools();
+  return *pools;
+}
+
+}  // namespace
+
+Pools::~Pools() {
+  for (void* b : blocks_) std::free(b);
+}
+
+void* Pools::Take(std::size_t bytes) {
+  const std::size_t rounded = ClassBytes(bytes);
+  std::lock_guard lock(mutex_);
+  if (FreeNode* n = free_[rounded / kGranule - 1]) {
+    free_[rounded / kGranule - 1] = n->next;
+    inUse_ += rounded;
+    return n;
+  }
+  if (left_ < rounded) {
+    void* block = TakeHugeAligned(kBlockBytes);
+    blocks_.push_back(block);
+    // The end of the old block goes to the largest classes it fills.
+    while (left_ >= kGranule) {
+      const std::size_t piece = left_ < kLargestPooled ? left_ : kLargestPooled;
+      Push(next_, piece);
+      next_ += piece;
+      left_ -= piece;
+    }
+    next_ = static_cast<char*>(block);
+    left_ = kBlockBytes;
+  }
+  void* p = next_;
+  next_ += rounded;
+  left_ -= rounded;
+  inUse_ += rounded;
+  return p;
+}
+
+void Pools::Give(void* p, std::size_t bytes) noexcept {
+  if (!p) return;
+  const std::size_t rounded = ClassBytes(bytes);
+  std::lock_guard lock(mutex_);
+  inUse_ -= rounded;
+  Push(p, rounded);
+}
+
+void Pools::Push(void* p, std::size_t rounded) noexcept {
+  auto* n = static_cast<FreeNode*>(p);
+  n->next = free_[rounded / kGranule - 1];
+  free_[rounded / kGranule - 1] = n;
+}
+
+Stats Pools::Current() const {
+  std::lock_guard lock(mutex_);
+  return Stats{blocks_.size(), inUse_};
+}
+
+bool Pooled() {
+  return LT_OBJECTS_POOLED != 0;
+}
+
+void* Allocate(std::size_t bytes) {
+  if (!Pooled() || bytes > kLargestPooled) return ::operator new(bytes);
+  return ProgramPools().Take(bytes);
+}
+
+void Free(void* p, std::size_t bytes) noexcept {
+  if (!p) return;
+  if (!Pooled() || bytes > kLargestPooled) {
+    ::operator delete(p, bytes);
+    return;
+  }
+  ProgramPools().Give(p, bytes);
+}
+
+Stats Current() {
+  return Pooled() ? ProgramPools().Current() : Stats{};
+}
+
+void* AllocateArray(std::size_t bytes) {
+  if (bytes >= kLargeArrayBytes) return TakeHugeAligned(RoundUp(bytes, kBlockBytes));
+  return ::operator new (bytes == 0 ? 1 : bytes, std::align_val_t{kArrayAlignment});
+}
+
+void ReleaseArray(void* p, std::size_t bytes) noexcept {
+  if (!p) return;
+  if (bytes >= kLargeArrayBytes) {
+    std::free(p);
+    return;
+  }
+  ::operator delete (p, std::align_val_t{kArrayAlignment});
+}
+
+}  // namespace lt::object_memory

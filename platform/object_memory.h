@@ -1,0 +1,101 @@
+// Memory for scene objects and for the physics world's large arrays, in blocks the kernel is asked
+// to back with huge pages. A busy network holds thousands of cars, each a few game objects and
+// components spread over the heap; a driving step touches a few dozen of their cache lines, and on
+// 4 KiB pages nearly every one of those is also a TLB miss. In 2 MiB pages the objects of ten
+// thousand cars need a few dozen TLB entries.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <mutex>
+#include <new>
+#include <vector>
+
+namespace lt::object_memory {
+
+// The size of one block, and of the huge page it is aligned to.
+inline constexpr std::size_t kBlockBytes = std::size_t{2} << 20;
+// Requests up to this size come from the size-class pools; larger ones from the global heap.
+inline constexpr std::size_t kLargestPooled = 1024;
+// Pooled memory is aligned to this (every size class is a multiple of it).
+inline constexpr std::size_t kGranule = 16;
+
+struct Stats {
+  std::size_t blocks = 0;      // 2 MiB blocks taken from the system so far
+  std::size_t bytesInUse = 0;  // bytes handed out and not given back, rounded up to their classes
+};
+
+// Size classes of 16, 32, ... 1,024 bytes carved from 2 MiB blocks. A class reuses what was given
+// back to it last-freed first (a car made after another left takes its memory); new memory comes
+// from the current block in order, and the end of a block too small for a request goes to the
+// classes it fits, so nothing of a block is lost. Blocks are kept for the pools' life. Thread-safe.
+class Pools {
+ public:
+  Pools() = default;
+  Pools(const Pools&) = delete;
+  Pools& operator=(const Pools&) = delete;
+  ~Pools();
+
+  // `bytes` from 1 to kLargestPooled (0 counts as 1). Throws std::bad_alloc when memory runs out.
+  [[nodiscard]] void* Take(std::size_t bytes);
+  // Gives back memory from Take; `bytes` must be the size it was taken with.
+  void Give(void* p, std::size_t bytes) noexcept;
+  [[nodiscard]] Stats Current() const;
+
+ private:
+  struct FreeNode {
+    FreeNode* next;
+  };
+  static constexpr std::size_t kClassCount = kLargestPooled / kGranule;
+  void Push(void* p, std::size_t rounded) noexcept;
+
+  mutable std::mutex mutex_;
+  std::array<FreeNode*, kClassCount> free_{};
+  char* next_ = nullptr;  // the current block's unused part
+  std::size_t left_ = 0;
+  std::size_t inUse_ = 0;
+  std::vector<void*> blocks_;
+};
+
+// The program's pools, for scene objects (Object's operator new and delete): memory for one
+// object of `bytes`, 16-byte aligned; larger requests go to the global heap.
+[[nodiscard]] void* Allocate(std::size_t bytes);
+// Gives back memory from Allocate; `bytes` must be the size it was asked for.
+void Free(void* p, std::size_t bytes) noexcept;
+// Whether objects come from the pools: sanitizer builds take every object from the global heap,
+// so the address sanitizer still sees each object's own allocation and catches use after free.
+[[nodiscard]] bool Pooled();
+// The program's pools' figures (zero when not pooled).
+[[nodiscard]] Stats Current();
+
+// Arrays are aligned to a cache line.
+inline constexpr std::size_t kArrayAlignment = 64;
+// An array of `bytes` for a container that may grow large: one of a megabyte or more takes whole
+// 2 MiB blocks advised as huge pages, a smaller one comes from the global heap. ReleaseArray must
+// get the same size.
+[[nodiscard]] void* AllocateArray(std::size_t bytes);
+void ReleaseArray(void* p, std::size_t bytes) noexcept;
+
+// An allocator for std::vector whose array may grow large (the physics world's records, the grid's
+// chunks): a big array lands in huge pages, a small one is as with std::allocator.
+template <class T>
+struct LargeArrayAllocator {
+  using value_type = T;
+  LargeArrayAllocator() = default;
+  template <class U>
+  LargeArrayAllocator(const LargeArrayAllocator<U>&) noexcept {}  // NOLINT: rebinding is implicit
+  [[nodiscard]] T* allocate(std::size_t n) {
+    static_assert(alignof(T) <= kArrayAlignment, "arrays are aligned to a cache line");
+    if (n > std::numeric_limits<std::size_t>::max() / sizeof(T)) throw std::bad_array_new_length();
+    return static_cast<T*>(AllocateArray(n * sizeof(T)));
+  }
+  void deallocate(T* p, std::size_t n) noexcept { ReleaseArray(p, n * sizeof(T)); }
+  template <class U>
+  bool operator==(const LargeArrayAllocator<U>&) const noexcept {
+    return true;
+  }
+};
+
+}  // namespace lt::object_memory
