@@ -11,31 +11,33 @@ namespace lt {
 
 namespace {
 
-// Liveness blocks in chunks that live as long as the program; freed blocks are reused last-freed
-// first, so a car made after another left takes the tokens it gave back.
+// Liveness blocks in chunks that live as long as the program, handed out in order; freed blocks
+// are reused last-freed first, so a car made after another left takes the tokens it gave back.
 class LivenessPool {
  public:
   Liveness* Take() {
-    if (free_.empty()) Grow();
-    Liveness* p = free_.back();
-    free_.pop_back();
+    Liveness* p;
+    if (!free_.empty()) {
+      p = free_.back();
+      free_.pop_back();
+    } else {
+      if (next_ == end_) Grow();
+      p = next_++;
+    }
     *p = Liveness{};
     return p;
   }
   void Give(Liveness* p) { free_.push_back(p); }
 
  private:
-  // One huge-page block of tokens at a time.
+  // One huge-page block of tokens at a time, used from its start as tokens are needed.
   static constexpr size_t kChunk = object_memory::kBlockBytes / sizeof(Liveness);
   void Grow() {
-    // A huge-page array of its own; never given back.
-    auto* c = static_cast<Liveness*>(object_memory::AllocateArray(kChunk * sizeof(Liveness)));
-    for (size_t i = 0; i < kChunk; ++i) new (&c[i]) Liveness{};
-    chunks_.push_back(c);
-    free_.reserve(free_.size() + kChunk);
-    for (size_t i = kChunk; i > 0; --i) free_.push_back(&c[i - 1]);
+    next_ = static_cast<Liveness*>(object_memory::AllocateArray(kChunk * sizeof(Liveness)));
+    end_ = next_ + kChunk;
   }
-  std::vector<Liveness*> chunks_;
+  Liveness* next_ = nullptr;
+  Liveness* end_ = nullptr;
   std::vector<Liveness*> free_;
 };
 
