@@ -114,7 +114,7 @@ void* Allocate(std::size_t bytes) {
 void Free(void* p, std::size_t bytes) noexcept {
   if (!p) return;
   if (!Pooled() || bytes > kLargestPooled) {
-    ::operator delete(p, bytes);
+    ::operator delete(p);  // unsized: not every compiler offers the sized form by default
     return;
   }
   ProgramPools().Give(p, bytes);
