@@ -43,6 +43,8 @@ void* TakeHugeAligned(std::size_t bytes) {
   return p;
 }
 
+constexpr bool kPooled = LT_OBJECTS_POOLED != 0;
+
 Pools& ProgramPools() {
   // Never destroyed: objects held by statics may be freed after every other static is gone.
   static Pools* pools = new Pools();
@@ -102,26 +104,18 @@ Stats Pools::Current() const {
   return Stats{blocks_.size(), inUse_};
 }
 
-bool Pooled() {
-  return LT_OBJECTS_POOLED != 0;
-}
-
 void* Allocate(std::size_t bytes) {
-  if (!Pooled() || bytes > kLargestPooled) return ::operator new(bytes);
+  if (!kPooled || bytes > kLargestPooled) return ::operator new(bytes);
   return ProgramPools().Take(bytes);
 }
 
 void Free(void* p, std::size_t bytes) noexcept {
   if (!p) return;
-  if (!Pooled() || bytes > kLargestPooled) {
+  if (!kPooled || bytes > kLargestPooled) {
     ::operator delete(p);  // unsized: not every compiler offers the sized form by default
     return;
   }
   ProgramPools().Give(p, bytes);
-}
-
-Stats Current() {
-  return Pooled() ? ProgramPools().Current() : Stats{};
 }
 
 void* AllocateArray(std::size_t bytes) {

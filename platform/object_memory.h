@@ -60,15 +60,12 @@ class Pools {
 };
 
 // The program's pools, for scene objects (Object's operator new and delete): memory for one
-// object of `bytes`, 16-byte aligned; larger requests go to the global heap.
+// object of `bytes`, 16-byte aligned; larger requests go to the global heap. Sanitizer builds take
+// every object from the global heap, so the address sanitizer still sees each object's own
+// allocation and catches use after free.
 [[nodiscard]] void* Allocate(std::size_t bytes);
 // Gives back memory from Allocate; `bytes` must be the size it was asked for.
 void Free(void* p, std::size_t bytes) noexcept;
-// Whether objects come from the pools: sanitizer builds take every object from the global heap,
-// so the address sanitizer still sees each object's own allocation and catches use after free.
-[[nodiscard]] bool Pooled();
-// The program's pools' figures (zero when not pooled).
-[[nodiscard]] Stats Current();
 
 // Arrays are aligned to a cache line.
 inline constexpr std::size_t kArrayAlignment = 64;
@@ -77,6 +74,13 @@ inline constexpr std::size_t kArrayAlignment = 64;
 // get the same size.
 [[nodiscard]] void* AllocateArray(std::size_t bytes);
 void ReleaseArray(void* p, std::size_t bytes) noexcept;
+
+// Asks the memory for every cache line of `bytes` at `p` (a hint ahead of a loop's later reads).
+inline void PrefetchBytes(const void* p, std::size_t bytes) {
+  const char* c = static_cast<const char*>(p);
+  for (std::size_t at = 0; at < bytes; at += 64) __builtin_prefetch(c + at);
+  __builtin_prefetch(c + bytes - 1);  // the last line, when the object does not start on one
+}
 
 // An allocator for std::vector whose array may grow large (the physics world's records, the grid's
 // chunks): a big array lands in huge pages, a small one is as with std::allocator.

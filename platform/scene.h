@@ -86,11 +86,7 @@ class Transform {
 
   // Hints for a loop over many objects: ask the memory for this transform's fields, or for those
   // of the watched children a move would tell (as last found), ahead of their use.
-  void Prefetch() const {
-    const char* p = reinterpret_cast<const char*>(this);
-    for (size_t at = 0; at < sizeof(Transform); at += 64) __builtin_prefetch(p + at);
-    __builtin_prefetch(p + sizeof(Transform) - 1);
-  }
+  void Prefetch() const { object_memory::PrefetchBytes(this, sizeof(Transform)); }
   void PrefetchWatchedKids() const {
     if (watchedKidsStale_ || watchedKidCount_ > kWatchedKids) return;
     for (uint8_t i = 0; i < watchedKidCount_; ++i) watchedKids_[i]->Prefetch();

@@ -1,6 +1,7 @@
 // TrafficDrive: the cars' physics-step pass, merged into the routines' pass by order.
 #include "traffic/traffic_drive.h"
 
+#include "platform/object_memory.h"
 #include "traffic/car.h"
 
 #include <memory>
@@ -47,11 +48,7 @@ void TrafficDrive::Prefetch() const {
   // (every line of it), then its transform and the place of the car it gives way to, then the
   // transforms of its hit box and the other watched parts its move tells.
   if (const Entry* e = queue_.Ahead(kPrefetchCarAhead))
-    if (const Car* c = cars_[e->id]) {
-      const char* p = reinterpret_cast<const char*>(c);
-      for (size_t at = 0; at < sizeof(Car); at += 64) __builtin_prefetch(p + at);
-      __builtin_prefetch(p + sizeof(Car) - 1);
-    }
+    if (const Car* c = cars_[e->id]) object_memory::PrefetchBytes(c, sizeof(Car));
   if (const Entry* e = queue_.Ahead(kPrefetchObjectAhead))
     if (const Car* c = cars_[e->id]) {
       c->transform().Prefetch();
