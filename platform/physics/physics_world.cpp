@@ -135,7 +135,12 @@ void PhysicsWorld::Impl::SyncEdits() {
     if (!cd.edited) continue;  // listed twice, or left the world since
     cd.edited = false;
     const Collider* live = ids[slot].collider;
-    if (!live || cd.dirty) continue;
+    if (!live) continue;
+    if (cd.dirty) {
+      // Moved as well: the flush below refreshes it, and reads its settings with the pose.
+      cd.readSettings = true;
+      continue;
+    }
     if (LayerOf(*live) != hot[slot].layer || SettingsDiffer(*live, cd, hot[slot])) {
       cd.readSettings = true;
       MarkDirty(slot);

@@ -580,6 +580,43 @@ TEST_F(PhysicsTest, QueriesAndTriggersFollowEveryPoseChangeInTheNextStep) {
   EXPECT_EQ(log, (std::vector<std::string>{"volume exit crate"}));
 }
 
+// A setting edited in the same step as a move (no query in between to read it early) reaches the
+// queries and the triggers with the move.
+TEST_F(PhysicsTest, AnEditInTheStepOfAMoveCountsToo) {
+  struct EditCase {
+    const char* what;
+    std::function<void(BoxCollider&)> edit;
+    Vec3 inside;      // a point the edited box covers
+    uint32_t seenBy;  // the layers of the query that must find it there
+  };
+  const EditCase cases[] = {
+      {"size", [](BoxCollider& b) { b.SetSize(Vec3(6, 1, 1)); }, Vec3(12.9f, 0, 0), kAllLayers},
+      {"center", [](BoxCollider& b) { b.SetCenter(Vec3(0, 3, 0)); }, Vec3(10, 3, 0), kAllLayers},
+      {"layer", [](BoxCollider& b) { b.gameObject().SetLayer(9); }, Vec3(10, 0, 0), 1u << 9},
+  };
+  for (const EditCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    BoxCollider* box = Box("box", Vec3(0), Vec3(1));
+    Step();
+    box->transform().SetPosition(Vec3(10, 0, 0));
+    c.edit(*box);
+    Step();
+    EXPECT_TRUE(physics().CheckSphere(c.inside, 0.05f, c.seenBy));
+    EXPECT_FALSE(physics().CheckSphere(c.inside, 0.05f, ~c.seenBy));
+    engine.scene().Destroy(&box->gameObject());
+    Step();
+  }
+  // A trigger switched on as it moves meets the car it moved onto in that step.
+  Car("car", Vec3(0, 0, 30));
+  BoxCollider* gate = Box("gate", Vec3(0), Vec3(2));
+  Record(&gate->gameObject());
+  Step();
+  gate->transform().SetPosition(Vec3(0, 0, 30));
+  gate->SetTrigger(true);
+  Step();
+  EXPECT_EQ(log, (std::vector<std::string>{"gate enter car-body"}));
+}
+
 TEST_F(PhysicsTest, ReleasedBodiesFallLandAndStack) {
   GameObject* car = DroppedBox("car", Vec3(0, 5, 0), Vec3(2, 1.5f, 4.5f));
   Step(180);
