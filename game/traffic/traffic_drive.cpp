@@ -1,7 +1,9 @@
 // TrafficDrive: the cars' physics-step pass, merged into the routines' pass by order.
 #include "traffic/traffic_drive.h"
 
+#include "platform/engine.h"
 #include "platform/object_memory.h"
+#include "platform/physics/physics_world.h"
 #include "traffic/car.h"
 
 #include <memory>
@@ -63,7 +65,11 @@ void TrafficDrive::RunBefore(uint64_t order, uint64_t step) {
     if (!Seated(e)) return false;
     Prefetch();
     Car* car = cars_[e.id];
+    PhysicsWorld& physics = car->engine().physics();
     const bool arrived = car->DriveStep();
+    // The hit boxes of the last few cars are placed again while their transforms are still in
+    // the cache, not at the next query or step, thousands of cars later.
+    if ((++stepsSinceFlush_ & 7u) == 0) physics.FlushMoves();
     if (!Seated(e)) return false;  // the step took the car off the road (and ended its routine)
     if (arrived) {
       // A trip that ended without the car going: end its routine as the loop's end did.

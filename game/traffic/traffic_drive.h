@@ -60,6 +60,7 @@ class TrafficDrive final : public FixedStepBatch {
   FixedStepQueue<Entry> queue_;
   // Per seat id; a seat's generation grows when its car leaves, so old entries read as empty.
   std::vector<Car*> cars_;
+  uint32_t stepsSinceFlush_ = 0;
   std::vector<uint32_t> generations_;
   std::vector<uint32_t> freeIds_;
 };

@@ -621,6 +621,10 @@ void PhysicsWorld::SyncColliders() {
   impl_->SyncEdits();
 }
 
+void PhysicsWorld::FlushMoves() {
+  impl_->Flush();
+}
+
 int PhysicsWorld::colliderCount() const {
   return impl_->liveCount;
 }

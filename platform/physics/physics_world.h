@@ -108,6 +108,10 @@ class PhysicsWorld {
   // Re-reads the trigger flag, center, size, radius and layer of every collider edited since the
   // last step now, instead of waiting for the next step.
   void SyncColliders();
+  // Refreshes now the colliders whose world pose changed since the last query or step. Queries
+  // and steps do that first anyway, so nothing they answer changes; a loop that moves many
+  // objects calls this after each, while the moved transforms are still in the cache.
+  void FlushMoves();
 
   // Every registered collider with its world shape, in registration order (debug drawing).
   void ForEachCollider(const std::function<void(const ColliderDebugView&)>& fn);

@@ -241,6 +241,8 @@ TEST_F(PhysicsTest, TriggerPairsFollowRandomTrafficStepByStep) {
         c->gameObject().SetLayer(c->gameObject().layer() == 0 ? kIgnoredLayer : 0);
       else if (roll < 0.27f)
         c->SetEnabled(!c->enabled());
+      // Moves placed early, between the changes, change nothing the step finds.
+      if (uniform(0, 1) < 0.1f) physics().FlushMoves();
     }
     Step();
     for (const std::string& line : log) {
