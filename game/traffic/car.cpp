@@ -353,6 +353,13 @@ Vec3 Car::PointAtPlace(const Road& r) const {
   return probes_.firstIsPlace && ProbesMadeHere(r) ? probes_.points[0] : r.PointAt(place / r.pathLength);
 }
 
+void Car::PrefetchLookAhead(const PhysicsWorld& physics) const {
+  if (!probes_.road) return;
+  const Vec3 a = probes_.points.front(), b = probes_.points.back();
+  if (!std::isfinite(a.x + a.y + a.z + b.x + b.y + b.z)) return;
+  physics.PrefetchRegion(glm::min(a, b) - Vec3(kProbeRadius), glm::max(a, b) + Vec3(kProbeRadius));
+}
+
 Car* Car::CheckRayBySpheres() {
   if (isFeverCar()) return nullptr;
   const Road* r = road.Get();

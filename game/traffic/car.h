@@ -106,6 +106,9 @@ class Car : public ComponentOf<Car> {
   // The Car on the collider's parent object only (the template's trigger collider sits directly
   // under the car's root).
   static Car* OnParentOf(const Collider& collider);
+  // A hint for the traffic pass: asks the memory for the grid cells around the last probes, where
+  // the car's next look-ahead will most likely search.
+  void PrefetchLookAhead(const PhysicsWorld& physics) const;
   // Takes `car` out of the on-road list of kind `kind` (every entry naming it, and dead entries).
   static void RemoveFromList(int kind, const Car* car);
 

@@ -47,14 +47,16 @@ void TrafficDrive::Leave(uint32_t id, uint32_t generation) {
 void TrafficDrive::Prefetch() const {
   // With thousands of cars their objects no longer fit the caches. The pass asks the memory for
   // what a car's step reads in stages, each reading only what an earlier one brought in: the car
-  // (every line of it), then its transform and the place of the car it gives way to, then the
-  // transforms of its hit box and the other watched parts its move tells.
+  // (every line of it), then its transform, the place of the car it gives way to and the grid
+  // cells around its last probes (read from the car), then the transforms of its hit box and the
+  // other watched parts its move tells.
   if (const Entry* e = queue_.Ahead(kPrefetchCarAhead))
     if (const Car* c = cars_[e->id]) object_memory::PrefetchBytes(c, sizeof(Car));
   if (const Entry* e = queue_.Ahead(kPrefetchObjectAhead))
     if (const Car* c = cars_[e->id]) {
       c->transform().Prefetch();
       if (const Car* other = c->collidedCar.Get()) __builtin_prefetch(&other->place);
+      c->PrefetchLookAhead(c->engine().physics());
     }
   if (const Entry* e = queue_.Ahead(kPrefetchPartsAhead))
     if (const Car* c = cars_[e->id]) c->transform().PrefetchWatchedKids();

@@ -625,6 +625,11 @@ void PhysicsWorld::FlushMoves() {
   impl_->Flush();
 }
 
+void PhysicsWorld::PrefetchRegion(Vec3 lo, Vec3 hi) const {
+  const physics::SpatialGrid& grid = impl_->grid;
+  grid.Prefetch(grid.ClipToOccupied(grid.RangeOf(physics::Aabb{lo, hi})));
+}
+
 int PhysicsWorld::colliderCount() const {
   return impl_->liveCount;
 }

@@ -112,6 +112,9 @@ class PhysicsWorld {
   // and steps do that first anyway, so nothing they answer changes; a loop that moves many
   // objects calls this after each, while the moved transforms are still in the cache.
   void FlushMoves();
+  // A hint for a loop of queries: asks the memory for what a query in the box would read first
+  // (the grid's cells there). Changes nothing.
+  void PrefetchRegion(Vec3 lo, Vec3 hi) const;
 
   // Every registered collider with its world shape, in registration order (debug drawing).
   void ForEachCollider(const std::function<void(const ColliderDebugView&)>& fn);

@@ -71,6 +71,21 @@ class SpatialGrid {
   // Copies the slots of every cell in the range into out (a slot spanning several cells comes
   // once per cell) and returns how many; -1 when more than `capacity` might be needed. Copies
   // whole inline blocks without looking at the counts, so the loop has no data-dependent branches.
+  // Asks the memory for the cells of a small range within one chunk, and for their marks, ahead of a
+  // query there. Only a hint: a range across chunks or over 16 cells asks for nothing.
+  void Prefetch(const CellRange& r) const {
+    if (r.empty() || r.count() > 16 || (r.x0 >> kChunkShift) != (r.x1 >> kChunkShift) ||
+        (r.z0 >> kChunkShift) != (r.z1 >> kChunkShift))
+      return;
+    const Chunk* chunk = FindChunk(r.x0 >> kChunkShift, r.z0 >> kChunkShift);
+    if (!chunk) return;
+    for (int32_t x = r.x0; x <= r.x1; ++x) {
+      const size_t row = static_cast<size_t>((x & (kChunk - 1)) << kChunkShift);
+      object_memory::PrefetchBytes(&chunk->cells[row + static_cast<size_t>(r.z0 & (kChunk - 1))],
+                                   sizeof(Cell) * static_cast<size_t>(r.z1 - r.z0 + 1));
+      __builtin_prefetch(&chunk->marks[row + static_cast<size_t>(r.z0 & (kChunk - 1))]);
+    }
+  }
   int Gather(const CellRange& r, uint32_t* out, int capacity) const {
     int n = 0;
     if ((r.x0 >> kChunkShift) == (r.x1 >> kChunkShift) && (r.z0 >> kChunkShift) == (r.z1 >> kChunkShift)) {
