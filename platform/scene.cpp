@@ -13,11 +13,6 @@ namespace lt {
 
 // ---------------------------------------------------------------- Transform
 
-Transform* Transform::parent() const {
-  GameObject* p = owner_->parent();
-  return p ? &p->transform() : nullptr;
-}
-
 namespace {
 // One counter for every transform's versions: a version never repeats, even across parents.
 uint64_t g_poseVersion = 0;
@@ -136,12 +131,12 @@ const Mat4& Transform::localToWorld() const {
   return world_;
 }
 
-Vec3 Transform::position() const {
+Vec3 Transform::BuiltPosition() const {
   UpdateWorld();
   return Vec3(world_[3]);
 }
 
-Quat Transform::rotation() const {
+Quat Transform::BuiltRotation() const {
   UpdateWorld();
   if (!rotationBuilt_) {
     const Transform* p = parent();
@@ -357,6 +352,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
   oldList.erase(std::remove(oldList.begin(), oldList.end(), this), oldList.end());
   if (parent_) parent_->transform_.ChildrenChanged();
   parent_ = newParent;
+  transform_.parent_ = parent_ ? &parent_->transform_ : nullptr;
   (parent_ ? parent_->children_ : scene_->roots_).push_back(this);
   if (parent_) parent_->transform_.ChildrenChanged();
   ++scene_->hierarchyVersion_;
@@ -477,6 +473,7 @@ GameObject* Scene::CreateObject(std::string name, GameObject* parent) {
   objects_.push_back(std::make_unique<GameObject>(this, std::move(name)));
   GameObject* g = objects_.back().get();
   g->parent_ = parent;
+  g->transform_.parent_ = parent ? &parent->transform_ : nullptr;
   (parent ? parent->children_ : roots_).push_back(g);
   if (parent) parent->transform_.ChildrenChanged();
   g->activeInHierarchy_ = parent ? parent->activeInHierarchy_ : true;
@@ -501,6 +498,7 @@ GameObject* Scene::CloneTree(const GameObject& src, GameObject* parent, CloneMap
   g->activeSelf_ = src.activeSelf_;
   g->activeInHierarchy_ = false;  // switched on after the whole tree is wired
   g->parent_ = parent;
+  g->transform_.parent_ = parent ? &parent->transform_ : nullptr;
   if (parent) {
     parent->children_.push_back(g);
     parent->transform_.ChildrenChanged();
@@ -575,6 +573,7 @@ void Scene::Destroy(GameObject* object) {
   list.erase(std::remove(list.begin(), list.end(), object), list.end());
   if (object->parent_) object->parent_->transform_.ChildrenChanged();
   object->parent_ = nullptr;
+  object->transform_.parent_ = nullptr;
   componentsDirty_ = true;
 }
 

@@ -41,7 +41,8 @@ class Transform {
   explicit Transform(GameObject* owner) : owner_(owner) {}
 
   [[nodiscard]] GameObject* gameObject() const { return owner_; }
-  [[nodiscard]] Transform* parent() const;
+  // The parent object's transform, kept here so a walk up the hierarchy reads no game objects.
+  [[nodiscard]] Transform* parent() const { return parent_; }
 
   [[nodiscard]] Vec3 localPosition() const { return localPosition_; }
   [[nodiscard]] Quat localRotation() const { return localRotation_; }
@@ -52,8 +53,10 @@ class Transform {
   void SetLocalScale(Vec3 s);
   void SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(QuatFromEuler(degrees)); }
 
-  [[nodiscard]] Vec3 position() const;
-  [[nodiscard]] Quat rotation() const;
+  // A transform at the root whose world values were built there has them as its local ones: a
+  // moving car asks for its own every step.
+  [[nodiscard]] Vec3 position() const { return WorldIsLocal() ? localPosition_ : BuiltPosition(); }
+  [[nodiscard]] Quat rotation() const { return WorldIsLocal() ? localRotation_ : BuiltRotation(); }
   [[nodiscard]] Vec3 eulerAngles() const { return EulerFromQuat(rotation()); }
   [[nodiscard]] Vec3 lossyScale() const;
   void SetPosition(Vec3 p);
@@ -111,8 +114,13 @@ class Transform {
   void TellWatchers();
   void MarkWatchedUp();
   void UpdateWorld() const;
+  // At the root, built, and built at the root (not kept from a parent it has lost since).
+  [[nodiscard]] bool WorldIsLocal() const { return !parent_ && !localDirty_ && !basisStale_; }
+  [[nodiscard]] Vec3 BuiltPosition() const;
+  [[nodiscard]] Quat BuiltRotation() const;
 
   GameObject* owner_;
+  Transform* parent_ = nullptr;  // set with the owner's parent
   Vec3 localPosition_{0, 0, 0};
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1, 1, 1};
