@@ -28,6 +28,16 @@ struct WaitRequest {
 
 // The coroutine type. A function returning Routine is a routine; it starts suspended and runs
 // its first step inside StartRoutine.
+//
+// GCC 12 at -O3 miscompiles one shape of routine. A loop around a co_await that may go on without
+// suspending (an ended tween, a finished routine) is entered both at its head and at the resume
+// point. When the loop computes a few floats afresh each pass before the co_await (the rotation
+// of `QuatFromEuler(Vec3(0, 0, kAngles[i]))`, say), partial redundancy elimination merges the
+// first pass's value (there a constant) with the later passes' at the loop head, and the SLP
+// vectoriser builds the vector of the later ones at the start of the function, before they are
+// computed: every pass after the first passes whatever the registers held. Write such steps out instead of
+// looping over a table; a build with -fchecking reports the fault as "definition in block ... does
+// not dominate use".
 class [[nodiscard]] Routine {
  public:
   struct promise_type {

@@ -223,19 +223,25 @@ void ButtonJump::Start() {
   StartRoutine("JumpRoutine", JumpRoutine());
 }
 
+namespace {
+
+// One turn of the idle wiggle: about z to `degrees`, eased in and out, in real time.
+Tween WiggleTurn(TweenManager& tweens, Transform& button, float degrees, float seconds) {
+  return tweens.LocalRotate(button, QuatFromEuler(Vec3(0, 0, degrees)), seconds)
+      .SetEase(Ease::InOutSine)
+      .SetUpdate(true);
+}
+
+}  // namespace
+
 Routine ButtonJump::JumpRoutine() {
-  static constexpr float kAngles[] = {10.0f, -10.0f, 0.0f};
-  static constexpr float kSeconds[] = {0.15f, 0.15f, 0.075f};
   for (;;) {
     co_await WaitRealSeconds(delay);
-    for (int i = 0; i < 3; ++i) {
-      Tween turn = engine()
-                       .tweens()
-                       .LocalRotate(transform(), QuatFromEuler(Vec3(0, 0, kAngles[i])), kSeconds[i])
-                       .SetEase(Ease::InOutSine)
-                       .SetUpdate(true);
-      co_await turn;
-    }
+    // Written out, not looped over a table of angles: GCC 12 at -O3 passed the second and third
+    // rotations of such a loop stale (see the note on Routine in platform/routine.h).
+    co_await WiggleTurn(engine().tweens(), transform(), 10.0f, 0.15f);
+    co_await WiggleTurn(engine().tweens(), transform(), -10.0f, 0.15f);
+    co_await WiggleTurn(engine().tweens(), transform(), 0.0f, 0.075f);
   }
 }
 
