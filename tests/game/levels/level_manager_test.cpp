@@ -5,6 +5,8 @@
 #include "platform/log.h"
 #include "platform/render/camera.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 
 namespace lt {
@@ -18,7 +20,7 @@ std::vector<LevelData> LevelsOf(std::initializer_list<int> counts) {
   std::vector<LevelData> levels;
   for (int count : counts) {
     LevelData l;
-    l.name = "L" + std::to_string(levels.size());
+    l.name = fmt::format("L{}", levels.size());  // GCC 12 warns (-Wrestrict) about "L" + string
     l.roads = {Lane("r", 0, 0, 10)};
     for (int i = 0; i < count; ++i) l.sections.push_back(LevelSection{std::nullopt, {"r"}, {}, {}, {}, {}});
     levels.push_back(l);
