@@ -118,6 +118,9 @@ class Ref {
 
   // The target, or nullptr when unset or destroyed.
   [[nodiscard]] T* Get() const { return (life_ && life_->alive) ? ptr_ : nullptr; }
+  // Where the target is or was, without reading its liveness: for memory hints (a prefetch of a
+  // gone object's address is harmless), never to be read through.
+  [[nodiscard]] const void* Address() const { return ptr_; }
   explicit operator bool() const { return Get() != nullptr; }
   // Stops the program (with a log line) when the target is gone, in every build: reading through
   // an empty handle is a bug, and past this point the compiler may count on a live target.

@@ -50,12 +50,15 @@ void TrafficDrive::Prefetch() const {
   // (every line of it), then its transform, the place of the car it gives way to and the grid
   // cells around its last probes (read from the car), then the transforms of its hit box and the
   // other watched parts its move tells.
+  if (const Entry* e = queue_.Ahead(kPrefetchEntryAhead)) __builtin_prefetch(e);
   if (const Entry* e = queue_.Ahead(kPrefetchCarAhead))
     if (const Car* c = cars_[e->id]) object_memory::PrefetchBytes(c, sizeof(Car));
   if (const Entry* e = queue_.Ahead(kPrefetchObjectAhead))
     if (const Car* c = cars_[e->id]) {
       c->transform().Prefetch();
-      if (const Car* other = c->collidedCar.Get()) __builtin_prefetch(&other->place);
+      // Not through Get(), which would wait for the other car's liveness block first: the first
+      // two lines of the other car, where its place, road, priority and answer are.
+      if (const void* other = c->collidedCar.Address()) object_memory::PrefetchBytes(other, 128);
       c->PrefetchLookAhead(c->engine().physics());
     }
   if (const Entry* e = queue_.Ahead(kPrefetchPartsAhead))

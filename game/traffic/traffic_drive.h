@@ -50,6 +50,7 @@ class TrafficDrive final : public FixedStepBatch {
   };
   // How many entries ahead of the driving one the pass asks the memory for a car, for its
   // transform, and for the parts under it.
+  static constexpr size_t kPrefetchEntryAhead = 16;
   static constexpr size_t kPrefetchCarAhead = 8;
   static constexpr size_t kPrefetchObjectAhead = 5;
   static constexpr size_t kPrefetchPartsAhead = 2;
