@@ -354,7 +354,7 @@ Vec3 Car::PointAtPlace(const Road& r) const {
 }
 
 void Car::PrefetchLookAhead(const PhysicsWorld& physics) const {
-  if (!probes_.road) return;
+  if (doubleTime || !probes_.road) return;  // the next step does not look ahead
   const Vec3 a = probes_.points.front(), b = probes_.points.back();
   if (!std::isfinite(a.x + a.y + a.z + b.x + b.y + b.z)) return;
   physics.PrefetchRegion(glm::min(a, b) - Vec3(kProbeRadius), glm::max(a, b) + Vec3(kProbeRadius));
