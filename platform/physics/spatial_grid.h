@@ -112,7 +112,23 @@ class SpatialGrid {
   // Change marks: every cell remembers the last mark it was given (0 until then), so a caller can
   // tell whether anything in a range changed since some mark. Cells without a chunk are skipped:
   // no collider ever sat there.
-  void Mark(const CellRange& r, uint32_t mark);
+  //
+  // Watches: a caller's id (any number; the physics world uses trigger slots) may watch a range,
+  // and marking then calls reached(id) for every watch with a cell among the marked ones (once per
+  // chunk the watch and the marked range share), so the caller learns which ranges were marked
+  // without asking each one. An id watches one range at a time; Unwatch takes the same range.
+  void Watch(uint32_t id, const CellRange& r);
+  void Unwatch(uint32_t id, const CellRange& r);
+  template <class Reached>
+  void Mark(const CellRange& r, uint32_t mark, Reached&& reached) {
+    ForEachChunkPart(*this, r, [&](Chunk& chunk, int32_t x0, int32_t x1, int32_t z0, int32_t z1) {
+      for (int32_t x = x0; x <= x1; ++x)
+        for (int32_t z = z0; z <= z1; ++z)
+          chunk.marks[((x & (kChunk - 1)) << kChunkShift) | (z & (kChunk - 1))] = mark;
+      ReportWatches(static_cast<size_t>(&chunk - chunks_.data()), CellRange{x0, z0, x1, z1}, reached);
+      return true;
+    });
+  }
   [[nodiscard]] bool MarkedAfter(const CellRange& r, uint32_t mark) const;
   // The same for a range inside one chunk, named by ChunkOf (which stays valid until Clear).
   [[nodiscard]] int32_t ChunkOf(const CellRange& r) const {
@@ -122,11 +138,13 @@ class SpatialGrid {
     const Entry& e = table_[Probe(KeyOf(r.x0 >> kChunkShift, r.z0 >> kChunkShift))];
     return e.key == kEmptyKey ? -1 : static_cast<int32_t>(e.chunk);
   }
-  void MarkIn(int32_t chunk, const CellRange& r, uint32_t mark) {
+  template <class Reached>
+  void MarkIn(int32_t chunk, const CellRange& r, uint32_t mark, Reached&& reached) {
     uint32_t* marks = chunks_[static_cast<size_t>(chunk)].marks;
     for (int32_t x = r.x0; x <= r.x1; ++x)
       for (int32_t z = r.z0; z <= r.z1; ++z)
         marks[((x & (kChunk - 1)) << kChunkShift) | (z & (kChunk - 1))] = mark;
+    ReportWatches(static_cast<size_t>(chunk), r, reached);
   }
   [[nodiscard]] bool MarkedAfterIn(int32_t chunk, const CellRange& r, uint32_t mark) const {
     const uint32_t* marks = chunks_[static_cast<size_t>(chunk)].marks;
@@ -155,6 +173,23 @@ class SpatialGrid {
     uint64_t key;
     uint32_t chunk;  // index into chunks_
   };
+  struct WatchEntry {
+    uint32_t id;
+    CellRange range;  // the whole watched range, which may reach into other chunks
+  };
+  static constexpr uint32_t kNoWatches = 0xffffffffu;
+
+  // Calls reached(id) for every watch of the chunk whose range shares a cell with r (r lies in the
+  // chunk). Most chunks hold no watch: one read of a dense array answers for them.
+  template <class Reached>
+  void ReportWatches(size_t chunk, const CellRange& r, Reached& reached) const {
+    const uint32_t list = watchesOf_[chunk];
+    if (list == kNoWatches) return;
+    for (const WatchEntry& w : watchLists_[list])
+      if (w.range.x0 <= r.x1 && r.x0 <= w.range.x1 && w.range.z0 <= r.z1 && r.z0 <= w.range.z1) reached(w.id);
+  }
+  // The index of the chunk holding cell (x, z), made when missing.
+  uint32_t ChunkAt(int32_t x, int32_t z);
   // Cell coordinates are pinned to +-1e9, so this key never names a real chunk.
   static constexpr uint64_t kEmptyKey = 0x8000000080000000ull;
 
@@ -224,6 +259,9 @@ class SpatialGrid {
   std::vector<Entry> table_;
   std::vector<Chunk, object_memory::LargeArrayAllocator<Chunk>> chunks_;  // huge pages once large
   std::vector<std::vector<uint32_t>> spills_;  // slots past the inline ones, per crowded cell
+  // Per chunk: its index into watchLists_, or kNoWatches while no watch ever reached it.
+  std::vector<uint32_t> watchesOf_;
+  std::vector<std::vector<WatchEntry>> watchLists_;
   size_t mask_ = 0;
   int shift_ = 64;  // 64 - log2(table size): the hash keeps the well-mixed high bits
   CellRange occupied_;
