@@ -66,7 +66,7 @@ void PhysicsWorld::Impl::StopWatching(uint32_t slot) {
   tp.watching = false;
 }
 
-void PhysicsWorld::Impl::VisitTrigger(uint32_t t, std::vector<Pair>& before) {
+void PhysicsWorld::Impl::VisitTrigger(uint32_t t, std::vector<Pair>& before, bool queued) {
   const Hot& th = hot[t];
   const Id& tid = ids[t];
   TriggerPairs& found = triggerPairs[t];
@@ -86,7 +86,10 @@ void PhysicsWorld::Impl::VisitTrigger(uint32_t t, std::vector<Pair>& before) {
     StopWatching(t);
     return;
   }
-  if (found.valid && globalMark <= found.searched && !cold[t].oversized &&
+  // A queued trigger was placed, is oversized or had a mark in its cells since it searched: the
+  // check below would send it to the search, so it goes there without asking. (A search finds
+  // what the shortcut would keep in any case; the shortcut only saves work.)
+  if (!queued && found.valid && globalMark <= found.searched && !cold[t].oversized &&
       !grid.MarkedAfter(found.cells, found.chunk, found.searched)) {
     // The same pairs as at the last search: news only if they were not reported then.
     if (!found.reported) Report(found, nullptr, &found.pairs);
@@ -129,13 +132,13 @@ void PhysicsWorld::Impl::FindPairs(bool listChanged) {
   // (new triggers, new positions) has every trigger visited; otherwise the queued ones are all
   // that can have news, and the bits give them in triggerSlots' (registration) order.
   if (listChanged || globalMark >= changeMark) {
-    for (const uint32_t t : triggerSlots) VisitTrigger(t, before);
+    for (const uint32_t t : triggerSlots) VisitTrigger(t, before, false);
   } else {
     for (const uint32_t slot : oversized)
       if (hot[slot].trigger) QueueTrigger(slot);
     for (size_t word = 0; word < triggersToVisit.size(); ++word)
       for (uint64_t bits = triggersToVisit[word]; bits != 0; bits &= bits - 1)
-        VisitTrigger(triggerSlots[word * 64 + static_cast<size_t>(std::countr_zero(bits))], before);
+        VisitTrigger(triggerSlots[word * 64 + static_cast<size_t>(std::countr_zero(bits))], before, true);
   }
   std::fill(triggersToVisit.begin(), triggersToVisit.end(), uint64_t(0));
   ++changeMark;

@@ -280,9 +280,10 @@ void PhysicsWorld::Impl::Place(uint32_t slot, const Aabb& bounds) {
     grid.Move(slot, cd.cells, range);
     cd.cells = range;
     cd.cellsChunk = grid.ChunkOf(range);
+    cd.cellBits = cd.cellsChunk >= 0 ? physics::SpatialGrid::CellBits(range) : 0;
   }
   if (cd.cellsChunk >= 0)
-    grid.MarkIn(cd.cellsChunk, range, changeMark, reached);
+    grid.MarkIn(cd.cellsChunk, range, cd.cellBits, changeMark, reached);
   else
     grid.Mark(range, changeMark, reached);
 }

@@ -59,6 +59,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     bool oversized = false;
     physics::CellRange cells;
     int32_t cellsChunk = -1;  // the grid chunk holding all of cells, or -1
+    uint64_t cellBits = 0;    // SpatialGrid::CellBits(cells) while cellsChunk >= 0
     // The collider settings the shape was built from.
     Vec3 seenCenter{0, 0, 0};
     Vec3 seenSize{0, 0, 0};
@@ -164,8 +165,8 @@ struct PhysicsWorld::Impl final : TransformWatcher {
   // Visits the triggers that may have news (every one when listChanged), then advances changeMark.
   void FindPairs(bool listChanged);
   // The pair search of one listed trigger: searches again when its cells or a world-wide change
-  // call for it, and reports what changed.
-  void VisitTrigger(uint32_t t, std::vector<Pair>& before);
+  // call for it (always when `queued`, taken from triggersToVisit), and reports what changed.
+  void VisitTrigger(uint32_t t, std::vector<Pair>& before, bool queued);
   // Has a listed trigger visited by the next pair search (others are ignored: any change to the
   // list makes that search visit every trigger).
   void QueueTrigger(uint32_t slot) {

@@ -35,7 +35,7 @@ uint32_t SpatialGrid::ChunkAt(int32_t x, int32_t z) {
   e.key = key;
   e.chunk = static_cast<uint32_t>(chunks_.size());
   chunks_.emplace_back();
-  watchesOf_.push_back(kNoWatches);
+  watches_.emplace_back();
   // The occupied range grows by whole chunks: every cell in it can be looked up.
   const int32_t cx = (x >> kChunkShift) << kChunkShift, cz = (z >> kChunkShift) << kChunkShift;
   const CellRange chunkRange{cx, cz, cx + kChunk - 1, cz + kChunk - 1};
@@ -83,33 +83,36 @@ void SpatialGrid::Push(Cell& c, uint32_t slot) {
 void SpatialGrid::Watch(uint32_t id, const CellRange& r) {
   if (r.empty()) return;
   // Every chunk of the range gets the watch, made when missing: a chunk made later under the range
-  // would otherwise hold marks no watch reports. (A caller watching cells its own slot sits in never
-  // makes one.)
+  // would hold marks no watch reports. (A caller watching the cells its own slot sits in has them
+  // all made already.)
   for (int32_t cx = r.x0 >> kChunkShift; cx <= r.x1 >> kChunkShift; ++cx) {
     for (int32_t cz = r.z0 >> kChunkShift; cz <= r.z1 >> kChunkShift; ++cz) {
-      const uint32_t chunk = ChunkAt(cx << kChunkShift, cz << kChunkShift);
-      if (watchesOf_[chunk] == kNoWatches) {
-        watchesOf_[chunk] = static_cast<uint32_t>(watchLists_.size());
+      ChunkWatches& cw = watches_[ChunkAt(cx << kChunkShift, cz << kChunkShift)];
+      if (cw.list == kNoWatches) {
+        cw.list = static_cast<uint32_t>(watchLists_.size());
         watchLists_.emplace_back();
       }
-      watchLists_[watchesOf_[chunk]].push_back({id, r});
+      watchLists_[cw.list].push_back({id, r});
+      cw.cells |= CellBits(ClipToChunk(r, cx, cz));
     }
   }
 }
 
 void SpatialGrid::Unwatch(uint32_t id, const CellRange& r) {
-  ForEachChunkPart(*this, r, [&](Chunk& chunk, int32_t, int32_t, int32_t, int32_t) {
-    const uint32_t list = watchesOf_[static_cast<size_t>(&chunk - chunks_.data())];
-    assert(list != kNoWatches && "unwatched range");
-    if (list == kNoWatches) return true;
-    std::vector<WatchEntry>& watches = watchLists_[list];
+  ForEachChunkPart(*this, r, [&](Chunk& chunk, int32_t x0, int32_t, int32_t z0, int32_t) {
+    ChunkWatches& cw = watches_[static_cast<size_t>(&chunk - chunks_.data())];
+    assert(cw.list != kNoWatches && "unwatched range");
+    if (cw.list == kNoWatches) return true;
+    std::vector<WatchEntry>& watches = watchLists_[cw.list];
     const auto it = std::find_if(watches.begin(), watches.end(),
                                  [&](const WatchEntry& w) { return w.id == id && w.range == r; });
     assert(it != watches.end() && "unwatched range");
-    if (it != watches.end()) {
-      *it = watches.back();
-      watches.pop_back();
-    }
+    if (it == watches.end()) return true;
+    *it = watches.back();
+    watches.pop_back();
+    cw.cells = 0;
+    for (const WatchEntry& w : watches)
+      cw.cells |= CellBits(ClipToChunk(w.range, x0 >> kChunkShift, z0 >> kChunkShift));
     return true;
   });
 }
@@ -161,7 +164,7 @@ void SpatialGrid::Clear() {
   table_.assign(kInitialEntries, Entry{kEmptyKey, 0});
   chunks_.clear();
   spills_.clear();
-  watchesOf_.clear();
+  watches_.clear();
   watchLists_.clear();
   mask_ = kInitialEntries - 1;
   shift_ = 56;
