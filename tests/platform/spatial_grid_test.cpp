@@ -47,11 +47,14 @@ TEST(SpatialGridWatchTest, MarkingReachesTheWatchesThatShareAMarkedCell) {
       // b in each of its four chunks, and past its sides
       {{7, -1, 7, -1}, {2}},
       {{6, -2, 6, -2}, {2}},
+      {{6, 0, 6, 0}, {2}},
+      {{9, -2, 9, -2}, {2}},
       {{9, 1, 9, 1}, {2}},
       {{8, 1, 8, 1}, {2}},
       {{9, 2, 9, 2}, {}},
       {{10, 0, 10, 0}, {}},
       {{5, 0, 5, 0}, {}},
+      {{7, -3, 7, -3}, {}},
       // one marking across many chunks
       {{-5, -5, 20, 20}, {1, 2, 3}},
   };
