@@ -4,6 +4,7 @@
 #include "platform/physics/physics_world_impl.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 
 namespace lt {
@@ -48,67 +49,105 @@ void PhysicsWorld::Impl::Report(TriggerPairs& tp, const std::vector<Pair>* befor
   tp.reported = now != nullptr;
 }
 
-void PhysicsWorld::Impl::FindPairs() {
-  std::vector<Pair> before;
-  for (const uint32_t t : triggerSlots) {
-    const Hot& th = hot[t];
-    const Id& tid = ids[t];
-    TriggerPairs& found = triggerPairs[t];
-    if (!tid.collider || !th.trigger) {
-      Withdraw(found);
-      continue;
-    }
-    // Whatever could change the pairs (a collider placed, moved, re-set or removed, the trigger
-    // included) marks the cells it left and entered, so unmarked cells since the last search mean
-    // the same pairs as then.
-    const Rigidbody* tBody = pairKeys[t].body;
-    if (!tBody && th.bounds.min.y > pairableTop) {  // nothing it could meet reaches this high
-      Withdraw(found);
-      found.valid = false;
-      continue;
-    }
-    if (found.valid && globalMark <= found.searched && !cold[t].oversized &&
-        !grid.MarkedAfter(found.cells, found.chunk, found.searched)) {
-      // The same pairs as at the last search: news only if they were not reported then.
-      if (!found.reported) Report(found, nullptr, &found.pairs);
-      continue;
-    }
-    const bool hadReported = found.reported;
-    if (hadReported) before.swap(found.pairs);
-    found.valid = true;
-    found.searched = changeMark;
-    found.cells = cold[t].cells;
-    found.chunk = grid.ChunkOf(found.cells);
-    found.pairs.clear();
-    const GameObject* tObject = pairKeys[t].object;
-    const uint32_t allowed = ~ignore[th.layer];
-    const physics::WorldShape& tShape = shapes[t];
-    ForEachCandidate(th.bounds, NextStamp(), allowed, false, [&](uint32_t o) {
-      if (o == t) return true;
-      const Hot& oh = hot[o];
-      // Two triggers: the one registered first reports the pair.
-      const Id& oid = ids[o];
-      if (oh.trigger && oid.order < tid.order) return true;
-      const PairKey& ok = pairKeys[o];
-      const Rigidbody* oBody = ok.body;
-      if (!tBody && !oBody) return true;
-      // Parts of one body, or of one object, never trigger each other.
-      if (tBody == oBody) return true;
-      if (ok.object == tObject) return true;
-      if (!physics::ShapesOverlap(tShape, shapes[o])) return true;
-      found.pairs.push_back({tid.order, oid.order, t, o});
-      return true;
-    });
-    std::sort(found.pairs.begin(), found.pairs.end());
-    Report(found, hadReported ? &before : nullptr, &found.pairs);
-    before.clear();
+void PhysicsWorld::Impl::WatchCells(uint32_t slot, const physics::CellRange& cells) {
+  TriggerPairs& tp = triggerPairs[slot];
+  if (!tp.watching || tp.cells != cells) {
+    if (tp.watching) grid.Unwatch(slot, tp.cells);
+    grid.Watch(slot, cells);
+    tp.watching = true;
   }
+  tp.cells = cells;
+}
+
+void PhysicsWorld::Impl::StopWatching(uint32_t slot) {
+  TriggerPairs& tp = triggerPairs[slot];
+  if (!tp.watching) return;
+  grid.Unwatch(slot, tp.cells);
+  tp.watching = false;
+}
+
+void PhysicsWorld::Impl::VisitTrigger(uint32_t t, std::vector<Pair>& before, bool queued) {
+  const Hot& th = hot[t];
+  const Id& tid = ids[t];
+  TriggerPairs& found = triggerPairs[t];
+  if (!tid.collider || !th.trigger) {
+    StopWatching(t);
+    Withdraw(found);
+    return;
+  }
+  // Whatever could change the pairs (a collider placed, moved, re-set or removed, the trigger
+  // included) marks the cells it left and entered, so unmarked cells since the last search mean
+  // the same pairs as then.
+  const Rigidbody* tBody = pairKeys[t].body;
+  if (!tBody && th.bounds.min.y > pairableTop) {  // nothing it could meet reaches this high
+    Withdraw(found);
+    found.valid = false;
+    // Only its own placing (queued) or a higher pairableTop (a new globalMark) changes that.
+    StopWatching(t);
+    return;
+  }
+  // A queued trigger was placed, is oversized or had a mark in its cells since it searched: the
+  // check below would send it to the search, so it goes there without asking. (A search finds
+  // what the shortcut would keep in any case; the shortcut only saves work.)
+  if (!queued && found.valid && globalMark <= found.searched && !cold[t].oversized &&
+      !grid.MarkedAfter(found.cells, found.chunk, found.searched)) {
+    // The same pairs as at the last search: news only if they were not reported then.
+    if (!found.reported) Report(found, nullptr, &found.pairs);
+    return;
+  }
+  const bool hadReported = found.reported;
+  if (hadReported) before.swap(found.pairs);
+  found.valid = true;
+  found.searched = changeMark;
+  WatchCells(t, cold[t].cells);
+  found.chunk = grid.ChunkOf(found.cells);
+  found.pairs.clear();
+  const GameObject* tObject = pairKeys[t].object;
+  const uint32_t allowed = ~ignore[th.layer];
+  const physics::WorldShape& tShape = shapes[t];
+  ForEachCandidate(th.bounds, NextStamp(), allowed, false, [&](uint32_t o) {
+    if (o == t) return true;
+    const Hot& oh = hot[o];
+    // Two triggers: the one registered first reports the pair.
+    const Id& oid = ids[o];
+    if (oh.trigger && oid.order < tid.order) return true;
+    const PairKey& ok = pairKeys[o];
+    const Rigidbody* oBody = ok.body;
+    if (!tBody && !oBody) return true;
+    // Parts of one body, or of one object, never trigger each other.
+    if (tBody == oBody) return true;
+    if (ok.object == tObject) return true;
+    if (!physics::ShapesOverlap(tShape, shapes[o])) return true;
+    found.pairs.push_back({tid.order, oid.order, t, o});
+    return true;
+  });
+  std::sort(found.pairs.begin(), found.pairs.end());
+  Report(found, hadReported ? &before : nullptr, &found.pairs);
+  before.clear();
+}
+
+void PhysicsWorld::Impl::FindPairs(bool listChanged) {
+  std::vector<Pair> before;
+  // A new globalMark (set since the last search, which left it below changeMark) or a rebuilt list
+  // (new triggers, new positions) has every trigger visited; otherwise the queued ones are all
+  // that can have news, and the bits give them in triggerSlots' (registration) order.
+  if (listChanged || globalMark >= changeMark) {
+    for (const uint32_t t : triggerSlots) VisitTrigger(t, before, false);
+  } else {
+    for (const uint32_t slot : oversized)
+      if (hot[slot].trigger) QueueTrigger(slot);
+    for (size_t word = 0; word < triggersToVisit.size(); ++word)
+      for (uint64_t bits = triggersToVisit[word]; bits != 0; bits &= bits - 1)
+        VisitTrigger(triggerSlots[word * 64 + static_cast<size_t>(std::countr_zero(bits))], before, true);
+  }
+  std::fill(triggersToVisit.begin(), triggersToVisit.end(), uint64_t(0));
   ++changeMark;
 }
 
 void PhysicsWorld::Impl::UpdateTriggers() {
   exits.clear();
   enters.clear();
+  const bool listChanged = triggersDirty;
   if (triggersDirty) {
     triggersDirty = false;
     for (const uint32_t slot : triggerSlots) triggerPairs[slot].listed = false;
@@ -121,12 +160,16 @@ void PhysicsWorld::Impl::UpdateTriggers() {
       }
     std::sort(triggerSlots.begin(), triggerSlots.end(),
               [&](uint32_t a, uint32_t b) { return ids[a].order < ids[b].order; });
+    for (uint32_t i = 0; i < triggerSlots.size(); ++i) triggerPairs[triggerSlots[i]].position = i;
+    triggersToVisit.assign((triggerSlots.size() + 63) / 64, 0);
     // A collider that stopped being a trigger leaves what it touched.
     for (const uint32_t slot : was)
-      if (slot < triggerPairs.size() && !triggerPairs[slot].listed && triggerPairs[slot].reported)
-        Withdraw(triggerPairs[slot]);
+      if (slot < triggerPairs.size() && !triggerPairs[slot].listed) {
+        StopWatching(slot);
+        if (triggerPairs[slot].reported) Withdraw(triggerPairs[slot]);
+      }
   }
-  if (!triggerSlots.empty()) FindPairs();
+  if (!triggerSlots.empty()) FindPairs(listChanged);
   if (exits.empty() && enters.empty()) return;
 
   // Exits first, so an object moving from one volume into the next ends up inside the new one;

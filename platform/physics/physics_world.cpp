@@ -63,6 +63,7 @@ uint32_t PhysicsWorld::Impl::Add(Collider& c) {
   }
   triggerPairs[slot].valid = false;
   triggerPairs[slot].reported = false;
+  assert(!triggerPairs[slot].watching && "a freed slot still watches its cells");
   Hot& h = hot[slot];
   h = Hot{};
   h.trigger = c.isTrigger();
@@ -102,6 +103,7 @@ void PhysicsWorld::Impl::Remove(Collider& c) {
     cold[s].nextOnTransform = cd.nextOnTransform;
   }
   if (hot[slot].trigger) triggersDirty = true;
+  StopWatching(slot);
   // What it touched ends without messages (the pairs name a collider that is no longer there).
   triggerPairs[slot].valid = false;
   triggerPairs[slot].reported = false;
@@ -246,6 +248,10 @@ void PhysicsWorld::Impl::Place(uint32_t slot, const Aabb& bounds) {
   Hot& h = hot[slot];
   Cold& cd = cold[slot];
   h.bounds = bounds;
+  // A trigger placed anew searches again when its cells say so; one lifted out of reach (watching
+  // nothing) finds out here whether it is back within reach.
+  if (h.trigger) QueueTrigger(slot);
+  const auto reached = [this](uint32_t trigger) { QueueTrigger(trigger); };
   if ((!h.trigger || cd.body) && bounds.max.y > pairableTop) {
     pairableTop = bounds.max.y;
     globalMark = changeMark;
@@ -275,15 +281,16 @@ void PhysicsWorld::Impl::Place(uint32_t slot, const Aabb& bounds) {
     globalMark = changeMark;
   }
   if (range != cd.cells) {
-    grid.Mark(cd.cells, changeMark);
+    grid.Mark(cd.cells, changeMark, reached);
     grid.Move(slot, cd.cells, range);
     cd.cells = range;
     cd.cellsChunk = grid.ChunkOf(range);
+    cd.cellBits = cd.cellsChunk >= 0 ? physics::SpatialGrid::CellBits(range) : 0;
   }
   if (cd.cellsChunk >= 0)
-    grid.MarkIn(cd.cellsChunk, range, changeMark);
+    grid.MarkIn(cd.cellsChunk, range, cd.cellBits, changeMark, reached);
   else
-    grid.Mark(range, changeMark);
+    grid.Mark(range, changeMark, reached);
 }
 
 void PhysicsWorld::Impl::Unplace(uint32_t slot) {
@@ -293,7 +300,7 @@ void PhysicsWorld::Impl::Unplace(uint32_t slot) {
     cd.oversized = false;
     globalMark = changeMark;
   } else {
-    grid.Mark(cd.cells, changeMark);
+    grid.Mark(cd.cells, changeMark, [this](uint32_t trigger) { QueueTrigger(trigger); });
     grid.Remove(slot, cd.cells);
   }
   cd.cells = {};
@@ -301,7 +308,8 @@ void PhysicsWorld::Impl::Unplace(uint32_t slot) {
 }
 
 void PhysicsWorld::Impl::RebucketAll() {
-  globalMark = changeMark;  // the grid starts over, marks and all
+  globalMark = changeMark;  // the grid starts over, marks and watches and all
+  for (TriggerPairs& tp : triggerPairs) tp.watching = false;
   oversized.clear();
   for (uint32_t slot = 0; slot < hot.size(); ++slot) {
     if (!ids[slot].collider) continue;
@@ -343,6 +351,7 @@ void PhysicsWorld::Impl::ClearAll() {
   exits.clear();
   enters.clear();
   triggerPairs.clear();
+  triggersToVisit.clear();
   changeMark = 1;
   globalMark = 0;
   ++clears;

@@ -59,6 +59,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     bool oversized = false;
     physics::CellRange cells;
     int32_t cellsChunk = -1;  // the grid chunk holding all of cells, or -1
+    uint64_t cellBits = 0;    // SpatialGrid::CellBits(cells) while cellsChunk >= 0
     // The collider settings the shape was built from.
     Vec3 seenCenter{0, 0, 0};
     Vec3 seenSize{0, 0, 0};
@@ -98,6 +99,8 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     // whose pairs differ from that has messages to send, so the others cost no copying.
     bool reported = false;
     bool listed = false;       // among triggerSlots
+    bool watching = false;     // the grid reports marks in `cells` (see triggersToVisit)
+    uint32_t position = 0;     // the index in triggerSlots while listed
     int32_t chunk = -1;        // the grid chunk holding all of cells, or -1
     physics::CellRange cells;  // the trigger's cells then
     std::vector<Pair> pairs;   // by the other collider's registration order
@@ -159,7 +162,20 @@ struct PhysicsWorld::Impl final : TransformWatcher {
 
   // Triggers.
   void UpdateTriggers();
-  void FindPairs();
+  // Visits the triggers that may have news (every one when listChanged), then advances changeMark.
+  void FindPairs(bool listChanged);
+  // The pair search of one listed trigger: searches again when its cells or a world-wide change
+  // call for it (always when `queued`, taken from triggersToVisit), and reports what changed.
+  void VisitTrigger(uint32_t t, std::vector<Pair>& before, bool queued);
+  // Has a listed trigger visited by the next pair search (others are ignored: any change to the
+  // list makes that search visit every trigger).
+  void QueueTrigger(uint32_t slot) {
+    const TriggerPairs& tp = triggerPairs[slot];
+    if (tp.listed) triggersToVisit[tp.position >> 6] |= uint64_t(1) << (tp.position & 63);
+  }
+  // Moves the trigger's grid watch to `cells`, its cells at this search.
+  void WatchCells(uint32_t slot, const physics::CellRange& cells);
+  void StopWatching(uint32_t slot);
   // A trigger's pairs change from what it reported to `now` (nullptr: none); the difference goes
   // to exits and enters.
   void Report(TriggerPairs& tp, const std::vector<Pair>* before, const std::vector<Pair>* now);
@@ -214,6 +230,12 @@ struct PhysicsWorld::Impl final : TransformWatcher {
   // a cell it covers has a mark newer than its last search. Changes no cell can hold (an oversized
   // collider, the layer matrix, the grid's cell size, pairableTop) set globalMark instead.
   Records<TriggerPairs> triggerPairs;  // by slot
+  // The listed triggers the next pair search must visit, one bit per triggerSlots index. The
+  // others keep their pairs for certain: each searched trigger watches the cells it searched
+  // (TriggerPairs::watching), so a mark there queues it, as does any placing of the trigger itself
+  // (which also covers one lifted out of reach, watching nothing). Oversized triggers are queued at
+  // every search, and a new globalMark or a changed trigger list has every trigger visited.
+  std::vector<uint64_t> triggersToVisit;
   uint32_t changeMark = 1;
   uint32_t globalMark = 0;
   uint64_t clears = 0;  // ClearAll calls: marks from before a clear say nothing

@@ -27,14 +27,15 @@ SpatialGrid::Cell* SpatialGrid::FindCell(int32_t x, int32_t z) {
   return &chunks_[e.chunk].cells[((x & (kChunk - 1)) << kChunkShift) | (z & (kChunk - 1))];
 }
 
-SpatialGrid::Cell& SpatialGrid::GetCell(int32_t x, int32_t z) {
-  if (Cell* c = FindCell(x, z)) return *c;
-  if ((chunks_.size() + 1) * 2 > table_.size()) Grow();
+uint32_t SpatialGrid::ChunkAt(int32_t x, int32_t z) {
   const uint64_t key = KeyOf(x >> kChunkShift, z >> kChunkShift);
+  if (const Entry& found = table_[Probe(key)]; found.key != kEmptyKey) return found.chunk;
+  if ((chunks_.size() + 1) * 2 > table_.size()) Grow();
   Entry& e = table_[Probe(key)];
   e.key = key;
   e.chunk = static_cast<uint32_t>(chunks_.size());
   chunks_.emplace_back();
+  watches_.emplace_back();
   // The occupied range grows by whole chunks: every cell in it can be looked up.
   const int32_t cx = (x >> kChunkShift) << kChunkShift, cz = (z >> kChunkShift) << kChunkShift;
   const CellRange chunkRange{cx, cz, cx + kChunk - 1, cz + kChunk - 1};
@@ -46,7 +47,11 @@ SpatialGrid::Cell& SpatialGrid::GetCell(int32_t x, int32_t z) {
     occupied_.x1 = std::max(occupied_.x1, chunkRange.x1);
     occupied_.z1 = std::max(occupied_.z1, chunkRange.z1);
   }
-  return *FindCell(x, z);
+  return e.chunk;
+}
+
+SpatialGrid::Cell& SpatialGrid::GetCell(int32_t x, int32_t z) {
+  return chunks_[ChunkAt(x, z)].cells[((x & (kChunk - 1)) << kChunkShift) | (z & (kChunk - 1))];
 }
 
 void SpatialGrid::Grow() {
@@ -75,11 +80,39 @@ void SpatialGrid::Push(Cell& c, uint32_t slot) {
   ++c.count;
 }
 
-void SpatialGrid::Mark(const CellRange& r, uint32_t mark) {
-  ForEachChunkPart(*this, r, [&](Chunk& chunk, int32_t x0, int32_t x1, int32_t z0, int32_t z1) {
-    for (int32_t x = x0; x <= x1; ++x)
-      for (int32_t z = z0; z <= z1; ++z)
-        chunk.marks[((x & (kChunk - 1)) << kChunkShift) | (z & (kChunk - 1))] = mark;
+void SpatialGrid::Watch(uint32_t id, const CellRange& r) {
+  if (r.empty()) return;
+  // Every chunk of the range gets the watch, made when missing: a chunk made later under the range
+  // would hold marks no watch reports. (A caller watching the cells its own slot sits in has them
+  // all made already.)
+  for (int32_t cx = r.x0 >> kChunkShift; cx <= r.x1 >> kChunkShift; ++cx) {
+    for (int32_t cz = r.z0 >> kChunkShift; cz <= r.z1 >> kChunkShift; ++cz) {
+      ChunkWatches& cw = watches_[ChunkAt(cx << kChunkShift, cz << kChunkShift)];
+      if (cw.list == kNoWatches) {
+        cw.list = static_cast<uint32_t>(watchLists_.size());
+        watchLists_.emplace_back();
+      }
+      watchLists_[cw.list].push_back({id, r});
+      cw.cells |= CellBits(ClipToChunk(r, cx, cz));
+    }
+  }
+}
+
+void SpatialGrid::Unwatch(uint32_t id, const CellRange& r) {
+  ForEachChunkPart(*this, r, [&](Chunk& chunk, int32_t x0, int32_t, int32_t z0, int32_t) {
+    ChunkWatches& cw = watches_[static_cast<size_t>(&chunk - chunks_.data())];
+    assert(cw.list != kNoWatches && "unwatched range");
+    if (cw.list == kNoWatches) return true;
+    std::vector<WatchEntry>& watches = watchLists_[cw.list];
+    const auto it = std::find_if(watches.begin(), watches.end(),
+                                 [&](const WatchEntry& w) { return w.id == id && w.range == r; });
+    assert(it != watches.end() && "unwatched range");
+    if (it == watches.end()) return true;
+    *it = watches.back();
+    watches.pop_back();
+    cw.cells = 0;
+    for (const WatchEntry& w : watches)
+      cw.cells |= CellBits(ClipToChunk(w.range, x0 >> kChunkShift, z0 >> kChunkShift));
     return true;
   });
 }
@@ -131,6 +164,8 @@ void SpatialGrid::Clear() {
   table_.assign(kInitialEntries, Entry{kEmptyKey, 0});
   chunks_.clear();
   spills_.clear();
+  watches_.clear();
+  watchLists_.clear();
   mask_ = kInitialEntries - 1;
   shift_ = 56;
   occupied_ = {};

@@ -5,10 +5,25 @@
 #include "platform/physics/shape_math.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <vector>
 
 namespace lt::physics {
+
+namespace grid_bits {
+// Spans of the 8 x 8 cells of a grid chunk as 64-bit masks (bit x * 8 + z), by first * 8 + last:
+// whole bytes (rows x = first..last) or the same bits of every byte (columns z = first..last).
+constexpr std::array<uint64_t, 64> Spans(bool rows) {
+  std::array<uint64_t, 64> out{};
+  for (int a = 0; a < 8; ++a)
+    for (int b = a; b < 8; ++b)
+      for (int i = a; i <= b; ++i)
+        out[static_cast<size_t>(a * 8 + b)] |=
+            rows ? uint64_t(0xff) << (8 * i) : uint64_t(0x0101010101010101) << i;
+  return out;
+}
+}  // namespace grid_bits
 
 // Inclusive range of cells on x and z; empty when x0 > x1.
 struct CellRange {
@@ -127,7 +142,24 @@ class SpatialGrid {
   // Change marks: every cell remembers the last mark it was given (0 until then), so a caller can
   // tell whether anything in a range changed since some mark. Cells without a chunk are skipped:
   // no collider ever sat there.
-  void Mark(const CellRange& r, uint32_t mark);
+  //
+  // Watches: a caller's id (any number; the physics world uses trigger slots) may watch a range,
+  // and marking then calls reached(id) for every watch with a cell among the marked ones (once per
+  // chunk the watch and the marked range share), so the caller learns which ranges were marked
+  // without asking each one. An id watches one range at a time; Unwatch takes the same range.
+  void Watch(uint32_t id, const CellRange& r);
+  void Unwatch(uint32_t id, const CellRange& r);
+  template <class Reached>
+  void Mark(const CellRange& r, uint32_t mark, Reached&& reached) {
+    ForEachChunkPart(*this, r, [&](Chunk& chunk, int32_t x0, int32_t x1, int32_t z0, int32_t z1) {
+      for (int32_t x = x0; x <= x1; ++x)
+        for (int32_t z = z0; z <= z1; ++z)
+          chunk.marks[((x & (kChunk - 1)) << kChunkShift) | (z & (kChunk - 1))] = mark;
+      const CellRange part{x0, z0, x1, z1};
+      ReportWatches(static_cast<size_t>(&chunk - chunks_.data()), part, CellBits(part), reached);
+      return true;
+    });
+  }
   [[nodiscard]] bool MarkedAfter(const CellRange& r, uint32_t mark) const;
   // The same for a range inside one chunk, named by ChunkOf (which stays valid until Clear).
   [[nodiscard]] int32_t ChunkOf(const CellRange& r) const {
@@ -137,11 +169,21 @@ class SpatialGrid {
     const Entry& e = table_[Probe(KeyOf(r.x0 >> kChunkShift, r.z0 >> kChunkShift))];
     return e.key == kEmptyKey ? -1 : static_cast<int32_t>(e.chunk);
   }
-  void MarkIn(int32_t chunk, const CellRange& r, uint32_t mark) {
+  // The cells of a range inside one chunk as one bit each (bit x * kChunk + z in the chunk's own
+  // coordinates, the cells' order). MarkIn takes them with the chunk: a caller that keeps a range's
+  // ChunkOf keeps its bits too.
+  static uint64_t CellBits(const CellRange& r) {
+    constexpr int32_t m = kChunk - 1;
+    return kRowSpans[((r.x0 & m) << kChunkShift) | (r.x1 & m)] &
+           kColumnSpans[((r.z0 & m) << kChunkShift) | (r.z1 & m)];
+  }
+  template <class Reached>
+  void MarkIn(int32_t chunk, const CellRange& r, uint64_t bits, uint32_t mark, Reached&& reached) {
     uint32_t* marks = chunks_[static_cast<size_t>(chunk)].marks;
     for (int32_t x = r.x0; x <= r.x1; ++x)
       for (int32_t z = r.z0; z <= r.z1; ++z)
         marks[((x & (kChunk - 1)) << kChunkShift) | (z & (kChunk - 1))] = mark;
+    ReportWatches(static_cast<size_t>(chunk), r, bits, reached);
   }
   [[nodiscard]] bool MarkedAfterIn(int32_t chunk, const CellRange& r, uint32_t mark) const {
     const uint32_t* marks = chunks_[static_cast<size_t>(chunk)].marks;
@@ -170,6 +212,41 @@ class SpatialGrid {
     uint64_t key;
     uint32_t chunk;  // index into chunks_
   };
+  struct WatchEntry {
+    uint32_t id;
+    CellRange range;  // the whole watched range, which may reach into other chunks
+  };
+  static constexpr uint32_t kNoWatches = 0xffffffffu;
+  // A chunk's watches: the cells some watch covers, one bit each (bit x * kChunk + z of the chunk's
+  // own coordinates, the cells' order), and the chunk's list in watchLists_.
+  struct ChunkWatches {
+    uint64_t cells = 0;
+    uint32_t list = kNoWatches;
+  };
+  static_assert(kChunk * kChunk == 64, "a chunk's cells fill one 64-bit mask");
+
+  // The part of r inside chunk (cx, cz) (chunk coordinates); r must reach it.
+  static CellRange ClipToChunk(const CellRange& r, int32_t cx, int32_t cz) {
+    return {std::max(r.x0, cx << kChunkShift), std::max(r.z0, cz << kChunkShift),
+            std::min(r.x1, (cx << kChunkShift) + kChunk - 1),
+            std::min(r.z1, (cz << kChunkShift) + kChunk - 1)};
+  }
+  // CellBits' tables (grid_bits::Spans): rows x = a..b at kRowSpans[a * kChunk + b], columns
+  // z = a..b at kColumnSpans[a * kChunk + b].
+  static constexpr std::array<uint64_t, 64> kRowSpans = grid_bits::Spans(true);
+  static constexpr std::array<uint64_t, 64> kColumnSpans = grid_bits::Spans(false);
+  // Calls reached(id) for every watch of the chunk whose range shares a cell with r (r lies in the
+  // chunk; bits are its CellBits). The chunk's mask answers for most marks: cars mostly move past
+  // cells no watch covers.
+  template <class Reached>
+  void ReportWatches(size_t chunk, const CellRange& r, uint64_t bits, Reached& reached) const {
+    const ChunkWatches& cw = watches_[chunk];
+    if ((cw.cells & bits) == 0) return;
+    for (const WatchEntry& w : watchLists_[cw.list])
+      if (w.range.x0 <= r.x1 && r.x0 <= w.range.x1 && w.range.z0 <= r.z1 && r.z0 <= w.range.z1) reached(w.id);
+  }
+  // The index of the chunk holding cell (x, z), made when missing.
+  uint32_t ChunkAt(int32_t x, int32_t z);
   // Cell coordinates are pinned to +-1e9, so this key never names a real chunk.
   static constexpr uint64_t kEmptyKey = 0x8000000080000000ull;
 
@@ -239,6 +316,9 @@ class SpatialGrid {
   std::vector<Entry> table_;
   std::vector<Chunk, object_memory::LargeArrayAllocator<Chunk>> chunks_;  // huge pages once large
   std::vector<std::vector<uint32_t>> spills_;  // slots past the inline ones, per crowded cell
+  // Per chunk: every marking reads it, so it sits in a dense array of its own.
+  std::vector<ChunkWatches> watches_;
+  std::vector<std::vector<WatchEntry>> watchLists_;
   size_t mask_ = 0;
   int shift_ = 64;  // 64 - log2(table size): the hash keeps the well-mixed high bits
   CellRange occupied_;

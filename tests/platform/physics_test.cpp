@@ -273,6 +273,82 @@ TEST_F(PhysicsTest, TriggerPairsFollowRandomTrafficStepByStep) {
   }
 }
 
+// A step visits only the triggers whose cells were marked (or that moved, or are oversized), so
+// each case below changes one thing with nothing else moving: a trigger the step fails to visit
+// shows as a missing message. The grid's chunks are 8 x 8 cells of 2 m, so "wide" spans four
+// chunks (x across 32 m, z across 0 m) and "huge" has too many cells for the grid.
+TEST_F(PhysicsTest, TriggerSearchesAgainForAChangeInAnyOfItsCellsAlone) {
+  BoxCollider* small = Box("small", Vec3(5, 0.5f, 5), Vec3(3, 1, 3));
+  BoxCollider* wide = Box("wide", Vec3(32, 0.5f, 0), Vec3(12, 1, 3));
+  BoxCollider* huge = Box("huge", Vec3(0, 0.5f, 100), Vec3(40, 1, 40));
+  Box("barrier", Vec3(-60, 0.5f, 0), Vec3(3, 1, 1));  // no body
+  for (BoxCollider* t : {small, wide, huge}) {
+    t->SetTrigger(true);
+    Record(&t->gameObject());
+  }
+  GameObject* car = Car("car", Vec3(200, 0.75f, 200));
+  Car("parked", Vec3(60, 0.75f, 60));
+  // A crash nose: a trigger carried by a body, meeting what has none.
+  GameObject* rammer = Car("rammer", Vec3(-60, 0.75f, 40));
+  BoxCollider* nose = Box("nose", Vec3(-60, 0.5f, 42.5f), Vec3(2, 1, 0.6f), rammer);
+  nose->SetTrigger(true);
+  Record(&nose->gameObject());
+  Step();
+  ASSERT_TRUE(log.empty());
+
+  auto drive = [](GameObject* g, Vec3 to) { return [g, to] { g->transform().SetPosition(to); }; };
+  const Vec3 away(200, 0.75f, 200);
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    std::vector<std::string> messages;
+  };
+  const Case cases[] = {
+      {"drives into a trigger", drive(car, Vec3(5, 0.75f, 6)), {"small enter car-body"}},
+      {"leaves it for another chunk: only the cells it left are marked",
+       drive(car, away),
+       {"small exit car-body"}},
+      {"enters a trigger in the last of its chunks",
+       drive(car, Vec3(36, 0.75f, 2.3f)),
+       {"wide enter car-body"}},
+      {"leaves it", drive(car, away), {"wide exit car-body"}},
+      {"enters it in its first chunk", drive(car, Vec3(27, 0.75f, -2.3f)), {"wide enter car-body"}},
+      {"leaves it again", drive(car, away), {"wide exit car-body"}},
+      {"a trigger moved onto a standing car",
+       [&] { small->transform().SetPosition(Vec3(60, 0.5f, 61)); },
+       {"small enter parked-body"}},
+      {"drives into the trigger where it stands now",
+       drive(car, Vec3(61, 0.75f, 62)),
+       {"small enter car-body"}},
+      {"leaves the moved trigger", drive(car, away), {"small exit car-body"}},
+      {"drives into an oversized trigger that stands still",
+       drive(car, Vec3(0, 0.75f, 110)),
+       {"huge enter car-body"}},
+      {"leaves it", drive(car, away), {"huge exit car-body"}},
+      {"a carried trigger meets a collider without a body",
+       drive(rammer, Vec3(-60, 0.75f, -2.5f)),
+       {"nose enter barrier"}},
+      {"and leaves it", drive(rammer, Vec3(-60, 0.75f, 40)), {"nose exit barrier"}},
+      {"the grid's cell size changes with a car inside",
+       [&] {
+         drive(car, Vec3(61, 0.75f, 62))();
+         physics().SetCellSize(3.0f);
+       },
+       {"small enter car-body"}},
+      {"leaves at the new size", drive(car, away), {"small exit car-body"}},
+      {"comes back at the new size", drive(car, Vec3(61, 0.75f, 60)), {"small enter car-body"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    Step();
+    EXPECT_EQ(log, c.messages);
+    log.clear();
+    Step();
+    EXPECT_TRUE(log.empty()) << "a pair that stays is reported once";
+  }
+}
+
 TEST_F(PhysicsTest, OverlapSphereFiltersAndKeepsRegistrationOrder) {
   BoxCollider* a = Box("a", Vec3(1, 0, 0));
   Ball("b", Vec3(-1, 0, 0), 0.5f);
