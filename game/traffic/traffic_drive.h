@@ -48,8 +48,9 @@ class TrafficDrive final : public FixedStepBatch {
     uint32_t id;
     uint32_t generation;
   };
-  // How many entries ahead of the driving one the pass asks the memory for a car, for its
-  // transform, and for the parts under it.
+  // How many entries ahead of the driving one the pass asks the memory for the queue's entry, for
+  // a car, for its transform (with the car it gives way to and the cells around its probes), and
+  // for the parts under it.
   static constexpr size_t kPrefetchEntryAhead = 16;
   static constexpr size_t kPrefetchCarAhead = 8;
   static constexpr size_t kPrefetchObjectAhead = 5;
@@ -61,9 +62,9 @@ class TrafficDrive final : public FixedStepBatch {
   FixedStepQueue<Entry> queue_;
   // Per seat id; a seat's generation grows when its car leaves, so old entries read as empty.
   std::vector<Car*> cars_;
-  uint32_t stepsSinceFlush_ = 0;
   std::vector<uint32_t> generations_;
   std::vector<uint32_t> freeIds_;
+  uint32_t stepsSinceFlush_ = 0;  // cars driven; every eighth has the moved hit boxes placed
 };
 
 }  // namespace lt
