@@ -571,12 +571,22 @@ TEST_F(EngineTest, AWorldMatrixShowsEveryMixOfMovesTurnsScalesAndParents) {
         break;  // only a read
     }
     if (rng() % 3 == 0) continue;  // unread: the next change comes on top
+    ASSERT_EQ(t.parent(), g->parent() ? &g->parent()->transform() : nullptr) << "step " << i;
     Mat4 want = glm::translate(Mat4(1.0f), t.localPosition()) * glm::mat4_cast(t.localRotation()) *
                 glm::scale(Mat4(1.0f), t.localScale());
-    if (Transform* p = t.parent()) want = p->localToWorld() * want;
+    Quat wantRotation = t.localRotation();
+    if (Transform* p = t.parent()) {
+      want = p->localToWorld() * want;
+      wantRotation = glm::normalize(p->rotation() * wantRotation);
+    }
+    // The position and rotation a root answers from its local pose agree with the matrix too.
+    const Vec3 position = t.position();
+    const Quat rotation = t.rotation();
     const Mat4& got = t.localToWorld();
     for (int c = 0; c < 4; ++c)
       for (int r = 0; r < 4; ++r) ASSERT_NEAR(got[c][r], want[c][r], 1e-4f) << "step " << i;
+    for (int k = 0; k < 3; ++k) ASSERT_NEAR(position[k], want[3][k], 1e-4f) << "step " << i;
+    ASSERT_NEAR(std::fabs(glm::dot(rotation, wantRotation)), 1.0f, 1e-5f) << "step " << i;
   }
 }
 
