@@ -351,8 +351,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
   auto& oldList = parent_ ? parent_->children_ : scene_->roots_;
   oldList.erase(std::remove(oldList.begin(), oldList.end(), this), oldList.end());
   if (parent_) parent_->transform_.ChildrenChanged();
-  parent_ = newParent;
-  transform_.parent_ = parent_ ? &parent_->transform_ : nullptr;
+  LinkParent(newParent);
   (parent_ ? parent_->children_ : scene_->roots_).push_back(this);
   if (parent_) parent_->transform_.ChildrenChanged();
   ++scene_->hierarchyVersion_;
@@ -472,8 +471,7 @@ void Scene::Unregister(Component* c) {
 GameObject* Scene::CreateObject(std::string name, GameObject* parent) {
   objects_.push_back(std::make_unique<GameObject>(this, std::move(name)));
   GameObject* g = objects_.back().get();
-  g->parent_ = parent;
-  g->transform_.parent_ = parent ? &parent->transform_ : nullptr;
+  g->LinkParent(parent);
   (parent ? parent->children_ : roots_).push_back(g);
   if (parent) parent->transform_.ChildrenChanged();
   g->activeInHierarchy_ = parent ? parent->activeInHierarchy_ : true;
@@ -497,8 +495,7 @@ GameObject* Scene::CloneTree(const GameObject& src, GameObject* parent, CloneMap
   g->layer_ = src.layer_;
   g->activeSelf_ = src.activeSelf_;
   g->activeInHierarchy_ = false;  // switched on after the whole tree is wired
-  g->parent_ = parent;
-  g->transform_.parent_ = parent ? &parent->transform_ : nullptr;
+  g->LinkParent(parent);
   if (parent) {
     parent->children_.push_back(g);
     parent->transform_.ChildrenChanged();
@@ -572,8 +569,7 @@ void Scene::Destroy(GameObject* object) {
   auto& list = object->parent_ ? object->parent_->children_ : roots_;
   list.erase(std::remove(list.begin(), list.end(), object), list.end());
   if (object->parent_) object->parent_->transform_.ChildrenChanged();
-  object->parent_ = nullptr;
-  object->transform_.parent_ = nullptr;
+  object->LinkParent(nullptr);
   componentsDirty_ = true;
 }
 

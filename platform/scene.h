@@ -120,7 +120,7 @@ class Transform {
   [[nodiscard]] Quat BuiltRotation() const;
 
   GameObject* owner_;
-  Transform* parent_ = nullptr;  // set with the owner's parent
+  Transform* parent_ = nullptr;  // set with the owner's parent (GameObject::LinkParent)
   Vec3 localPosition_{0, 0, 0};
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1, 1, 1};
@@ -242,6 +242,11 @@ class GameObject final : public Object {
   friend class Transform;
   void Attach(std::unique_ptr<Component> c);
   void UpdateActiveInHierarchy(bool parentActive);
+  // Sets the parent, and the parent's transform the transform keeps (the only place either is set).
+  void LinkParent(GameObject* parent) {
+    parent_ = parent;
+    transform_.parent_ = parent ? &parent->transform_ : nullptr;
+  }
 
   Scene* scene_;
   Transform transform_;

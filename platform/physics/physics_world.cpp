@@ -251,7 +251,7 @@ void PhysicsWorld::Impl::Place(uint32_t slot, const Aabb& bounds) {
   // A trigger placed anew searches again when its cells say so; one lifted out of reach (watching
   // nothing) finds out here whether it is back within reach.
   if (h.trigger) QueueTrigger(slot);
-  const auto reached = [this](uint32_t trigger) { QueueTrigger(trigger); };
+  const auto reached = TriggerQueuer();
   if ((!h.trigger || cd.body) && bounds.max.y > pairableTop) {
     pairableTop = bounds.max.y;
     globalMark = changeMark;
@@ -300,7 +300,7 @@ void PhysicsWorld::Impl::Unplace(uint32_t slot) {
     cd.oversized = false;
     globalMark = changeMark;
   } else {
-    grid.Mark(cd.cells, changeMark, [this](uint32_t trigger) { QueueTrigger(trigger); });
+    grid.Mark(cd.cells, changeMark, TriggerQueuer());
     grid.Remove(slot, cd.cells);
   }
   cd.cells = {};

@@ -173,6 +173,10 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     const TriggerPairs& tp = triggerPairs[slot];
     if (tp.listed) triggersToVisit[tp.position >> 6] |= uint64_t(1) << (tp.position & 63);
   }
+  // What a marking of cells calls for each watching trigger it reaches.
+  auto TriggerQueuer() {
+    return [this](uint32_t trigger) { QueueTrigger(trigger); };
+  }
   // Moves the trigger's grid watch to `cells`, its cells at this search.
   void WatchCells(uint32_t slot, const physics::CellRange& cells);
   void StopWatching(uint32_t slot);

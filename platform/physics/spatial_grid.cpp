@@ -24,7 +24,7 @@ void SpatialGrid::SetCellSize(float metres) {
 SpatialGrid::Cell* SpatialGrid::FindCell(int32_t x, int32_t z) {
   const Entry& e = table_[Probe(KeyOf(x >> kChunkShift, z >> kChunkShift))];
   if (e.key == kEmptyKey) return nullptr;
-  return &chunks_[e.chunk].cells[((x & (kChunk - 1)) << kChunkShift) | (z & (kChunk - 1))];
+  return &chunks_[e.chunk].cells[CellIndex(x, z)];
 }
 
 uint32_t SpatialGrid::ChunkAt(int32_t x, int32_t z) {
@@ -51,7 +51,7 @@ uint32_t SpatialGrid::ChunkAt(int32_t x, int32_t z) {
 }
 
 SpatialGrid::Cell& SpatialGrid::GetCell(int32_t x, int32_t z) {
-  return chunks_[ChunkAt(x, z)].cells[((x & (kChunk - 1)) << kChunkShift) | (z & (kChunk - 1))];
+  return chunks_[ChunkAt(x, z)].cells[CellIndex(x, z)];
 }
 
 void SpatialGrid::Grow() {
@@ -122,7 +122,7 @@ bool SpatialGrid::MarkedAfter(const CellRange& r, uint32_t mark) const {
       ForEachChunkPart(*this, r, [&](const Chunk& chunk, int32_t x0, int32_t x1, int32_t z0, int32_t z1) {
         for (int32_t x = x0; x <= x1; ++x)
           for (int32_t z = z0; z <= z1; ++z)
-            if (chunk.marks[((x & (kChunk - 1)) << kChunkShift) | (z & (kChunk - 1))] > mark) return false;
+            if (chunk.marks[CellIndex(x, z)] > mark) return false;
         return true;
       });
   return !none;

@@ -83,24 +83,22 @@ class SpatialGrid {
       return true;
     });
   }
-  // Copies the slots of every cell in the range into out (a slot spanning several cells comes
-  // once per cell) and returns how many; -1 when more than `capacity` might be needed. Copies
-  // whole inline blocks without looking at the counts, so the loop has no data-dependent branches.
   // Asks the memory for the cells of a small range within one chunk, and for their marks, ahead of a
   // query there. Only a hint: a range across chunks or over 16 cells asks for nothing.
   void Prefetch(const CellRange& r) const {
-    if (r.empty() || r.count() > 16 || (r.x0 >> kChunkShift) != (r.x1 >> kChunkShift) ||
-        (r.z0 >> kChunkShift) != (r.z1 >> kChunkShift))
-      return;
-    const Chunk* chunk = FindChunk(r.x0 >> kChunkShift, r.z0 >> kChunkShift);
-    if (!chunk) return;
+    if (r.count() > 16) return;
+    const int32_t at = ChunkOf(r);
+    if (at < 0) return;
+    const Chunk& chunk = chunks_[static_cast<size_t>(at)];
     for (int32_t x = r.x0; x <= r.x1; ++x) {
-      const size_t row = static_cast<size_t>((x & (kChunk - 1)) << kChunkShift);
-      object_memory::PrefetchBytes(&chunk->cells[row + static_cast<size_t>(r.z0 & (kChunk - 1))],
-                                   sizeof(Cell) * static_cast<size_t>(r.z1 - r.z0 + 1));
-      __builtin_prefetch(&chunk->marks[row + static_cast<size_t>(r.z0 & (kChunk - 1))]);
+      const size_t first = CellIndex(x, r.z0);
+      object_memory::PrefetchBytes(&chunk.cells[first], sizeof(Cell) * static_cast<size_t>(r.z1 - r.z0 + 1));
+      __builtin_prefetch(&chunk.marks[first]);
     }
   }
+  // Copies the slots of every cell in the range into out (a slot spanning several cells comes
+  // once per cell) and returns how many; -1 when more than `capacity` might be needed. Copies
+  // whole inline blocks without looking at the counts, so the loop has no data-dependent branches.
   int Gather(const CellRange& r, uint32_t* out, int capacity) const {
     int n = 0;
     if ((r.x0 >> kChunkShift) == (r.x1 >> kChunkShift) && (r.z0 >> kChunkShift) == (r.z1 >> kChunkShift)) {
@@ -153,8 +151,7 @@ class SpatialGrid {
   void Mark(const CellRange& r, uint32_t mark, Reached&& reached) {
     ForEachChunkPart(*this, r, [&](Chunk& chunk, int32_t x0, int32_t x1, int32_t z0, int32_t z1) {
       for (int32_t x = x0; x <= x1; ++x)
-        for (int32_t z = z0; z <= z1; ++z)
-          chunk.marks[((x & (kChunk - 1)) << kChunkShift) | (z & (kChunk - 1))] = mark;
+        for (int32_t z = z0; z <= z1; ++z) chunk.marks[CellIndex(x, z)] = mark;
       const CellRange part{x0, z0, x1, z1};
       ReportWatches(static_cast<size_t>(&chunk - chunks_.data()), part, CellBits(part), reached);
       return true;
@@ -181,15 +178,14 @@ class SpatialGrid {
   void MarkIn(int32_t chunk, const CellRange& r, uint64_t bits, uint32_t mark, Reached&& reached) {
     uint32_t* marks = chunks_[static_cast<size_t>(chunk)].marks;
     for (int32_t x = r.x0; x <= r.x1; ++x)
-      for (int32_t z = r.z0; z <= r.z1; ++z)
-        marks[((x & (kChunk - 1)) << kChunkShift) | (z & (kChunk - 1))] = mark;
+      for (int32_t z = r.z0; z <= r.z1; ++z) marks[CellIndex(x, z)] = mark;
     ReportWatches(static_cast<size_t>(chunk), r, bits, reached);
   }
   [[nodiscard]] bool MarkedAfterIn(int32_t chunk, const CellRange& r, uint32_t mark) const {
     const uint32_t* marks = chunks_[static_cast<size_t>(chunk)].marks;
     for (int32_t x = r.x0; x <= r.x1; ++x)
       for (int32_t z = r.z0; z <= r.z1; ++z)
-        if (marks[((x & (kChunk - 1)) << kChunkShift) | (z & (kChunk - 1))] > mark) return true;
+        if (marks[CellIndex(x, z)] > mark) return true;
     return false;
   }
   // MarkedAfter through `chunk`, the range's ChunkOf, when it has one (the usual case).
@@ -225,6 +221,10 @@ class SpatialGrid {
   };
   static_assert(kChunk * kChunk == 64, "a chunk's cells fill one 64-bit mask");
 
+  // Where cell (x, z) sits in its chunk's cells and marks.
+  static size_t CellIndex(int32_t x, int32_t z) {
+    return static_cast<size_t>(((x & (kChunk - 1)) << kChunkShift) | (z & (kChunk - 1)));
+  }
   // The part of r inside chunk (cx, cz) (chunk coordinates); r must reach it.
   static CellRange ClipToChunk(const CellRange& r, int32_t cx, int32_t cz) {
     return {std::max(r.x0, cx << kChunkShift), std::max(r.z0, cz << kChunkShift),
@@ -295,11 +295,8 @@ class SpatialGrid {
       for (int32_t cz = r.z0 >> kChunkShift; cz <= r.z1 >> kChunkShift; ++cz) {
         const Entry& e = grid.table_[grid.Probe(KeyOf(cx, cz))];
         if (e.key == kEmptyKey) continue;
-        const int32_t x0 = std::max(r.x0, cx << kChunkShift),
-                      x1 = std::min(r.x1, (cx << kChunkShift) + kChunk - 1);
-        const int32_t z0 = std::max(r.z0, cz << kChunkShift),
-                      z1 = std::min(r.z1, (cz << kChunkShift) + kChunk - 1);
-        if (!fn(grid.chunks_[e.chunk], x0, x1, z0, z1)) return false;
+        const CellRange part = ClipToChunk(r, cx, cz);
+        if (!fn(grid.chunks_[e.chunk], part.x0, part.x1, part.z0, part.z1)) return false;
       }
     }
     return true;
