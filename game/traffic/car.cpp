@@ -49,26 +49,39 @@ Quat Nlerp(const Quat& from, Quat to, float t) {
 // LookRotation(d, up) depends on d only through its direction d / |d|, and on a straight stretch
 // every car of a lane moves in the same direction (bit for bit on an axis-aligned road), so the
 // answers are kept by direction in a small table (main thread only, as everything that drives).
+// A car that has settled on its lane faces the same way as the others there, so each entry also
+// keeps the last turn taken towards it: the same facing turns to the same rotation.
 struct FacingMemo {
   Vec3 dir{0, 0, 0};
   Quat facing{1, 0, 0, 0};
   bool used = false;
+  bool turnKept = false;
+  Quat turnFrom{1, 0, 0, 0};
+  Quat turnTo{1, 0, 0, 0};  // Nlerp(turnFrom, facing, kTurnShare)
 };
 std::array<FacingMemo, 16> g_facings{};
 
-Quat FacingAlong(Vec3 delta) {
+// The rotation a body facing `from` takes when it moves by `delta`: a share of the way towards
+// LookRotation(delta, up).
+Quat TurnTowards(const Quat& from, Vec3 delta) {
   // The direction exactly as LookRotation divides it out; a tiny move takes the plain call.
   const float len = glm::length(delta);
-  if (!(len >= 1e-6f)) return LookRotation(delta, vec3::up);
+  if (!(len >= 1e-6f)) return Nlerp(from, LookRotation(delta, vec3::up), kTurnShare);
   const Vec3 dir = delta / len;
   const auto bits = std::bit_cast<std::array<uint32_t, 3>>(dir);
   const uint32_t hash = (bits[0] * 0x9E3779B1u) ^ (bits[1] * 0x85EBCA77u) ^ (bits[2] * 0xC2B2AE3Du);
   FacingMemo& memo = g_facings[hash >> 28];
-  if (memo.used && SameBits(memo.dir, dir)) return memo.facing;
-  memo.dir = dir;
-  memo.facing = LookRotation(delta, vec3::up);
-  memo.used = true;
-  return memo.facing;
+  if (!memo.used || !SameBits(memo.dir, dir)) {
+    memo.dir = dir;
+    memo.facing = LookRotation(delta, vec3::up);
+    memo.used = true;
+    memo.turnKept = false;
+  }
+  if (memo.turnKept && SameBits(memo.turnFrom, from)) return memo.turnTo;
+  memo.turnFrom = from;
+  memo.turnTo = Nlerp(from, memo.facing, kTurnShare);
+  memo.turnKept = true;
+  return memo.turnTo;
 }
 
 GM::CarClass* KindOf(int kind) {
@@ -405,7 +418,7 @@ Quat Car::Turn(Vec3 newPosition) {
   lastMove_ = delta;
   lastFacing_ = facing;
   if (distanceSq < kSamePointSq) return facing;  // standing still
-  return Nlerp(facing, FacingAlong(delta), kTurnShare);
+  return TurnTowards(facing, delta);
 }
 
 void Car::LastTurn(float& turnCos, float& turnSide) const {
