@@ -121,6 +121,10 @@ class Ref {
   // Where the target is or was, without reading its liveness: for memory hints (a prefetch of a
   // gone object's address is harmless), never to be read through.
   [[nodiscard]] const void* Address() const { return ptr_; }
+  // Asks the memory for the liveness block Get() reads (a hint ahead of a loop's later reads).
+  void PrefetchLiveness() const {
+    if (const Liveness* l = life_.get()) __builtin_prefetch(l);
+  }
   explicit operator bool() const { return Get() != nullptr; }
   // Stops the program (with a log line) when the target is gone, in every build: reading through
   // an empty handle is a bug, and past this point the compiler may count on a live target.

@@ -11,6 +11,7 @@
 #include "levels/level_manager.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/object_memory.h"
 #include "platform/physics/collider.h"
 #include "platform/store/key_value_store.h"
 #include "platform/tween/tween_manager.h"
@@ -246,12 +247,24 @@ Routine PM::GetStatsRoutine() {
     GM& gm = *GM::Instance();
     UIM& ui = *UIM::Instance();
     size_t onRoad = 0, blocked = 0;
-    for (const GM::CarClass& kind : gm.cars)
-      for (const Ref<Car>& car : kind.cars)
-        if (const Car* c = car.Get()) {
+    // With thousands of cars the walk waits on memory: each car's liveness block, the car, and
+    // the liveness of the car it gives way to. Each is asked for a few cars ahead.
+    constexpr size_t kCarAhead = 8, kOtherAhead = 4;
+    for (const GM::CarClass& kind : gm.cars) {
+      const std::vector<Ref<Car>>& cars = kind.cars;
+      for (size_t i = 0; i < cars.size(); ++i) {
+        if (i + kCarAhead < cars.size()) {
+          cars[i + kCarAhead].PrefetchLiveness();
+          if (const void* ahead = cars[i + kCarAhead].Address()) object_memory::PrefetchBytes(ahead, 128);
+        }
+        if (i + kOtherAhead < cars.size())
+          if (const Car* ahead = cars[i + kOtherAhead].Get()) ahead->collidedCar.PrefetchLiveness();
+        if (const Car* c = cars[i].Get()) {
           ++onRoad;
           blocked += Exists(c->collidedCar) ? 1 : 0;
         }
+      }
+    }
     if (Text* text = ui.carAmount.Get()) text->text = std::to_string(onRoad);
     if (onRoad > 0) {
       gm.trafficDensity = static_cast<float>(blocked) / static_cast<float>(onRoad);
