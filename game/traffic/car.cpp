@@ -342,10 +342,12 @@ const std::array<Vec3, Car::kProbeCount>& Car::ProbesAlong(const Road& r, float 
   const uint32_t rayBits = std::bit_cast<uint32_t>(rayDistance);
   reused = ProbesMadeHere(r) && probes_.rayBits == rayBits;
   if (reused) return probes_.points;
+  std::array<float, kProbeCount> fractions;
   for (int i = 0; i < kProbeCount; ++i) {
     const float ahead = rayDistance * static_cast<float>(i) / static_cast<float>(kProbeCount - 1);
-    probes_.points[static_cast<size_t>(i)] = r.PointAt((place + ahead) / r.pathLength);
+    fractions[static_cast<size_t>(i)] = (place + ahead) / r.pathLength;
   }
+  r.PointsAt(fractions, probes_.points);
   probes_.box = 0;
   probes_.road = &r;
   probes_.pathTake = r.pathTake();

@@ -34,6 +34,10 @@ class Road : public ComponentOf<Road> {
 
   // World point at `fraction` of the length (0 start, 1 end; beyond 1 the end point).
   [[nodiscard]] Vec3 PointAt(float fraction) const { return tween.PointAt(fraction); }
+  // PointAt for each fraction (see Path::PointsAt).
+  void PointsAt(std::span<const float> fractions, std::span<Vec3> out) const {
+    tween.PointsAt(fractions, out);
+  }
   // The last waypoint (the road's end), or the origin for a road without waypoints.
   [[nodiscard]] Vec3 EndPoint() const { return path.wps.empty() ? vec3::zero : path.wps.back(); }
 

@@ -35,18 +35,55 @@ Collider* PhysicsWorld::Impl::FirstAlong(std::span<const Vec3> centers, float ra
                                          bool (*accept)(void*, Collider&, const void*), void* context,
                                          uint32_t layerMask, QueryTriggers q, const void* refusedTag) {
   if (!(radius >= 0) || maxHits <= 0) return nullptr;
-  // One box around every sphere that CollectSphere would answer (a sphere off the map answers nothing).
-  // Rounding is monotonic, so the lowest and highest centres shifted by the radius are the
-  // extremes of the spheres' own boxes. The usual row has every centre on the map and takes one
-  // branch-free pass.
   if (centers.empty()) return nullptr;
+  // Every sphere's box, and one box around every sphere that CollectSphere would answer (a sphere
+  // off the map answers nothing, and its box, NaN, reaches nothing). Rounding is monotonic, so the
+  // lowest and highest centres shifted by the radius are the extremes of the spheres' own boxes.
+  // The usual row has every centre on the map and takes one branch-free pass.
+  if (rowReach.size() < centers.size()) rowReach.resize(centers.size());
+  Reach* reach = rowReach.data();
   bool allFinite = true;
   Vec3 lo = centers[0], hi = lo;
-  for (const Vec3& c : centers) {
-    allFinite &= std::isfinite(c.x + c.y + c.z);
+#if defined(__SSE2__)
+  {
+    const __m128 r4 = _mm_set1_ps(radius);
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    const __m128 largest = _mm_set_ss(std::numeric_limits<float>::max());
+    __m128 lo4 = _mm_setr_ps(lo.x, lo.y, lo.z, 0.0f), hi4 = lo4, offMap = _mm_setzero_ps();
+    for (size_t i = 0; i < centers.size(); ++i) {
+      const float* c = &centers[i].x;
+      const __m128 v = _mm_movelh_ps(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(c))),
+                                     _mm_load_ss(c + 2));
+      // (x + y) + z in the first lane, as std::isfinite(c.x + c.y + c.z) adds them.
+      const __m128 sum = _mm_add_ss(_mm_add_ss(v, _mm_shuffle_ps(v, v, 1)), _mm_movehl_ps(v, v));
+      const __m128 bad1 = _mm_cmpnle_ss(_mm_and_ps(sum, magnitude), largest);
+      const __m128 bad = _mm_shuffle_ps(bad1, bad1, 0);
+      _mm_store_ps(reach[i].lo, _mm_or_ps(_mm_sub_ps(v, r4), bad));
+      _mm_store_ps(reach[i].hi, _mm_or_ps(_mm_add_ps(v, r4), bad));
+      offMap = _mm_or_ps(offMap, bad);
+      // glm::min(lo, c) is (c < lo) ? c : lo, as minps(c, lo); glm::max(hi, c) likewise.
+      lo4 = _mm_min_ps(v, lo4);
+      hi4 = _mm_max_ps(v, hi4);
+    }
+    allFinite = _mm_movemask_ps(offMap) == 0;
+    alignas(16) float l[4], h[4];
+    _mm_store_ps(l, lo4);
+    _mm_store_ps(h, hi4);
+    lo = Vec3(l[0], l[1], l[2]);
+    hi = Vec3(h[0], h[1], h[2]);
+  }
+#else
+  for (size_t i = 0; i < centers.size(); ++i) {
+    const Vec3& c = centers[i];
+    const bool finite = std::isfinite(c.x + c.y + c.z);
+    allFinite &= finite;
+    const Vec3 a = finite ? c - Vec3(radius) : Vec3(std::numeric_limits<float>::quiet_NaN());
+    const Vec3 b = finite ? c + Vec3(radius) : Vec3(std::numeric_limits<float>::quiet_NaN());
+    reach[i] = Reach{{a.x, a.y, a.z, 0.0f}, {b.x, b.y, b.z, 0.0f}};
     lo = glm::min(lo, c);
     hi = glm::max(hi, c);
   }
+#endif
   if (!allFinite) {
     bool any = false;
     for (const Vec3& c : centers) {
@@ -60,30 +97,43 @@ Collider* PhysicsWorld::Impl::FirstAlong(std::span<const Vec3> centers, float ra
   const physics::Aabb box{lo - Vec3(radius), hi + Vec3(radius)};
   Flush();
   // Every collider a single sphere's walk could keep overlaps the row's box, so it is among these.
-  rowSlots.clear();
-  ForEachCandidate(box, NextStamp(), layerMask, q == QueryTriggers::Ignore, [&](uint32_t slot) {
-    rowSlots.push_back(slot);
-    return true;
-  });
-  for (size_t i = 1; i < rowSlots.size(); ++i)
-    for (size_t j = i; j > 0 && ids[rowSlots[j - 1]].order > ids[rowSlots[j]].order; --j)
-      std::swap(rowSlots[j - 1], rowSlots[j]);
-  auto touches = [&](uint32_t slot, const Vec3& c) {
-    const physics::Aabb b{c - Vec3(radius), c + Vec3(radius)};
-    return physics::AabbOverlap(hot[slot].bounds, b) && physics::SphereOverlaps(c, radius, shapes[slot]);
+  // The usual row (a few cells, no oversized collider) is gathered and filtered in place.
+  const uint32_t s = NextStamp();
+  const bool skipTriggers = q == QueryTriggers::Ignore;
+  std::span<uint32_t> slots;
+  {
+    const physics::CellRange r = grid.ClipToOccupied(grid.RangeOf(box));
+    int n = -1;
+    if (oversized.empty() && r.count() <= 16) n = r.empty() ? 0 : grid.Gather(r, rowGather.get(), kGather);
+    if (n >= 0) {
+      slots = {rowGather.get(), static_cast<size_t>(KeepGathered(rowGather.get(), n, s, ReachOf(box),
+                                                                 layerMask, skipTriggers))};
+    } else {
+      rowSlots.clear();
+      ForEachCandidate(box, s, layerMask, skipTriggers, [&](uint32_t slot) {
+        rowSlots.push_back(slot);
+        return true;
+      });
+      slots = rowSlots;
+    }
+  }
+  for (size_t i = 1; i < slots.size(); ++i)
+    for (size_t j = i; j > 0 && ids[slots[j - 1]].order > ids[slots[j]].order; --j)
+      std::swap(slots[j - 1], slots[j]);
+  auto touches = [&](uint32_t slot, size_t i) {
+    return Reaches(hot[slot], reach[i]) && physics::SphereOverlaps(centers[i], radius, shapes[slot]);
   };
-  if (rowSlots.size() <= static_cast<size_t>(maxHits)) {
+  if (slots.size() <= static_cast<size_t>(maxHits)) {
     // No sphere can hold more hits than the caller has room for, so the answer is the accepted
     // collider with the earliest sphere it touches, the first registered among equals. Taken in
     // registration order, a collider needs testing only against spheres before the best so far.
     size_t best = centers.size();
     Collider* found = nullptr;
     // A collider accept refuses changes nothing here, so the asker's own need no tests.
-    for (const uint32_t slot : rowSlots) {
+    for (const uint32_t slot : slots) {
       if (refusedTag && ids[slot].tag == refusedTag) continue;
       for (size_t i = 0; i < best; ++i) {
-        const Vec3& c = centers[i];
-        if (!std::isfinite(c.x + c.y + c.z) || !touches(slot, c)) continue;
+        if (!touches(slot, i)) continue;
         if (accept(context, *ids[slot].collider, ids[slot].tag)) {
           best = i;
           found = ids[slot].collider;
@@ -94,11 +144,10 @@ Collider* PhysicsWorld::Impl::FirstAlong(std::span<const Vec3> centers, float ra
     }
     return found;
   }
-  for (const Vec3& c : centers) {
-    if (!std::isfinite(c.x + c.y + c.z)) continue;
+  for (size_t i = 0; i < centers.size(); ++i) {
     int touching = 0;
-    for (const uint32_t slot : rowSlots) {
-      if (!touches(slot, c)) continue;
+    for (const uint32_t slot : slots) {
+      if (!touches(slot, i)) continue;
       if (touching++ == maxHits) break;  // the rest would not have fitted in the caller's buffer
       if (accept(context, *ids[slot].collider, ids[slot].tag)) return ids[slot].collider;
     }

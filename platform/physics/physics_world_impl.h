@@ -11,10 +11,15 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <memory>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace lt {
 
@@ -148,6 +153,49 @@ struct PhysicsWorld::Impl final : TransformWatcher {
   void ForEachCandidate(const physics::Aabb& box, uint32_t stamp, uint32_t layerMask, bool skipTriggers,
                         Fn&& fn);
   uint32_t NextStamp();
+  // A box as the candidate filter compares it: x, y and z in the first three of four lanes.
+  struct alignas(16) Reach {
+    float lo[4] = {};
+    float hi[4] = {};
+  };
+  static Reach ReachOf(const physics::Aabb& b) {
+    return {{b.min.x, b.min.y, b.min.z, 0.0f}, {b.max.x, b.max.y, b.max.z, 0.0f}};
+  }
+  // physics::AabbOverlap(h.bounds, box) for the box r was made from (a box of NaN reaches nothing).
+  static bool Reaches(const Hot& h, const Reach& r) {
+#if defined(__SSE2__)
+    // Four lanes from each corner: the fourth (the next field of the record) is left out.
+    static_assert(offsetof(Hot, stamp) == offsetof(Hot, bounds) + sizeof(physics::Aabb));
+    const __m128 lo = _mm_loadu_ps(&h.bounds.min.x), hi = _mm_loadu_ps(&h.bounds.max.x);
+    const __m128 both = _mm_and_ps(_mm_cmple_ps(lo, _mm_load_ps(r.hi)), _mm_cmple_ps(_mm_load_ps(r.lo), hi));
+    return (_mm_movemask_ps(both) & 7) == 7;
+#else
+    return physics::AabbOverlap(
+        h.bounds, physics::Aabb{Vec3(r.lo[0], r.lo[1], r.lo[2]), Vec3(r.hi[0], r.hi[1], r.hi[2])});
+#endif
+  }
+  // ForEachCandidate's filter over the slots gathered in buf[0, n): keeps those of this stamp's
+  // candidates in place, in their order, and returns how many.
+  int KeepGathered(uint32_t* buf, int n, uint32_t s, const Reach& reach, uint32_t layerMask,
+                   bool skipTriggers) {
+    int kept = 0;
+    for (int i = 0; i < n; ++i) {
+      const uint32_t slot = buf[i];
+      buf[kept] = slot;
+      kept += Keep(hot[slot], s, reach, layerMask, skipTriggers) ? 1 : 0;
+    }
+    return kept;
+  }
+  // Whether a visited slot is new to this stamp, overlaps the box and passes the filters.
+  static bool Keep(Hot& h, uint32_t s, const Reach& reach, uint32_t layerMask, bool skipTriggers) {
+    const bool fresh = h.stamp != s;
+    // Only a slot the box reaches is stamped: a swept query shares one stamp between pieces, and a
+    // collider seen but missed by an earlier piece must still count for a later one.
+    const bool overlaps = Reaches(h, reach);
+    h.stamp = overlaps ? s : h.stamp;
+    // Bitwise: candidates arrive in no predictable pattern, so branches would mostly miss.
+    return fresh & overlaps & (((layerMask >> h.layer) & 1u) != 0) & !(skipTriggers & h.trigger);
+  }
 
   [[nodiscard]] static uint8_t LayerOf(const Collider& c) {
     const int l = c.gameObject().layer();
@@ -246,11 +294,13 @@ struct PhysicsWorld::Impl final : TransformWatcher {
   std::vector<Event> events;
   bool dispatching = false;
 
+  static constexpr int kGather = 512;
   // Query scratch: the first hitCount entries hold the last query's hits.
   std::vector<std::pair<uint64_t, Collider*>> hits = std::vector<std::pair<uint64_t, Collider*>>(64);
   int hitCount = 0;
-  std::vector<uint32_t> rowSlots;  // FirstAlong's candidates, in registration order
-  static constexpr int kGather = 512;
+  std::vector<uint32_t> rowSlots;  // FirstAlong's candidates when they are not few
+  std::unique_ptr<uint32_t[]> rowGather = std::make_unique<uint32_t[]>(kGather);  // and when they are
+  std::vector<Reach> rowReach;                                                 // FirstAlong's spheres' boxes
   std::unique_ptr<uint32_t[]> gather = std::make_unique<uint32_t[]>(kGather);  // candidate scratch
 
   std::vector<Rigidbody*> bodies;        // registration order
@@ -264,17 +314,8 @@ struct PhysicsWorld::Impl final : TransformWatcher {
 template <class Fn>
 void PhysicsWorld::Impl::ForEachCandidate(const physics::Aabb& box, uint32_t s, uint32_t layerMask,
                                           bool skipTriggers, Fn&& fn) {
-  // Keeps a visited slot that is new to this stamp, overlaps the box and passes the filters.
-  auto keep = [&](uint32_t slot) {
-    Hot& h = hot[slot];
-    const bool fresh = h.stamp != s;
-    // Only a slot the box reaches is stamped: a swept query shares one stamp between pieces, and a
-    // collider seen but missed by an earlier piece must still count for a later one.
-    const bool overlaps = physics::AabbOverlap(h.bounds, box);
-    h.stamp = overlaps ? s : h.stamp;
-    // Bitwise: candidates arrive in no predictable pattern, so branches would mostly miss.
-    return fresh & overlaps & (((layerMask >> h.layer) & 1u) != 0) & !(skipTriggers & h.trigger);
-  };
+  const Reach reach = ReachOf(box);
+  auto keep = [&](uint32_t slot) { return Keep(hot[slot], s, reach, layerMask, skipTriggers); };
   for (uint32_t slot : oversized)
     if (keep(slot) && !fn(slot)) return;
   const physics::CellRange r = grid.ClipToOccupied(grid.RangeOf(box));
@@ -284,12 +325,7 @@ void PhysicsWorld::Impl::ForEachCandidate(const physics::Aabb& box, uint32_t s, 
     uint32_t* buf = gather.get();
     const int n = grid.Gather(r, buf, kGather);
     if (n >= 0) {
-      int kept = 0;
-      for (int i = 0; i < n; ++i) {
-        const uint32_t slot = buf[i];
-        buf[kept] = slot;
-        kept += keep(slot) ? 1 : 0;
-      }
+      const int kept = KeepGathered(buf, n, s, reach, layerMask, skipTriggers);
       for (int i = 0; i < kept; ++i)
         if (!fn(buf[i])) return;
       return;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace lt::physics {
@@ -105,9 +106,11 @@ class SpatialGrid {
       // Most queries stay inside one chunk: one lookup, plain loops.
       const Chunk* chunk = FindChunk(r.x0 >> kChunkShift, r.z0 >> kChunkShift);
       if (!chunk) return 0;
-      for (int32_t x = r.x0; x <= r.x1; ++x) {
+      // The range in locals: out might alias it as far as the compiler knows.
+      const int32_t x0 = r.x0, x1 = r.x1, z0 = r.z0, z1 = r.z1;
+      for (int32_t x = x0; x <= x1; ++x) {
         const Cell* row = &chunk->cells[(x & (kChunk - 1)) << kChunkShift];
-        for (int32_t z = r.z0; z <= r.z1; ++z)
+        for (int32_t z = z0; z <= z1; ++z)
           if (!GatherCell(row[z & (kChunk - 1)], out, n, capacity)) return -1;
       }
       return n;
@@ -264,7 +267,7 @@ class SpatialGrid {
   bool GatherCell(const Cell& c, uint32_t* out, int& n, int capacity) const {
     if (n + static_cast<int>(c.count) + static_cast<int>(kInline) > capacity) return false;
     // The whole inline block is copied regardless of the count: no data-dependent branch.
-    for (uint32_t i = 0; i < kInline; ++i) out[n + static_cast<int>(i)] = c.items[i];
+    std::memcpy(out + n, c.items, sizeof(c.items));
     if (c.count <= kInline) {
       n += static_cast<int>(c.count);
       return true;

@@ -84,8 +84,10 @@ Path::Path(std::vector<Vec3> waypoints, PathSettings settings) : settings_(setti
 
   cumulative_.resize(samples_.size());
   cumulative_[0] = 0.0f;
-  for (size_t i = 1; i < samples_.size(); ++i)
+  for (size_t i = 1; i < samples_.size(); ++i) {
     cumulative_[i] = cumulative_[i - 1] + glm::length(samples_[i] - samples_[i - 1]);
+    ordered_ = ordered_ && cumulative_[i] >= cumulative_[i - 1];
+  }
 }
 
 size_t Path::SegmentAt(float distance, float& within) const {
@@ -96,6 +98,65 @@ size_t Path::SegmentAt(float distance, float& within) const {
   const float span = cumulative_[end] - cumulative_[end - 1];
   within = span > 0.0f ? (distance - cumulative_[end - 1]) / span : 1.0f;
   return end - 1;
+}
+
+size_t Path::SegmentFrom(float distance, size_t& end, float& within) const {
+  const size_t last = cumulative_.size() - 1;
+  if (ordered_ && end >= 1 && end <= last && (end == 1 || cumulative_[end - 1] < distance)) {
+    // Every sample before `end` is short of the distance, so SegmentAt's search would end at `end`
+    // or after it: usually at it or the next one.
+    if (end < last && cumulative_[end] < distance) {
+      ++end;
+      if (end < last && cumulative_[end] < distance) {
+        auto it = std::lower_bound(cumulative_.begin() + static_cast<std::ptrdiff_t>(end) + 1,
+                                   cumulative_.end(), distance);
+        if (it == cumulative_.end()) --it;
+        end = static_cast<size_t>(it - cumulative_.begin());
+      }
+    }
+    const float span = cumulative_[end] - cumulative_[end - 1];
+    within = span > 0.0f ? (distance - cumulative_[end - 1]) / span : 1.0f;
+    return end - 1;
+  }
+  const size_t i = SegmentAt(distance, within);
+  end = i + 1;
+  return i;
+}
+
+void Path::PointsAt(std::span<const float> fractions, std::span<Vec3> out) const {
+  const size_t n = std::min(fractions.size(), out.size());
+  if (samples_.size() != 2) {
+    size_t end = 0;
+    for (size_t k = 0; k < n; ++k) {
+      const float fraction = fractions[k];
+      if (samples_.empty()) {
+        out[k] = vec3::zero;
+      } else if (!(fraction > 0.0f) || samples_.size() == 1) {
+        out[k] = samples_.front();
+      } else if (fraction >= 1.0f) {
+        out[k] = samples_.back();
+      } else {
+        float within = 0.0f;
+        const size_t i = SegmentFrom(fraction * Length(), end, within);
+        out[k] = samples_[i] + (samples_[i + 1] - samples_[i]) * within;
+      }
+    }
+    return;
+  }
+  // A straight road: PointAt's operations with the ends read once.
+  const Vec3 from = samples_[0], to = samples_[1], step = to - from;
+  const float span = cumulative_[1], start = cumulative_[0];
+  for (size_t k = 0; k < n; ++k) {
+    const float fraction = fractions[k];
+    if (!(fraction > 0.0f)) {
+      out[k] = from;
+    } else if (fraction >= 1.0f) {
+      out[k] = to;
+    } else {
+      const float within = span > 0.0f ? (fraction * span - start) / span : 1.0f;
+      out[k] = from + step * within;
+    }
+  }
 }
 
 Vec3 Path::PointAt(float fraction) const {

@@ -3,6 +3,7 @@
 
 #include "platform/math_types.h"
 
+#include <span>
 #include <vector>
 
 namespace lt {
@@ -40,6 +41,9 @@ class Path {
   // The point at `fraction` of the length: below 0 the start, above 1 the end (for a closed path,
   // the end is the start again). An empty path gives the origin.
   [[nodiscard]] Vec3 PointAt(float fraction) const;
+  // PointAt for each fraction, into out (as many): the same points to the bit. Fractions that
+  // ascend (a look-ahead's) search on from the previous one's segment instead of from the start.
+  void PointsAt(std::span<const float> fractions, std::span<Vec3> out) const;
   // Unit direction of travel at `fraction` (clamped as PointAt); +z when the path has no length.
   [[nodiscard]] Vec3 TangentAt(float fraction) const;
   // The sampled polyline the arc-length table was built on (for drawing and debugging).
@@ -48,11 +52,17 @@ class Path {
  private:
   // Index i of the sample segment [i, i + 1] holding distance d, and the position inside it.
   [[nodiscard]] size_t SegmentAt(float distance, float& within) const;
+  // The same, where `end` (the end sample of the last answer, or 0 for none) may save the search;
+  // `end` becomes this answer's end sample.
+  [[nodiscard]] size_t SegmentFrom(float distance, size_t& end, float& within) const;
 
   std::vector<Vec3> waypoints_;
   PathSettings settings_;
   std::vector<Vec3> samples_;
   std::vector<float> cumulative_;  // arc length from the start to each sample
+  // Every length in cumulative_ is a number no smaller than the one before, so the samples short of
+  // a distance are a leading run of them (a search may start from any one known to be short).
+  bool ordered_ = true;
 };
 
 }  // namespace lt

@@ -410,6 +410,48 @@ TEST_F(PhysicsTest, ARowOfSpheresSkipsCentresOffTheMap) {
   }
 }
 
+// Random worlds (triggers, a masked layer, colliders too large for the grid in some, moves between
+// rows) and random rows (some centres off the map, little room for hits, an accept that refuses
+// some colliders): the row's answer is the first its spheres find one by one.
+TEST_F(PhysicsTest, ARowOfSpheresAnswersAsItsSpheresOneByOne) {
+  std::mt19937 rng(11);
+  auto uniform = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  std::vector<BoxCollider*> boxes;
+  for (int i = 0; i < 60; ++i) {
+    BoxCollider* b = Box("box", Vec3(uniform(-12, 12), 0, uniform(-12, 12)),
+                         Vec3(uniform(0.2f, 3.0f), 1, uniform(0.2f, 3.0f)), nullptr, i % 7 == 0 ? 9 : 0);
+    b->SetTrigger(i % 5 == 0);
+    boxes.push_back(b);
+  }
+  for (int round = 0; round < 400; ++round) {
+    if (round == 200) Box("wide", Vec3(0), Vec3(40, 1, 40));  // more cells than the grid keeps it in
+    for (int k = 0; k < 4; ++k)
+      boxes[rng() % boxes.size()]->transform().SetPosition(Vec3(uniform(-12, 12), 0, uniform(-12, 12)));
+    const Vec3 from(uniform(-14, 14), 0, uniform(-14, 14)), step(uniform(-1, 1), 0, uniform(-1, 1));
+    std::vector<Vec3> centers;
+    for (int k = 0, n = 1 + static_cast<int>(rng() % 8); k < n; ++k)
+      centers.push_back(rng() % 9 == 0 ? Vec3(nan, 0, 0) : from + step * static_cast<float>(k));
+    const float radius = uniform(0.0f, 1.5f);
+    const int room = 1 + static_cast<int>(rng() % 4);
+    const uint32_t mask = rng() % 2 ? kAllLayers : ~(1u << 9);
+    const QueryTriggers triggers = rng() % 2 ? QueryTriggers::Collide : QueryTriggers::Ignore;
+    const uint32_t refused = static_cast<uint32_t>(rng());  // a bit per collider, by its address
+    auto accept = [&](Collider& c, const void*) {
+      return ((refused >> ((reinterpret_cast<uintptr_t>(&c) >> 4) % 32)) & 1) == 0;
+    };
+    Collider* expected = nullptr;
+    std::vector<Collider*> hits(static_cast<size_t>(room));
+    for (size_t k = 0; k < centers.size() && !expected; ++k) {
+      const int n = physics().OverlapSphereNonAlloc(centers[k], radius, hits, mask, triggers);
+      for (int j = 0; j < n && !expected; ++j)
+        if (accept(*hits[static_cast<size_t>(j)], nullptr)) expected = hits[static_cast<size_t>(j)];
+    }
+    EXPECT_EQ(physics().FirstOverlapAlong(centers, radius, room, accept, mask, triggers), expected)
+        << "round " << round;
+  }
+}
+
 TEST_F(PhysicsTest, SphereAgainstTurnedBoxIsExact) {
   BoxCollider* box = Box("turned", Vec3(0), Vec3(2, 1, 2));
   box->transform().SetEulerAngles(Vec3(0, 45, 0));

@@ -7,7 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -403,6 +408,54 @@ TEST(PathTest, PointsAreThoseOfAWalkAlongTheSamples) {
            {c / p.Length(), std::nextafter(c / p.Length(), 0.0f), std::nextafter(c / p.Length(), 2.0f)})
         fractions.push_back(f);
     for (const float f : fractions) EXPECT_EQ(p.PointAt(f), walked(f)) << "fraction " << f;
+  }
+}
+
+TEST(PathTest, PointsOfARowAreEachPointToTheBit) {
+  // PointsAt searches on from the previous point's segment: over random paths (repeated waypoints
+  // leave zero-length segments) and rows of fractions (ascending as a look-ahead's, standing
+  // still, on a sample and a hair either side, off either end, descending, not a number), every
+  // point must be PointAt's own, bit for bit.
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> coord(-50.0f, 50.0f);
+  auto bits = [](Vec3 v) { return std::bit_cast<std::array<uint32_t, 3>>(v); };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  for (int round = 0; round < 300; ++round) {
+    std::vector<Vec3> wps(static_cast<size_t>(round % 9));
+    for (Vec3& w : wps) w = Vec3(coord(rng), 0.0f, coord(rng));
+    for (size_t i = 1; i < wps.size(); ++i)
+      if (rng() % 4 == 0) wps[i] = wps[i - 1];
+    const PathSettings settings{rng() % 2 ? PathType::Linear : PathType::CatmullRom, rng() % 5 == 0,
+                                static_cast<int>(1 + rng() % 6), rng() % 2 ? 0.5f : 0.0f};
+    const Path p(wps, settings);
+    std::vector<float> marks;  // fractions at every sample, and either side of them
+    for (size_t i = 1; i < p.samples().size(); ++i) {
+      float d = 0;
+      for (size_t j = 1; j <= i; ++j) d += glm::length(p.samples()[j] - p.samples()[j - 1]);
+      const float f = p.Length() > 0 ? d / p.Length() : 0.0f;
+      marks.insert(marks.end(), {f, std::nextafter(f, -1.0f), std::nextafter(f, 2.0f)});
+    }
+    std::vector<std::vector<float>> rows;
+    for (int r = 0; r < 20; ++r) {
+      std::vector<float> row;
+      float f = std::uniform_real_distribution<float>(-0.2f, 1.1f)(rng);
+      const float step = r % 5 == 0 ? 0.0f : std::uniform_real_distribution<float>(0.0f, 0.15f)(rng);
+      for (int k = 0; k < 6; ++k, f += step) row.push_back(f);
+      rows.push_back(row);
+    }
+    std::vector<float> sorted = marks;
+    std::sort(sorted.begin(), sorted.end());
+    rows.push_back(sorted);
+    rows.push_back({sorted.rbegin(), sorted.rend()});
+    rows.push_back({0.9f, 0.1f, nan, 0.5f, 0.5f, 1.0f, 0.0f, -0.0f});
+    rows.push_back({nan, 0.3f, std::numeric_limits<float>::infinity(), 0.7f});
+    for (const std::vector<float>& row : rows) {
+      std::vector<Vec3> out(row.size());
+      p.PointsAt(row, out);
+      for (size_t k = 0; k < row.size(); ++k)
+        ASSERT_EQ(bits(out[k]), bits(p.PointAt(row[k])))
+            << "round " << round << " fraction " << row[k] << " at " << k << " of " << row.size();
+    }
   }
 }
 
