@@ -133,7 +133,10 @@ class Transform {
   mutable uint64_t worldVersion_ = 0;   // the version of world_ (or of the change not yet built)
   mutable uint64_t parentVersion_ = 0;  // the parent's version world_ was built from
   mutable bool localDirty_ = true;      // own pose or parent changed since world_ was built
-  mutable bool watcherTold_ = false;    // the watcher heard of a change world_ does not show yet
+  // The local pose is the identity, so world_ is a copy of the parent's; found at the last build
+  // after a change of the local pose or the parent (valid while a parent is and !localDirty_).
+  mutable bool copiesParent_ = false;
+  mutable bool watcherTold_ = false;  // the watcher heard of a change world_ does not show yet
   // world_'s rotation and scale columns are not (or may not be) those of the local rotation and
   // scale of a transform without a parent; while they are, a move rewrites only the translation.
   mutable bool basisStale_ = true;
@@ -246,6 +249,9 @@ class GameObject final : public Object {
   void LinkParent(GameObject* parent) {
     parent_ = parent;
     transform_.parent_ = parent ? &parent->transform_ : nullptr;
+    // A new parent has the world values built again. Losing it does not: a destroyed child keeps
+    // answering its last world pose.
+    if (parent) transform_.localDirty_ = true;
   }
 
   Scene* scene_;
