@@ -16,6 +16,8 @@ namespace lt {
 namespace {
 // One counter for every transform's versions: a version never repeats, even across parents.
 uint64_t g_poseVersion = 0;
+// The same for the axis columns of world matrices (see Transform::builtBasisVersion).
+uint64_t g_basisVersion = 0;
 }  // namespace
 
 void Transform::SetWatcher(TransformWatcher* watcher, uint32_t tag) {
@@ -94,6 +96,7 @@ void Transform::UpdateWorld() const {
     if (copiesParent_) {
       // Column by column: a plain copy of the whole matrix became a string move.
       for (int i = 0; i < 4; ++i) world_[i] = p->world_[i];
+      basisVersion_ = p->basisVersion_;
       parentVersion_ = p->worldVersion_;
       basisStale_ = true;
       return;
@@ -119,6 +122,7 @@ void Transform::UpdateWorld() const {
     world_ = local;
     parentVersion_ = 0;
   }
+  basisVersion_ = ++g_basisVersion;
   basisStale_ = p != nullptr;
 }
 
