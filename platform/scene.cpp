@@ -16,6 +16,8 @@ namespace lt {
 namespace {
 // One counter for every transform's versions: a version never repeats, even across parents.
 uint64_t g_poseVersion = 0;
+// The same for the axis columns of world matrices (see Transform::builtBasisVersion).
+uint64_t g_basisVersion = 0;
 }  // namespace
 
 void Transform::SetWatcher(TransformWatcher* watcher, uint32_t tag) {
@@ -70,7 +72,8 @@ void Transform::FindWatchedKids() {
 
 void Transform::UpdateWorld() const {
   const Transform* p = parent();
-  bool stale = localDirty_;
+  const bool ownChanged = localDirty_;
+  bool stale = ownChanged;
   if (p) {
     p->UpdateWorld();
     if (p->worldVersion_ != parentVersion_) {
@@ -82,13 +85,22 @@ void Transform::UpdateWorld() const {
   rotationBuilt_ = false;  // built by rotation(), which few readers of a pose need
   localDirty_ = false;
   watcherTold_ = false;
-  if (p && localPosition_ == vec3::zero && localScale_ == vec3::one && localRotation_ == Quat(1, 0, 0, 0)) {
+  if (p) {
     // Where its parent is (a car's hit box, the model under it): the product with an identity
-    // would give the parent's matrix, so take that.
-    world_ = p->world_;
-    parentVersion_ = p->worldVersion_;
-    basisStale_ = true;
-    return;
+    // would give the parent's matrix, so take that. Whether the pose is the identity is looked at
+    // only when it changed (a new parent counts: see GameObject::LinkParent), not each time the
+    // parent moves.
+    if (ownChanged)
+      copiesParent_ =
+          localPosition_ == vec3::zero && localScale_ == vec3::one && localRotation_ == Quat(1, 0, 0, 0);
+    if (copiesParent_) {
+      // Column by column: a plain copy of the whole matrix became a string move.
+      for (int i = 0; i < 4; ++i) world_[i] = p->world_[i];
+      basisVersion_ = p->basisVersion_;
+      parentVersion_ = p->worldVersion_;
+      basisStale_ = true;
+      return;
+    }
   }
   if (!p && !basisStale_) {
     // Only the position moved (a car on a straight stretch): the other columns stand.
@@ -110,6 +122,7 @@ void Transform::UpdateWorld() const {
     world_ = local;
     parentVersion_ = 0;
   }
+  basisVersion_ = ++g_basisVersion;
   basisStale_ = p != nullptr;
 }
 
@@ -184,7 +197,13 @@ void Transform::SetPositionAndRotation(Vec3 p, Quat q) {
 bool Transform::SetPositionAndRotationIfChanged(Vec3 p, Quat q) {
   Vec3 position;
   Quat rotation;
-  LocalPoseFor(p, q, position, rotation);
+  if (!parent()) {
+    // LocalPoseFor's root case, inline: a moving car sets its pose every step.
+    position = p;
+    rotation = glm::normalize(q);
+  } else {
+    LocalPoseFor(p, q, position, rotation);
+  }
   const bool samePosition = SameBits(position, localPosition_);
   const bool sameRotation = SameBits(rotation, localRotation_);
   if (samePosition && sameRotation) return false;

@@ -74,6 +74,11 @@ class Transform {
   void Translate(Vec3 worldDelta) { SetPosition(position() + worldDelta); }
 
   [[nodiscard]] const Mat4& localToWorld() const;
+  // The version of the axis columns (0 to 2) of the world matrix as last built: read it right after
+  // localToWorld(). It changes whenever they are built anew (not when only the position column is
+  // rewritten), and a transform that copies its parent's matrix takes its parent's. So two equal
+  // values, of any transforms, mean the same columns bit for bit.
+  [[nodiscard]] uint64_t builtBasisVersion() const { return basisVersion_; }
   [[nodiscard]] Mat4 worldToLocal() const { return glm::inverse(localToWorld()); }
   [[nodiscard]] Vec3 TransformPoint(Vec3 local) const;
   [[nodiscard]] Vec3 InverseTransformPoint(Vec3 world) const;
@@ -132,8 +137,12 @@ class Transform {
   mutable bool rotationBuilt_ = false;  // worldRotation_ matches world_
   mutable uint64_t worldVersion_ = 0;   // the version of world_ (or of the change not yet built)
   mutable uint64_t parentVersion_ = 0;  // the parent's version world_ was built from
+  mutable uint64_t basisVersion_ = 0;   // see builtBasisVersion()
   mutable bool localDirty_ = true;      // own pose or parent changed since world_ was built
-  mutable bool watcherTold_ = false;    // the watcher heard of a change world_ does not show yet
+  // The local pose is the identity, so world_ is a copy of the parent's; found at the last build
+  // after a change of the local pose or the parent (valid while a parent is and !localDirty_).
+  mutable bool copiesParent_ = false;
+  mutable bool watcherTold_ = false;  // the watcher heard of a change world_ does not show yet
   // world_'s rotation and scale columns are not (or may not be) those of the local rotation and
   // scale of a transform without a parent; while they are, a move rewrites only the translation.
   mutable bool basisStale_ = true;
@@ -246,6 +255,9 @@ class GameObject final : public Object {
   void LinkParent(GameObject* parent) {
     parent_ = parent;
     transform_.parent_ = parent ? &parent->transform_ : nullptr;
+    // A new parent has the world values built again. Losing it does not: a destroyed child keeps
+    // answering its last world pose.
+    if (parent) transform_.localDirty_ = true;
   }
 
   Scene* scene_;

@@ -23,7 +23,7 @@ bool PhysicsWorld::Impl::SettingsDiffer(const Collider& c, const Cold& cd, const
 // ---------------------------------------------------------------- records
 
 PhysicsWorld::Impl::Impl(PhysicsWorld& w) : world(w) {
-  dirty.reserve(1024);
+  dirty.resize(1024);
 }
 
 PhysicsWorld::Impl::~Impl() = default;
@@ -44,7 +44,13 @@ void PhysicsWorld::Impl::MarkDirty(uint32_t slot) {
   Cold& cd = cold[slot];
   if (cd.dirty) return;
   cd.dirty = true;
-  dirty.push_back(slot);
+  if (dirtyCount == dirty.size()) [[unlikely]]
+    GrowDirty();
+  dirty[dirtyCount++] = slot;
+}
+
+void PhysicsWorld::Impl::GrowDirty() {
+  dirty.resize(dirty.size() * 2);
 }
 
 uint32_t PhysicsWorld::Impl::Add(Collider& c) {
@@ -117,13 +123,15 @@ void PhysicsWorld::Impl::Remove(Collider& c) {
 }
 
 void PhysicsWorld::Impl::FlushDirty() {
-  for (size_t i = 0; i < dirty.size(); ++i) {
+  for (size_t i = 0; i < dirtyCount; ++i) {
     const uint32_t slot = dirty[i];
-    if (!cold[slot].dirty || !ids[slot].collider) continue;
+    // Only a live collider is marked: Remove clears the mark with the rest of the record.
+    if (!cold[slot].dirty) continue;
+    assert(ids[slot].collider && "a marked slot without a collider");
     cold[slot].dirty = false;
     Refresh(slot);
   }
-  dirty.clear();
+  dirtyCount = 0;
 }
 
 void PhysicsWorld::Impl::SyncEdits() {
@@ -162,10 +170,8 @@ void PhysicsWorld::Impl::BodyChangedAt(const GameObject& object) {
   for (const GameObject* child : object.children()) BodyChangedAt(*child);
 }
 
-void PhysicsWorld::Impl::RefreshBody(uint32_t slot) {
+void PhysicsWorld::Impl::RefreshBody(uint32_t slot, uint64_t hierarchy) {
   Cold& cd = cold[slot];
-  const uint64_t hierarchy = cd.scene->hierarchyVersion();
-  if (!cd.bodyStale && cd.seenHierarchy == hierarchy) return;
   cd.bodyStale = false;
   cd.seenHierarchy = hierarchy;
   const Collider& c = *ids[slot].collider;
@@ -179,38 +185,52 @@ void PhysicsWorld::Impl::RefreshBody(uint32_t slot) {
 }
 
 void PhysicsWorld::Impl::Refresh(uint32_t slot) {
-  Hot& h = hot[slot];
   Cold& cd = cold[slot];
-  RefreshBody(slot);
-  const bool isBox = cd.box;
-  if (cd.readSettings || cd.edited) {
-    const Collider& c = *ids[slot].collider;
-    cd.readSettings = false;
-    h.layer = LayerOf(c);
-    if (SettingsDiffer(c, cd, h)) {
-      if (h.trigger != c.isTrigger()) triggersDirty = true;
-      h.trigger = c.isTrigger();
-      cd.seenCenter = c.center();
-      cd.seenSize = isBox ? static_cast<const BoxCollider&>(c).size() : Vec3(0);
-      cd.seenRadius = isBox ? 0.0f : static_cast<const SphereCollider&>(c).radius();
-      MarkBodyShapeDirty(cd.body.Get());
-      cd.basisKept = false;
-    }
-  }
-  const Vec3 size = cd.seenSize;
-  const float radius = cd.seenRadius;
-
-  // The matrix columns carry the world axes scaled by the lossy scale.
+  const uint64_t hierarchy = cd.scene->hierarchyVersion();
+  if (cd.bodyStale || cd.seenHierarchy != hierarchy) RefreshBody(slot, hierarchy);
+  if (cd.readSettings || cd.edited) ReadSettings(slot);
   const Transform& t = *cd.transform;
   const Mat4& m = t.localToWorld();
-  WorldShape& s = shapes[slot];
-  s.center = Vec3(m * Vec4(cd.seenCenter, 1.0f));
-  const std::array<Vec3, 3> basis = {Vec3(m[0]), Vec3(m[1]), Vec3(m[2])};
-  if (cd.basisKept && SameBits(basis, cd.seenBasis)) {
-    // Moved without turning or scaling: the axes, sizes and bounds' half size are as they were.
+  if (cd.basisKept && t.builtBasisVersion() == cd.seenBasisVersion) {
+    // Moved without turning or scaling: the axes, sizes and bounds' half size are as they were, and
+    // so are the axis columns' terms of the center's product (m * (center, 1) sums them as
+    // (m0 x + m1 y) + (m2 z + m3), the order kept here).
+    WorldShape& s = shapes[slot];
+    s.center = cd.centerXY + (cd.centerZ + Vec3(m[3]) * 1.0f);
     Place(slot, physics::Aabb{s.center - cd.extent, s.center + cd.extent});
     return;
   }
+  Reshape(slot, m);
+}
+
+void PhysicsWorld::Impl::ReadSettings(uint32_t slot) {
+  Hot& h = hot[slot];
+  Cold& cd = cold[slot];
+  const Collider& c = *ids[slot].collider;
+  const bool isBox = cd.box;
+  cd.readSettings = false;
+  h.layer = LayerOf(c);
+  if (SettingsDiffer(c, cd, h)) {
+    if (h.trigger != c.isTrigger()) triggersDirty = true;
+    h.trigger = c.isTrigger();
+    cd.seenCenter = c.center();
+    cd.seenSize = isBox ? static_cast<const BoxCollider&>(c).size() : Vec3(0);
+    cd.seenRadius = isBox ? 0.0f : static_cast<const SphereCollider&>(c).radius();
+    MarkBodyShapeDirty(cd.body.Get());
+    cd.basisKept = false;
+  }
+}
+
+void PhysicsWorld::Impl::Reshape(uint32_t slot, const Mat4& m) {
+  Cold& cd = cold[slot];
+  const Transform& t = *cd.transform;
+  WorldShape& s = shapes[slot];
+  const bool isBox = cd.box;
+  // The matrix columns carry the world axes scaled by the lossy scale.
+  const Vec3 size = cd.seenSize;
+  const float radius = cd.seenRadius;
+  s.center = Vec3(m * Vec4(cd.seenCenter, 1.0f));
+  const std::array<Vec3, 3> basis = {Vec3(m[0]), Vec3(m[1]), Vec3(m[2])};
   float len[3];
   for (int i = 0; i < 3; ++i) {
     const float len2 = glm::dot(basis[i], basis[i]);
@@ -239,7 +259,9 @@ void PhysicsWorld::Impl::Refresh(uint32_t slot) {
   }
   // A lost axis comes from the rotation, which the columns do not show: build it every time.
   cd.basisKept = !degenerate;
-  cd.seenBasis = basis;
+  cd.seenBasisVersion = t.builtBasisVersion();
+  cd.centerXY = basis[0] * cd.seenCenter.x + basis[1] * cd.seenCenter.y;
+  cd.centerZ = basis[2] * cd.seenCenter.z;
   cd.extent = physics::BoundsExtent(s);
   Place(slot, physics::Aabb{s.center - cd.extent, s.center + cd.extent});
 }
@@ -251,7 +273,6 @@ void PhysicsWorld::Impl::Place(uint32_t slot, const Aabb& bounds) {
   // A trigger placed anew searches again when its cells say so; one lifted out of reach (watching
   // nothing) finds out here whether it is back within reach.
   if (h.trigger) QueueTrigger(slot);
-  const auto reached = TriggerQueuer();
   if ((!h.trigger || cd.body) && bounds.max.y > pairableTop) {
     pairableTop = bounds.max.y;
     globalMark = changeMark;
@@ -264,6 +285,19 @@ void PhysicsWorld::Impl::Place(uint32_t slot, const Aabb& bounds) {
     worldBounds.max = glm::max(worldBounds.max, bounds.max);
   }
   const physics::CellRange range = grid.RangeOf(bounds);
+  if (cd.cellsChunk >= 0 && range == cd.cells) {
+    // The usual move, within the same cells of one chunk (a collider with a chunk is not
+    // oversized): only their marks are new.
+    assert(!cd.oversized && "an oversized collider keeps no chunk");
+    grid.MarkIn(cd.cellsChunk, range, cd.cellBits, changeMark, TriggerQueuer());
+    return;
+  }
+  PlaceInCells(slot, range);
+}
+
+void PhysicsWorld::Impl::PlaceInCells(uint32_t slot, physics::CellRange range) {
+  Cold& cd = cold[slot];
+  const auto reached = TriggerQueuer();
   if (range.count() > kMaxCellsPerCollider) {
     globalMark = changeMark;
     if (!cd.oversized) {
@@ -339,7 +373,7 @@ void PhysicsWorld::Impl::ClearAll() {
   pairKeys.clear();
   cold.clear();
   freeSlots.clear();
-  dirty.clear();
+  dirtyCount = 0;
   edited.clear();
   oversized.clear();
   liveCount = 0;

@@ -69,11 +69,14 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     Vec3 seenCenter{0, 0, 0};
     Vec3 seenSize{0, 0, 0};
     float seenRadius = 0;
-    // The world matrix's axis columns the shape's axes and sizes were made from, and the bounds'
-    // half size they gave: a collider that only moved (the usual car) keeps both.
+    // The world matrix's axis columns the shape's axes and sizes were made from (as their
+    // Transform::builtBasisVersion), the bounds' half size they gave, and their terms of the
+    // center's product: a collider that only moved (the usual car) keeps all of them.
     bool basisKept = false;
-    std::array<Vec3, 3> seenBasis{};
+    uint64_t seenBasisVersion = 0;
     Vec3 extent{0, 0, 0};
+    Vec3 centerXY{0, 0, 0};  // m0 * center.x + m1 * center.y
+    Vec3 centerZ{0, 0, 0};   // m2 * center.z
     // The attached body and the scene's hierarchy version it was found in (a re-parented ancestor
     // changes the nearest body as much as a new parent).
     Ref<Rigidbody> body;
@@ -125,20 +128,32 @@ struct PhysicsWorld::Impl final : TransformWatcher {
   uint32_t Add(Collider& c);
   void Remove(Collider& c);
   void MarkDirty(uint32_t slot);
+  // Doubles the dirty list's room, out of line: a move tells its colliders from inside the
+  // transform's pose change, which then saves fewer registers.
+  [[gnu::noinline]] void GrowDirty();
   // Whether isTrigger, center, size or radius differ from what the shape was built from.
   static bool SettingsDiffer(const Collider& c, const Cold& cd, const Hot& h);
   // Refreshes every collider moved since the last flush.
   void Flush() {
-    if (!dirty.empty()) FlushDirty();
+    if (dirtyCount != 0) FlushDirty();
   }
   void FlushDirty();
   // Marks the edited colliders whose settings or layer differ from their shape's, then flushes.
   void SyncEdits();
   // A body joined or left `object`: the colliders on it and below look for their body again.
   void BodyChangedAt(const GameObject& object);
+  // Builds the collider's shape and bounds from its transform and places it.
   void Refresh(uint32_t slot);
-  void RefreshBody(uint32_t slot);
+  // Refresh's rarer parts, out of line: reading the collider's settings and layer, and building the
+  // shape's axes and sizes from a world matrix `m` whose axis columns are new to it.
+  [[gnu::noinline]] void ReadSettings(uint32_t slot);
+  [[gnu::noinline]] void Reshape(uint32_t slot, const Mat4& m);
+  // Finds the collider's body again (it was marked stale, or the hierarchy changed since).
+  void RefreshBody(uint32_t slot, uint64_t hierarchy);
   void Place(uint32_t slot, const physics::Aabb& bounds);
+  // Place's part for a collider not in the same cells of one chunk as before: its cells change, it
+  // spans chunks, or it is or was oversized. Out of line, so the usual move saves fewer registers.
+  [[gnu::noinline]] void PlaceInCells(uint32_t slot, physics::CellRange range);
   void Unplace(uint32_t slot);
   void RebucketAll();
   void ClearAll();
@@ -258,7 +273,10 @@ struct PhysicsWorld::Impl final : TransformWatcher {
   Records<Cold> cold;
   Records<PairKey> pairKeys;
   std::vector<uint32_t> freeSlots;
+  // The colliders moved since the last flush, in the first dirtyCount entries (the list's size is
+  // its room).
   std::vector<uint32_t> dirty;
+  size_t dirtyCount = 0;
   std::vector<uint32_t> edited;  // slots whose settings or layer were set since the last sync
   std::vector<uint32_t> oversized;
   uint64_t nextOrder = 1;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -179,9 +180,9 @@ class SpatialGrid {
   }
   template <class Reached>
   void MarkIn(int32_t chunk, const CellRange& r, uint64_t bits, uint32_t mark, Reached&& reached) {
+    // The cells' bits are their indices in the marks: one step per cell, none per row.
     uint32_t* marks = chunks_[static_cast<size_t>(chunk)].marks;
-    for (int32_t x = r.x0; x <= r.x1; ++x)
-      for (int32_t z = r.z0; z <= r.z1; ++z) marks[CellIndex(x, z)] = mark;
+    for (uint64_t left = bits; left != 0; left &= left - 1) marks[std::countr_zero(left)] = mark;
     ReportWatches(static_cast<size_t>(chunk), r, bits, reached);
   }
   [[nodiscard]] bool MarkedAfterIn(int32_t chunk, const CellRange& r, uint32_t mark) const {

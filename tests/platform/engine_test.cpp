@@ -6,7 +6,9 @@
 #include <fmt/ranges.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -533,19 +535,30 @@ TEST_F(EngineTest, AMoveReachesEveryWatcherBelowThroughEveryChangeOfTheChildren)
 
 TEST_F(EngineTest, AWorldMatrixShowsEveryMixOfMovesTurnsScalesAndParents) {
   // A move of a transform without a parent rewrites only the matrix's translation: whatever set
-  // the rotation or scale, or took the parent away, must rebuild the rest. Random mixes, read or
-  // not in between, checked against the matrix composed from the local pose.
+  // the rotation or scale, or took the parent away, must rebuild the rest. A child with the
+  // identity pose copies its parent's matrix, and must stop when its pose changes. Random mixes,
+  // read or not in between, checked against the matrix composed from the local pose; and a basis
+  // version, of either transform, always stands for the same axis columns.
   Scene& s = engine.scene();
   GameObject* parent = s.CreateObject("parent");
   parent->transform().SetPosition({3, 1, -2});
   parent->transform().SetEulerAngles({0, 30, 0});
   GameObject* g = s.CreateObject("g");
   Transform& t = g->transform();
+  GameObject* kid = s.CreateObject("kid", g);
+  Transform& kt = kid->transform();
+  std::map<uint64_t, std::array<Vec3, 3>> basisOf;  // by builtBasisVersion
+  auto checkBasis = [&](const Transform& x, int step) {
+    const Mat4& m = x.localToWorld();
+    const std::array<Vec3, 3> basis = {Vec3(m[0]), Vec3(m[1]), Vec3(m[2])};
+    const auto [at, added] = basisOf.emplace(x.builtBasisVersion(), basis);
+    ASSERT_TRUE(added || SameBits(at->second, basis)) << "step " << step;
+  };
   std::mt19937 rng(7);
   auto value = [&] { return std::uniform_real_distribution<float>(-4, 4)(rng); };
   auto turn = [&] { return QuatFromEuler({value() * 20, value() * 40, value() * 10}); };
-  for (int i = 0; i < 400; ++i) {
-    switch (rng() % 8) {
+  for (int i = 0; i < 600; ++i) {
+    switch (rng() % 10) {
       case 0:
         t.SetLocalPosition({value(), value(), value()});
         break;
@@ -567,10 +580,34 @@ TEST_F(EngineTest, AWorldMatrixShowsEveryMixOfMovesTurnsScalesAndParents) {
       case 6:
         g->SetParent(rng() % 2 ? parent : nullptr, rng() % 2 == 0);
         break;
+      case 7:  // the kid's pose to the identity, or away from it in one part
+        kt.SetLocalPosition(rng() % 2 ? Vec3(0) : Vec3(value(), 0, 0));
+        kt.SetLocalRotation(rng() % 2 ? Quat(1, 0, 0, 0) : turn());
+        kt.SetLocalScale(rng() % 2 ? Vec3(1) : Vec3(2, 1, 1));
+        break;
+      case 8:
+        kid->SetParent(rng() % 2 ? g : nullptr, rng() % 2 == 0);
+        break;
       default:
         break;  // only a read
     }
-    if (rng() % 3 == 0) continue;  // unread: the next change comes on top
+    if (rng() % 3 == 0) continue;      // unread: the next change comes on top
+    if (rng() % 2) checkBasis(kt, i);  // the kid first: it builds its parent too
+    checkBasis(t, i);
+    checkBasis(kt, i);
+    ASSERT_EQ(kt.parent(), kid->parent() ? &kid->parent()->transform() : nullptr) << "step " << i;
+    if (kt.parent()) {
+      const bool identity = kt.localPosition() == Vec3(0) && kt.localRotation() == Quat(1, 0, 0, 0) &&
+                            kt.localScale() == Vec3(1);
+      const Mat4 kidWant = t.localToWorld() * glm::translate(Mat4(1.0f), kt.localPosition()) *
+                           glm::mat4_cast(kt.localRotation()) * glm::scale(Mat4(1.0f), kt.localScale());
+      const Mat4& kidGot = kt.localToWorld();
+      if (identity) {
+        ASSERT_TRUE(SameBits(kidGot, t.localToWorld())) << "step " << i;
+      }
+      for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r) ASSERT_NEAR(kidGot[c][r], kidWant[c][r], 1e-3f) << "step " << i;
+    }
     ASSERT_EQ(t.parent(), g->parent() ? &g->parent()->transform() : nullptr) << "step " << i;
     Mat4 want = glm::translate(Mat4(1.0f), t.localPosition()) * glm::mat4_cast(t.localRotation()) *
                 glm::scale(Mat4(1.0f), t.localScale());
