@@ -99,8 +99,10 @@ TEST(ShapeOverlapTest, RandomBoxesAnswerAsTheReference) {
   std::uniform_real_distribution<float> offset(-6, 6);
   Checker check;
   for (int n = 0; n < 200000; ++n) {
-    const WorldShape a = Box(Vec3(offset(rng), offset(rng), offset(rng)), RandomRotation(rng), RandomHalf(rng));
-    const WorldShape b = Box(Vec3(offset(rng), offset(rng), offset(rng)), RandomRotation(rng), RandomHalf(rng));
+    const WorldShape a =
+        Box(Vec3(offset(rng), offset(rng), offset(rng)), RandomRotation(rng), RandomHalf(rng));
+    const WorldShape b =
+        Box(Vec3(offset(rng), offset(rng), offset(rng)), RandomRotation(rng), RandomHalf(rng));
     check(a, b);
   }
   // Both answers came up often: the pairs tested the gaps as well as the overlaps.
@@ -139,7 +141,8 @@ TEST(ShapeOverlapTest, BoxesTouchingExactlyAnswerAsTheReference) {
   for (int n = 0; n < 20000; ++n) {
     // Halves on a grid of eighths (exact sums) or random floats.
     auto half = [&]() {
-      Vec3 h = n % 2 ? Vec3(float(rng() % 32) / 8, float(rng() % 32) / 8, float(rng() % 32) / 8) : RandomHalf(rng);
+      Vec3 h =
+          n % 2 ? Vec3(float(rng() % 32) / 8, float(rng() % 32) / 8, float(rng() % 32) / 8) : RandomHalf(rng);
       return h;
     };
     const WorldShape a = Box(Vec3(0.5f, -1.25f, 2.0f), turns[quarter(rng)], half());
@@ -149,13 +152,16 @@ TEST(ShapeOverlapTest, BoxesTouchingExactlyAnswerAsTheReference) {
     Vec3 c;
     for (int k = 0; k < 3; ++k) {
       const int side = int(rng() % 4);
-      c[k] = side == 0 ? a.center[k] + (ea[k] + eb[k]) : side == 1 ? a.center[k] - (ea[k] + eb[k]) : a.center[k];
+      c[k] = side == 0   ? a.center[k] + (ea[k] + eb[k])
+             : side == 1 ? a.center[k] - (ea[k] + eb[k])
+                         : a.center[k];
     }
     // Exactly there, a float step either way, and a small gap or overlap (the epsilon on the
     // rotation terms lets a step's gap still count as touching).
     const int k = int(rng() % 3);
     constexpr float kInf = std::numeric_limits<float>::infinity();
-    for (const float at : {c[k], std::nextafter(c[k], -kInf), std::nextafter(c[k], kInf), c[k] - 1e-3f, c[k] + 1e-3f}) {
+    for (const float at :
+         {c[k], std::nextafter(c[k], -kInf), std::nextafter(c[k], kInf), c[k] - 1e-3f, c[k] + 1e-3f}) {
       b.center = c;
       b.center[k] = at;
       check(a, b);
@@ -222,12 +228,14 @@ TEST(ShapeOverlapTest, NonFiniteAndExtremeValuesAnswerAsTheReference) {
   std::uniform_real_distribution<float> offset(-3, 3);
   Checker check;
   for (int n = 0; n < 100000; ++n) {
-    WorldShape s[2] = {Box(Vec3(offset(rng), offset(rng), offset(rng)), RandomRotation(rng), RandomHalf(rng)),
-                       Box(Vec3(offset(rng), offset(rng), offset(rng)), RandomRotation(rng), RandomHalf(rng))};
+    WorldShape s[2] = {
+        Box(Vec3(offset(rng), offset(rng), offset(rng)), RandomRotation(rng), RandomHalf(rng)),
+        Box(Vec3(offset(rng), offset(rng), offset(rng)), RandomRotation(rng), RandomHalf(rng))};
     // One to three of the 30 floats (centre, axes, half sizes of either) replaced.
     for (int k = 0, count = 1 + int(rng() % 3); k < count; ++k) {
       WorldShape& target = s[rng() % 2];
-      Vec3* const fields[] = {&target.center, &target.axis[0], &target.axis[1], &target.axis[2], &target.half};
+      Vec3* const fields[] = {&target.center, &target.axis[0], &target.axis[1], &target.axis[2],
+                              &target.half};
       (*fields[rng() % 5])[int(rng() % 3)] = specials[rng() % std::size(specials)];
     }
     check(s[0], s[1]);
