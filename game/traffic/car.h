@@ -166,8 +166,9 @@ class Car : public ComponentOf<Car> {
   // moved, and the side (1 or -1); 1 and 1 when it stood still.
   void LastTurn(float& turnCos, float& turnSide) const;
 
-  // Rotate's work: keeps the spin and the turn and returns the root's new world rotation.
-  [[nodiscard]] Quat Turn(Vec3 newPosition);
+  // Rotate's work: keeps the spin and the turn and returns the root's new world rotation. Made in
+  // place in the driving step, which runs it every step: the call alone cost a fifth of its work.
+  [[nodiscard, gnu::always_inline]] inline Quat Turn(Vec3 newPosition);
   // Whether `other` drives the lane of this car, which is on `own` (its road, alive).
   [[nodiscard]] bool SameLane(const Road& own, const Car& other) const;
   [[nodiscard]] bool Ignores(const Car* other) const;
