@@ -63,9 +63,9 @@ std::array<FacingMemo, 16> g_facings{};
 
 // The rotation a body facing `from` takes when it moves by `delta`: a share of the way towards
 // LookRotation(delta, up).
-Quat TurnTowards(const Quat& from, Vec3 delta) {
+// `len` is glm::length(delta), that is std::sqrt(glm::dot(delta, delta)).
+Quat TurnTowards(const Quat& from, Vec3 delta, float len) {
   // The direction exactly as LookRotation divides it out; a tiny move takes the plain call.
-  const float len = glm::length(delta);
   if (!(len >= 1e-6f)) return Nlerp(from, LookRotation(delta, vec3::up), kTurnShare);
   const Vec3 dir = delta / len;
   const auto bits = std::bit_cast<std::array<uint32_t, 3>>(dir);
@@ -236,7 +236,7 @@ bool Car::DriveStep() {
 
   if (!doubleTime) {
     // Assigned only when it changes: a handle copy writes its target's liveness count.
-    Car* ahead = CheckRay();
+    Car* ahead = CheckRay(gm);
     if (collidedCar.Get() != ahead) collidedCar = Ref<Car>(ahead);
   }
   doubleTime = !doubleTime;
@@ -244,12 +244,12 @@ bool Car::DriveStep() {
   float target = speed;
   float strength = gm.startMoveStrength;
   Car* other = collidedCar.Get();
-  if (other && place < other->place && SameLane(*other)) {
+  if (other && place < other->place && SameLane(*r, *other)) {
     target = 0;
     strength = gm.slowStrength;
   } else if (other &&
              (!other->collidedCar || !other->collidedCar->collidedCar || priority < other->priority)) {
-    CheckLastCar(other);
+    CheckLastCar(other, gm);
     target = 0;
     strength = gm.slowStrength;
   } else if (trafficLight && !isFeverCar()) {
@@ -274,10 +274,10 @@ bool Car::DriveStep() {
   return false;
 }
 
-bool Car::SameLane(const Car& other) const {
-  const Road* a = road.Get();
+bool Car::SameLane(const Road& own, const Car& other) const {
+  const Road* a = &own;
   const Road* b = other.road.Get();
-  if (!a || !b) return false;
+  if (!b) return false;
   if (a == b) return true;
   const Vec3 ap = a->transform().position(), bp = b->transform().position();
   if (glm::dot(ap - bp, ap - bp) < kSameLaneDistance * kSameLaneDistance) return true;
@@ -292,13 +292,17 @@ bool Car::Ignores(const Car* other) const {
 }
 
 Car* Car::CheckRay() {
+  return CheckRay(*GM::Instance());
+}
+
+Car* Car::CheckRay(const GM& gm) {
   const Road* r = road.Get();
   if (isFeverCar() || !r || !(r->pathLength > 0)) {
     look_.valid = false;
     return nullptr;
   }
   bool sameProbes = false;
-  const std::array<Vec3, kProbeCount>& probes = ProbesAlong(*r, GM::Instance()->rayDistance, sameProbes);
+  const std::array<Vec3, kProbeCount>& probes = ProbesAlong(*r, gm.rayDistance, sameProbes);
   PhysicsWorld& physics = engine().physics();
   if (sameProbes && look_.valid && look_.ignored == ignoredCars.size() && StillSees(physics))
     return look_.answer;
@@ -394,14 +398,14 @@ Car* Car::CheckRayBySpheres() {
   return nullptr;
 }
 
-void Car::CheckLastCar(Car* newCar) {
+void Car::CheckLastCar(Car* newCar, const GM& gm) {
   if (lastCar.Get() != newCar) {
     timer = 0;
     lastCar = Ref<Car>(newCar);
     return;
   }
   timer += engine().time().fixedDeltaTime();
-  if (timer > GM::Instance()->ignoreCarWaiter) {
+  if (timer > gm.ignoreCarWaiter) {
     ignoredCars.push_back(lastCar);
     EmojiTrigger();
   }
@@ -415,12 +419,14 @@ Quat Car::Turn(Vec3 newPosition) {
   const Transform& root = transform();
   const Vec3 delta = newPosition - root.position();
   const float distanceSq = glm::dot(delta, delta);
-  wheelRotation.x = wheelRotation.x + std::sqrt(distanceSq) * kWheelSpinDegreesPerUnit;
+  // glm::length(delta) too: the square root of the same dot product.
+  const float distance = std::sqrt(distanceSq);
+  wheelRotation.x = wheelRotation.x + distance * kWheelSpinDegreesPerUnit;
   const Quat facing = root.rotation();
   lastMove_ = delta;
   lastFacing_ = facing;
   if (distanceSq < kSamePointSq) return facing;  // standing still
-  return TurnTowards(facing, delta);
+  return TurnTowards(facing, delta, distance);
 }
 
 void Car::LastTurn(float& turnCos, float& turnSide) const {

@@ -15,6 +15,7 @@
 namespace lt {
 
 class CarModel;
+class GM;
 class Emoji;
 class Collider;
 class Road;
@@ -71,10 +72,12 @@ class Car : public ComponentOf<Car> {
   // The look-ahead: the first other, not ignored car overlapping the probes, nearest first (within
   // a probe, the collider registered first).
   [[nodiscard]] Car* CheckRay();
+  // CheckRay with the game manager the step has in hand (one lookup per step).
+  [[nodiscard]] Car* CheckRay(const GM& gm);
   // The same answer from one sphere query per probe: the reference CheckRay is checked against.
   [[nodiscard]] Car* CheckRayBySpheres();
   // The patience step against `newCar`, the car this one gives way to (game seconds).
-  void CheckLastCar(Car* newCar);
+  void CheckLastCar(Car* newCar, const GM& gm);
   // Turns the body towards `newPosition`, the world point the car moves to next, and keeps the
   // wheels' spin and the turn for PoseWheels.
   void Rotate(Vec3 newPosition);
@@ -163,9 +166,11 @@ class Car : public ComponentOf<Car> {
   // moved, and the side (1 or -1); 1 and 1 when it stood still.
   void LastTurn(float& turnCos, float& turnSide) const;
 
-  // Rotate's work: keeps the spin and the turn and returns the root's new world rotation.
-  [[nodiscard]] Quat Turn(Vec3 newPosition);
-  [[nodiscard]] bool SameLane(const Car& other) const;
+  // Rotate's work: keeps the spin and the turn and returns the root's new world rotation. Made in
+  // place in the driving step, which runs it every step: the call alone cost a fifth of its work.
+  [[nodiscard, gnu::always_inline]] inline Quat Turn(Vec3 newPosition);
+  // Whether `other` drives the lane of this car, which is on `own` (its road, alive).
+  [[nodiscard]] bool SameLane(const Road& own, const Car& other) const;
   [[nodiscard]] bool Ignores(const Car* other) const;
 };
 
