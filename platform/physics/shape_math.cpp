@@ -156,13 +156,46 @@ Vec3 ClosestPoint(const WorldShape& s, Vec3 p) {
   return s.center + ToWorld(s, local);
 }
 
+// Added to the rotation terms of the box test, so nearly parallel axes do not separate by rounding.
+constexpr float kEps = 1e-6f;
+
+bool BoxesOverlapPlain(const WorldShape& a, const WorldShape& b) {
+  float r[3][3], absR[3][3];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      r[i][j] = glm::dot(a.axis[i], b.axis[j]);
+      absR[i][j] = std::fabs(r[i][j]) + kEps;
+    }
+  const Vec3 tw = b.center - a.center;
+  const float t[3] = {glm::dot(tw, a.axis[0]), glm::dot(tw, a.axis[1]), glm::dot(tw, a.axis[2])};
+  const Vec3& ea = a.half;
+  const Vec3& eb = b.half;
+  for (int i = 0; i < 3; ++i) {
+    const float rb = eb[0] * absR[i][0] + eb[1] * absR[i][1] + eb[2] * absR[i][2];
+    if (std::fabs(t[i]) > ea[i] + rb) return false;
+  }
+  for (int j = 0; j < 3; ++j) {
+    const float ra = ea[0] * absR[0][j] + ea[1] * absR[1][j] + ea[2] * absR[2][j];
+    if (std::fabs(t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j]) > ra + eb[j]) return false;
+  }
+  for (int i = 0; i < 3; ++i) {
+    const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+    for (int j = 0; j < 3; ++j) {
+      const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+      const float ra = ea[i1] * absR[i2][j] + ea[i2] * absR[i1][j];
+      const float rb = eb[j1] * absR[i][j2] + eb[j2] * absR[i][j1];
+      if (std::fabs(t[i2] * r[i1][j] - t[i1] * r[i2][j]) > ra + rb) return false;
+    }
+  }
+  return true;
+}
+
 bool ShapesOverlap(const WorldShape& a, const WorldShape& b) {
   if (!a.isBox()) return SphereOverlaps(a.center, a.radius, b);
   if (!b.isBox()) return SphereOverlaps(b.center, b.radius, a);
-  // Separating axes: 3 + 3 face normals and 9 edge cross products. The boxes touch when none of
-  // the 15 tests finds a gap (a NaN finds none). r[i][j] = dot(a.axis[i], b.axis[j]) and
-  // t = (b.center - a.center) in a's axes, both summed as glm::dot does, (x + y) + z.
-  constexpr float kEps = 1e-6f;
+    // Separating axes: 3 + 3 face normals and 9 edge cross products. The boxes touch when none of
+    // the 15 tests finds a gap (a NaN finds none). r[i][j] = dot(a.axis[i], b.axis[j]) and
+    // t = (b.center - a.center) in a's axes, both summed as glm::dot does, (x + y) + z.
 #if defined(__SSE2__)
   // Every test in lanes, without early exits (boxes reaching this mostly touch): row i of r in
   // lane j, the face tests of a in lane i, those of b and the edge tests of a's axis i in lane j.
@@ -218,34 +251,7 @@ bool ShapesOverlap(const WorldShape& a, const WorldShape& b) {
   gap = _mm_or_ps(gap, edges(t1, r0, t0, r1, ea0, abs1, ea1, abs0, abs2));  // i = 2
   return (_mm_movemask_ps(gap) & 7) == 0;
 #else
-  float r[3][3], absR[3][3];
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) {
-      r[i][j] = glm::dot(a.axis[i], b.axis[j]);
-      absR[i][j] = std::fabs(r[i][j]) + kEps;
-    }
-  const Vec3 tw = b.center - a.center;
-  const float t[3] = {glm::dot(tw, a.axis[0]), glm::dot(tw, a.axis[1]), glm::dot(tw, a.axis[2])};
-  const Vec3& ea = a.half;
-  const Vec3& eb = b.half;
-  for (int i = 0; i < 3; ++i) {
-    const float rb = eb[0] * absR[i][0] + eb[1] * absR[i][1] + eb[2] * absR[i][2];
-    if (std::fabs(t[i]) > ea[i] + rb) return false;
-  }
-  for (int j = 0; j < 3; ++j) {
-    const float ra = ea[0] * absR[0][j] + ea[1] * absR[1][j] + ea[2] * absR[2][j];
-    if (std::fabs(t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j]) > ra + eb[j]) return false;
-  }
-  for (int i = 0; i < 3; ++i) {
-    const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
-    for (int j = 0; j < 3; ++j) {
-      const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
-      const float ra = ea[i1] * absR[i2][j] + ea[i2] * absR[i1][j];
-      const float rb = eb[j1] * absR[i][j2] + eb[j2] * absR[i][j1];
-      if (std::fabs(t[i2] * r[i1][j] - t[i1] * r[i2][j]) > ra + rb) return false;
-    }
-  }
-  return true;
+  return BoxesOverlapPlain(a, b);
 #endif
 }
 

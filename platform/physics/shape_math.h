@@ -57,6 +57,9 @@ inline bool SphereOverlaps(Vec3 center, float radius, const WorldShape& s) {
 
 // Whether two shapes touch (separating axes for two boxes).
 bool ShapesOverlap(const WorldShape& a, const WorldShape& b);
+// ShapesOverlap's test of two boxes in plain code, one axis after another with early exits: what
+// targets without SSE2 run, and the answer the lane version gives for every pair.
+bool BoxesOverlapPlain(const WorldShape& a, const WorldShape& b);
 
 struct SweepResult {
   float distance = 0;

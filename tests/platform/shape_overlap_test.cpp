@@ -1,5 +1,6 @@
 // The box-against-box overlap test: the lane version answers as the plain separating-axis test
-// for every pair, at the touching boundary, for degenerate and non-finite boxes.
+// (BoxesOverlapPlain, one axis after another with early exits) for every pair, at the touching
+// boundary, for degenerate and non-finite boxes.
 #include "platform/physics/shape_math.h"
 
 #include <gtest/gtest.h>
@@ -14,40 +15,6 @@
 
 namespace lt::physics {
 namespace {
-
-// Reference: the plain separating-axis test, one axis after another with early exits, written out
-// as the trigger search first had it. ShapesOverlap must give its answer for every pair of boxes.
-bool ReferenceBoxesOverlap(const WorldShape& a, const WorldShape& b) {
-  float r[3][3], absR[3][3];
-  constexpr float kEps = 1e-6f;
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) {
-      r[i][j] = glm::dot(a.axis[i], b.axis[j]);
-      absR[i][j] = std::fabs(r[i][j]) + kEps;
-    }
-  const Vec3 tw = b.center - a.center;
-  const float t[3] = {glm::dot(tw, a.axis[0]), glm::dot(tw, a.axis[1]), glm::dot(tw, a.axis[2])};
-  const Vec3& ea = a.half;
-  const Vec3& eb = b.half;
-  for (int i = 0; i < 3; ++i) {
-    const float rb = eb[0] * absR[i][0] + eb[1] * absR[i][1] + eb[2] * absR[i][2];
-    if (std::fabs(t[i]) > ea[i] + rb) return false;
-  }
-  for (int j = 0; j < 3; ++j) {
-    const float ra = ea[0] * absR[0][j] + ea[1] * absR[1][j] + ea[2] * absR[2][j];
-    if (std::fabs(t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j]) > ra + eb[j]) return false;
-  }
-  for (int i = 0; i < 3; ++i) {
-    const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
-    for (int j = 0; j < 3; ++j) {
-      const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
-      const float ra = ea[i1] * absR[i2][j] + ea[i2] * absR[i1][j];
-      const float rb = eb[j1] * absR[i][j2] + eb[j2] * absR[i][j1];
-      if (std::fabs(t[i2] * r[i1][j] - t[i1] * r[i2][j]) > ra + rb) return false;
-    }
-  }
-  return true;
-}
 
 std::string Describe(const WorldShape& s) {
   std::string out;
@@ -65,7 +32,7 @@ struct Checker {
   int touching = 0, apart = 0;
   void operator()(const WorldShape& a, const WorldShape& b) {
     for (const auto& [x, y] : {std::pair(&a, &b), std::pair(&b, &a)}) {
-      const bool want = ReferenceBoxesOverlap(*x, *y);
+      const bool want = BoxesOverlapPlain(*x, *y);
       ASSERT_EQ(ShapesOverlap(*x, *y), want) << Describe(*x) << "against " << Describe(*y);
       ++(want ? touching : apart);
     }
@@ -94,15 +61,20 @@ Vec3 RandomHalf(std::mt19937& rng) {
   return h;
 }
 
+// A box turned at random, of random size, centred at random in [-reach, reach) on each axis.
+WorldShape RandomBox(std::mt19937& rng, float reach) {
+  std::uniform_real_distribution<float> offset(-reach, reach);
+  const Vec3 center(offset(rng), offset(rng), offset(rng));
+  const Quat rotation = RandomRotation(rng);
+  return Box(center, rotation, RandomHalf(rng));
+}
+
 TEST(ShapeOverlapTest, RandomBoxesAnswerAsTheReference) {
   std::mt19937 rng(3);
-  std::uniform_real_distribution<float> offset(-6, 6);
   Checker check;
   for (int n = 0; n < 200000; ++n) {
-    const WorldShape a =
-        Box(Vec3(offset(rng), offset(rng), offset(rng)), RandomRotation(rng), RandomHalf(rng));
-    const WorldShape b =
-        Box(Vec3(offset(rng), offset(rng), offset(rng)), RandomRotation(rng), RandomHalf(rng));
+    const WorldShape a = RandomBox(rng, 6);
+    const WorldShape b = RandomBox(rng, 6);
     check(a, b);
   }
   // Both answers came up often: the pairs tested the gaps as well as the overlaps.
@@ -141,9 +113,8 @@ TEST(ShapeOverlapTest, BoxesTouchingExactlyAnswerAsTheReference) {
   for (int n = 0; n < 20000; ++n) {
     // Halves on a grid of eighths (exact sums) or random floats.
     auto half = [&]() {
-      Vec3 h =
-          n % 2 ? Vec3(float(rng() % 32) / 8, float(rng() % 32) / 8, float(rng() % 32) / 8) : RandomHalf(rng);
-      return h;
+      return n % 2 ? Vec3(float(rng() % 32) / 8, float(rng() % 32) / 8, float(rng() % 32) / 8)
+                   : RandomHalf(rng);
     };
     const WorldShape a = Box(Vec3(0.5f, -1.25f, 2.0f), turns[quarter(rng)], half());
     WorldShape b = Box(Vec3(0), turns[quarter(rng)], half());
@@ -185,7 +156,7 @@ TEST(ShapeOverlapTest, TurnedBoxesAtTheTouchingBoundaryAnswerAsTheReference) {
     const Vec3 dir = glm::normalize(Vec3(offset(rng), offset(rng), offset(rng)) + Vec3(1e-4f));
     auto at = [&](float s) {
       b.center = a.center + dir * s;
-      return ReferenceBoxesOverlap(a, b);
+      return BoxesOverlapPlain(a, b);
     };
     // Touching at 0, apart at 20: bisect on the floats' bit patterns down to adjacent ones.
     uint32_t lo = 0, hi;
@@ -225,12 +196,9 @@ TEST(ShapeOverlapTest, NonFiniteAndExtremeValuesAnswerAsTheReference) {
                             std::numeric_limits<float>::denorm_min(),
                             1e-20f};
   std::mt19937 rng(13);
-  std::uniform_real_distribution<float> offset(-3, 3);
   Checker check;
   for (int n = 0; n < 100000; ++n) {
-    WorldShape s[2] = {
-        Box(Vec3(offset(rng), offset(rng), offset(rng)), RandomRotation(rng), RandomHalf(rng)),
-        Box(Vec3(offset(rng), offset(rng), offset(rng)), RandomRotation(rng), RandomHalf(rng))};
+    WorldShape s[2] = {RandomBox(rng, 3), RandomBox(rng, 3)};
     // One to three of the 30 floats (centre, axes, half sizes of either) replaced.
     for (int k = 0, count = 1 + int(rng() % 3); k < count; ++k) {
       WorldShape& target = s[rng() % 2];
