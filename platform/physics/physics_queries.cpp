@@ -104,10 +104,10 @@ Collider* PhysicsWorld::Impl::FirstAlong(std::span<const Vec3> centers, float ra
   {
     const physics::CellRange r = grid.ClipToOccupied(grid.RangeOf(box));
     int n = -1;
-    if (oversized.empty() && r.count() <= 16) n = r.empty() ? 0 : grid.Gather(r, rowGather.get(), kGather);
+    if (oversized.empty())
+      n = r.empty() ? 0 : GatherCandidates(r, rowGather.get(), s, ReachOf(box), layerMask, skipTriggers);
     if (n >= 0) {
-      slots = {rowGather.get(), static_cast<size_t>(KeepGathered(rowGather.get(), n, s, ReachOf(box),
-                                                                 layerMask, skipTriggers))};
+      slots = {rowGather.get(), static_cast<size_t>(n)};
     } else {
       rowSlots.clear();
       ForEachCandidate(box, s, layerMask, skipTriggers, [&](uint32_t slot) {

@@ -201,6 +201,15 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     }
     return kept;
   }
+  // The usual query's candidates: the slots of a range of at most 16 cells gathered into buf
+  // (kGather long) and filtered in place, in their order; -1 when the range is larger or its slots
+  // might not fit (nothing is stamped then).
+  [[gnu::always_inline]] int GatherCandidates(const physics::CellRange& r, uint32_t* buf, uint32_t s,
+                                              const Reach& reach, uint32_t layerMask, bool skipTriggers) {
+    if (r.count() > 16) return -1;
+    const int n = grid.Gather(r, buf, kGather);
+    return n < 0 ? -1 : KeepGathered(buf, n, s, reach, layerMask, skipTriggers);
+  }
   // Whether a visited slot is new to this stamp, overlaps the box and passes the filters.
   static bool Keep(Hot& h, uint32_t s, const Reach& reach, uint32_t layerMask, bool skipTriggers) {
     const bool fresh = h.stamp != s;
@@ -339,15 +348,11 @@ void PhysicsWorld::Impl::ForEachCandidate(const physics::Aabb& box, uint32_t s, 
   const physics::CellRange r = grid.ClipToOccupied(grid.RangeOf(box));
   if (r.empty()) return;
   // The usual query: gather the few cells' slots, filter them without branches, then test.
-  if (r.count() <= 16) {
-    uint32_t* buf = gather.get();
-    const int n = grid.Gather(r, buf, kGather);
-    if (n >= 0) {
-      const int kept = KeepGathered(buf, n, s, reach, layerMask, skipTriggers);
-      for (int i = 0; i < kept; ++i)
-        if (!fn(buf[i])) return;
-      return;
-    }
+  uint32_t* buf = gather.get();
+  if (const int kept = GatherCandidates(r, buf, s, reach, layerMask, skipTriggers); kept >= 0) {
+    for (int i = 0; i < kept; ++i)
+      if (!fn(buf[i])) return;
+    return;
   }
   if (r.count() > int64_t(liveCount) + kMaxCellsPerCollider) {
     // A huge query: every collider is cheaper than every cell.
