@@ -123,7 +123,7 @@ class Ref {
   [[nodiscard]] const void* Address() const { return ptr_; }
   // Asks the memory for the liveness block Get() reads (a hint ahead of a loop's later reads).
   void PrefetchLiveness() const {
-    if (const Liveness* l = life_.get()) __builtin_prefetch(l);
+    if (const Liveness* l = life_.get()) object_memory::PrefetchLine(l);
   }
   explicit operator bool() const { return Get() != nullptr; }
   // Stops the program (with a log line) when the target is gone, in every build: reading through

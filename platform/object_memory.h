@@ -75,11 +75,21 @@ inline constexpr std::size_t kArrayAlignment = 64;
 [[nodiscard]] void* AllocateArray(std::size_t bytes);
 void ReleaseArray(void* p, std::size_t bytes) noexcept;
 
+// Asks the memory for the cache line holding `p` (a hint ahead of a later read). Every prefetch
+// goes through here: GCC counts __builtin_prefetch as free of side effects, so it takes a function
+// that only asks for memory for a pure one and drops any call to it that it does not make in place
+// (it did so with the grid's cells and the watched children of a car). The empty volatile asm is a
+// side effect of no cost, and keeps the hint.
+inline void PrefetchLine(const void* p) {
+  __builtin_prefetch(p);
+  asm volatile("" : : "r"(p));
+}
+
 // Asks the memory for every cache line of `bytes` at `p` (a hint ahead of a loop's later reads).
 inline void PrefetchBytes(const void* p, std::size_t bytes) {
   const char* c = static_cast<const char*>(p);
-  for (std::size_t at = 0; at < bytes; at += 64) __builtin_prefetch(c + at);
-  __builtin_prefetch(c + bytes - 1);  // the last line, when the object does not start on one
+  for (std::size_t at = 0; at < bytes; at += 64) PrefetchLine(c + at);
+  PrefetchLine(c + bytes - 1);  // the last line, when the object does not start on one
 }
 
 // An allocator for std::vector whose array may grow large (the physics world's records, the grid's

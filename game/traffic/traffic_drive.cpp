@@ -50,7 +50,7 @@ void TrafficDrive::Prefetch() const {
   // (every line of it), then its transform, the place of the car it gives way to and the grid
   // cells around its last probes (read from the car), then the transforms of its hit box and the
   // other watched parts its move tells.
-  if (const Entry* e = queue_.Ahead(kPrefetchEntryAhead)) __builtin_prefetch(e);
+  if (const Entry* e = queue_.Ahead(kPrefetchEntryAhead)) object_memory::PrefetchLine(e);
   if (const Entry* e = queue_.Ahead(kPrefetchCarAhead))
     if (const Car* c = cars_[e->id]) object_memory::PrefetchBytes(c, sizeof(Car));
   if (const Entry* e = queue_.Ahead(kPrefetchObjectAhead))

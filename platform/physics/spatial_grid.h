@@ -95,7 +95,7 @@ class SpatialGrid {
     for (int32_t x = r.x0; x <= r.x1; ++x) {
       const size_t first = CellIndex(x, r.z0);
       object_memory::PrefetchBytes(&chunk.cells[first], sizeof(Cell) * static_cast<size_t>(r.z1 - r.z0 + 1));
-      __builtin_prefetch(&chunk.marks[first]);
+      object_memory::PrefetchLine(&chunk.marks[first]);
     }
   }
   // Copies the slots of every cell in the range into out (a slot spanning several cells comes
