@@ -317,7 +317,7 @@ Car* Car::CheckRay(const GM& gm) {
   };
   // The car's own hit box carries the car as its tag, and `sees` refuses the car itself.
   Collider* hit = physics.FirstOverlapAlong(probes, kProbeRadius, kProbeHitCapacity, sees, CarLayerMask(),
-                                            QueryTriggers::Collide, this);
+                                            QueryTriggers::Collide, this, &look_.searched);
   look_.valid = true;
   look_.at = physics.CurrentChangeMark();
   look_.ignored = ignoredCars.size();
@@ -373,10 +373,8 @@ Vec3 Car::PointAtPlace(const Road& r) const {
 }
 
 void Car::PrefetchLookAhead(const PhysicsWorld& physics) const {
-  if (doubleTime || !probes_.road) return;  // the next step does not look ahead
-  const Vec3 a = probes_.points.front(), b = probes_.points.back();
-  if (!std::isfinite(a.x + a.y + a.z + b.x + b.y + b.z)) return;
-  physics.PrefetchRegion(glm::min(a, b) - Vec3(kProbeRadius), glm::max(a, b) + Vec3(kProbeRadius));
+  if (doubleTime || !look_.valid) return;  // the next step does not look ahead, or never did
+  physics.PrefetchSearched(look_.searched);
 }
 
 Car* Car::CheckRayBySpheres() {

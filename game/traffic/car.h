@@ -109,8 +109,8 @@ class Car : public ComponentOf<Car> {
   // The Car on the collider's parent object only (the template's trigger collider sits directly
   // under the car's root).
   static Car* OnParentOf(const Collider& collider);
-  // A hint for the traffic pass: asks the memory for the grid cells around the last probes, where
-  // the car's next look-ahead will most likely search.
+  // A hint for the traffic pass: asks the memory for the grid cells the last look-ahead searched,
+  // where the car's next one will most likely search.
   void PrefetchLookAhead(const PhysicsWorld& physics) const;
   // Takes `car` out of the on-road list of kind `kind` (every entry naming it, and dead entries).
   static void RemoveFromList(int kind, const Car* car);
@@ -151,8 +151,9 @@ class Car : public ComponentOf<Car> {
   struct Look {
     bool valid = false;  // made over the probes the car has now
     PhysicsWorld::ChangeMark at;
-    size_t ignored = 0;     // ignoredCars.size() then
-    Car* answer = nullptr;  // its hit box's removal marks its cells, so never stale
+    size_t ignored = 0;                    // ignoredCars.size() then
+    Car* answer = nullptr;                 // its hit box's removal marks its cells, so never stale
+    PhysicsWorld::SearchedCells searched;  // where the query searched, asked for ahead of the next
   };
   Look look_;
   // Whether the last answer still holds for the (unchanged) probes.

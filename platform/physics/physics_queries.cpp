@@ -33,7 +33,9 @@ int PhysicsWorld::Impl::CollectSphere(Vec3 center, float radius, uint32_t layerM
 
 Collider* PhysicsWorld::Impl::FirstAlong(std::span<const Vec3> centers, float radius, int maxHits,
                                          bool (*accept)(void*, Collider&, const void*), void* context,
-                                         uint32_t layerMask, QueryTriggers q, const void* refusedTag) {
+                                         uint32_t layerMask, QueryTriggers q, const void* refusedTag,
+                                         SearchedCells* searched) {
+  if (searched) searched->chunk = -1;
   if (!(radius >= 0) || maxHits <= 0) return nullptr;
   if (centers.empty()) return nullptr;
   // Every sphere's box, and one box around every sphere that CollectSphere would answer (a sphere
@@ -104,8 +106,13 @@ Collider* PhysicsWorld::Impl::FirstAlong(std::span<const Vec3> centers, float ra
   {
     const physics::CellRange r = grid.ClipToOccupied(grid.RangeOf(box));
     int n = -1;
-    if (oversized.empty())
-      n = r.empty() ? 0 : GatherCandidates(r, rowGather.get(), s, ReachOf(box), layerMask, skipTriggers);
+    if (oversized.empty() && !r.empty()) {
+      int32_t chunk = -1;
+      n = GatherCandidates(r, rowGather.get(), s, ReachOf(box), layerMask, skipTriggers, &chunk);
+      if (searched) *searched = {chunk, r.x0, r.z0, r.x1, r.z1};
+    } else if (oversized.empty()) {
+      n = 0;
+    }
     if (n >= 0) {
       slots = {rowGather.get(), static_cast<size_t>(n)};
     } else {
@@ -232,9 +239,10 @@ int PhysicsWorld::OverlapSphereNonAlloc(Vec3 center, float radius, std::span<Col
 
 Collider* PhysicsWorld::FirstOverlapAlong(std::span<const Vec3> centers, float radius, int maxHits,
                                           bool (*accept)(void*, Collider&, const void*), void* context,
-                                          uint32_t layerMask, QueryTriggers triggers,
-                                          const void* refusedTag) {
-  return impl_->FirstAlong(centers, radius, maxHits, accept, context, layerMask, triggers, refusedTag);
+                                          uint32_t layerMask, QueryTriggers triggers, const void* refusedTag,
+                                          SearchedCells* searched) {
+  return impl_->FirstAlong(centers, radius, maxHits, accept, context, layerMask, triggers, refusedTag,
+                           searched);
 }
 
 bool PhysicsWorld::CheckSphere(Vec3 center, float radius, uint32_t layerMask, QueryTriggers triggers) {

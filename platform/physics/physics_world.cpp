@@ -668,9 +668,8 @@ void PhysicsWorld::FlushMoves() {
   impl_->Flush();
 }
 
-void PhysicsWorld::PrefetchRegion(Vec3 lo, Vec3 hi) const {
-  const physics::SpatialGrid& grid = impl_->grid;
-  grid.Prefetch(grid.ClipToOccupied(grid.RangeOf(physics::Aabb{lo, hi})));
+void PhysicsWorld::PrefetchSearched(const SearchedCells& searched) const {
+  impl_->grid.PrefetchIn(searched.chunk, {searched.x0, searched.z0, searched.x1, searched.z1});
 }
 
 int PhysicsWorld::colliderCount() const {

@@ -57,6 +57,12 @@ class PhysicsWorld {
   // how many it wrote (at most out.size()).
   int OverlapSphereNonAlloc(Vec3 center, float radius, std::span<Collider*> out,
                             uint32_t layerMask = kAllLayers, QueryTriggers triggers = QueryTriggers::Collide);
+  // Where a row query searched the grid: handed to PrefetchSearched ahead of the next query in
+  // the same place, it asks for the same cells without working out where they are.
+  struct SearchedCells {
+    int32_t chunk = -1;  // -1: nothing to ask for (a search across chunks, or over many cells)
+    int32_t x0 = 0, z0 = 0, x1 = -1, z1 = -1;
+  };
   // A row of spheres of one radius asked in turn: the first collider, in sphere order and within a
   // sphere in registration order, that `accept(Collider&, const void* tag)` takes (the tag is the
   // collider's queryTag, read without touching the collider), or nullptr. The same answer as
@@ -65,20 +71,22 @@ class PhysicsWorld {
   // a lane) cost little more than one. `accept` must not change the world. A non-null
   // `refusedTag` names colliders `accept` would refuse anyway (the asker's own, by their tag): the
   // row need not test them against its spheres.
+  // `searched`, when given, is set to where the row searched the grid (see PrefetchSearched).
   template <class Accept>
   Collider* FirstOverlapAlong(std::span<const Vec3> centers, float radius, int maxHits, Accept&& accept,
                               uint32_t layerMask = kAllLayers,
                               QueryTriggers triggers = QueryTriggers::Collide,
-                              const void* refusedTag = nullptr) {
+                              const void* refusedTag = nullptr, SearchedCells* searched = nullptr) {
     using A = std::remove_reference_t<Accept>;
     return FirstOverlapAlong(
         centers, radius, maxHits,
         [](void* a, Collider& c, const void* tag) { return (*static_cast<A*>(a))(c, tag); },
-        const_cast<void*>(static_cast<const void*>(&accept)), layerMask, triggers, refusedTag);
+        const_cast<void*>(static_cast<const void*>(&accept)), layerMask, triggers, refusedTag, searched);
   }
   Collider* FirstOverlapAlong(std::span<const Vec3> centers, float radius, int maxHits,
                               bool (*accept)(void*, Collider&, const void*), void* context,
-                              uint32_t layerMask, QueryTriggers triggers, const void* refusedTag = nullptr);
+                              uint32_t layerMask, QueryTriggers triggers, const void* refusedTag = nullptr,
+                              SearchedCells* searched = nullptr);
   // Whether any such collider touches the sphere.
   [[nodiscard]] bool CheckSphere(Vec3 center, float radius, uint32_t layerMask = kAllLayers,
                                  QueryTriggers triggers = QueryTriggers::Collide);
@@ -112,9 +120,10 @@ class PhysicsWorld {
   // and steps do that first anyway, so nothing they answer changes; a loop that moves many
   // objects calls this after each, while the moved transforms are still in the cache.
   void FlushMoves();
-  // A hint for a loop of queries: asks the memory for what a query in the box would read first
-  // (the grid's cells there). Changes nothing.
-  void PrefetchRegion(Vec3 lo, Vec3 hi) const;
+  // A hint for a loop of queries: asks the memory for the grid cells a row query searched, which
+  // the next query in the same place reads first. Changes nothing; a hint that went stale (the
+  // grid was cleared or re-sized since) asks for the wrong memory.
+  void PrefetchSearched(const SearchedCells& searched) const;
 
   // Every registered collider with its world shape, in registration order (debug drawing).
   void ForEachCollider(const std::function<void(const ColliderDebugView&)>& fn);

@@ -205,9 +205,10 @@ struct PhysicsWorld::Impl final : TransformWatcher {
   // (kGather long) and filtered in place, in their order; -1 when the range is larger or its slots
   // might not fit (nothing is stamped then).
   [[gnu::always_inline]] int GatherCandidates(const physics::CellRange& r, uint32_t* buf, uint32_t s,
-                                              const Reach& reach, uint32_t layerMask, bool skipTriggers) {
+                                              const Reach& reach, uint32_t layerMask, bool skipTriggers,
+                                              int32_t* inChunk = nullptr) {
     if (r.count() > 16) return -1;
-    const int n = grid.Gather(r, buf, kGather);
+    const int n = grid.Gather(r, buf, kGather, inChunk);
     return n < 0 ? -1 : KeepGathered(buf, n, s, reach, layerMask, skipTriggers);
   }
   // Whether a visited slot is new to this stamp, overlaps the box and passes the filters.
@@ -228,7 +229,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
   int CollectSphere(Vec3 center, float radius, uint32_t layerMask, QueryTriggers q, bool firstOnly);
   Collider* FirstAlong(std::span<const Vec3> centers, float radius, int maxHits,
                        bool (*accept)(void*, Collider&, const void*), void* context, uint32_t layerMask,
-                       QueryTriggers q, const void* refusedTag);
+                       QueryTriggers q, const void* refusedTag, SearchedCells* searched);
   bool Cast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit, float maxDistance, uint32_t layerMask,
             QueryTriggers q);
 

@@ -85,28 +85,30 @@ class SpatialGrid {
       return true;
     });
   }
-  // Asks the memory for the cells of a small range within one chunk, and for their marks, ahead of a
-  // query there. Only a hint: a range across chunks or over 16 cells asks for nothing.
-  void Prefetch(const CellRange& r) const {
-    if (r.count() > 16) return;
-    const int32_t at = ChunkOf(r);
-    if (at < 0) return;
-    const Chunk& chunk = chunks_[static_cast<size_t>(at)];
+  // Asks the memory for the cells of a small range within one chunk, and for their marks, ahead of
+  // a query there; `chunk` is the range's ChunkOf as the caller kept it (a stale one asks for the
+  // wrong cells). Only a hint: no chunk or over 16 cells asks for nothing.
+  void PrefetchIn(int32_t chunk, const CellRange& r) const {
+    if (chunk < 0 || static_cast<size_t>(chunk) >= chunks_.size() || r.count() > 16) return;
+    const Chunk& c = chunks_[static_cast<size_t>(chunk)];
     for (int32_t x = r.x0; x <= r.x1; ++x) {
       const size_t first = CellIndex(x, r.z0);
-      object_memory::PrefetchBytes(&chunk.cells[first], sizeof(Cell) * static_cast<size_t>(r.z1 - r.z0 + 1));
-      object_memory::PrefetchLine(&chunk.marks[first]);
+      object_memory::PrefetchBytes(&c.cells[first], sizeof(Cell) * static_cast<size_t>(r.z1 - r.z0 + 1));
+      object_memory::PrefetchLine(&c.marks[first]);
     }
   }
   // Copies the slots of every cell in the range into out (a slot spanning several cells comes
   // once per cell) and returns how many; -1 when more than `capacity` might be needed. Copies
   // whole inline blocks without looking at the counts, so the loop has no data-dependent branches.
-  int Gather(const CellRange& r, uint32_t* out, int capacity) const {
+  // `inChunk`, when given, is set to the range's ChunkOf.
+  int Gather(const CellRange& r, uint32_t* out, int capacity, int32_t* inChunk = nullptr) const {
     int n = 0;
+    if (inChunk) *inChunk = -1;
     if ((r.x0 >> kChunkShift) == (r.x1 >> kChunkShift) && (r.z0 >> kChunkShift) == (r.z1 >> kChunkShift)) {
       // Most queries stay inside one chunk: one lookup, plain loops.
       const Chunk* chunk = FindChunk(r.x0 >> kChunkShift, r.z0 >> kChunkShift);
       if (!chunk) return 0;
+      if (inChunk) *inChunk = static_cast<int32_t>(chunk - chunks_.data());
       // The range in locals: out might alias it as far as the compiler knows.
       const int32_t x0 = r.x0, x1 = r.x1, z0 = r.z0, z1 = r.z1;
       for (int32_t x = x0; x <= x1; ++x) {
