@@ -5,6 +5,7 @@
 
 #if defined(__linux__)
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -130,6 +131,18 @@ void ReleaseArray(void* p, std::size_t bytes) noexcept {
     return;
   }
   ::operator delete (p, std::align_val_t{kArrayAlignment});
+}
+
+std::size_t CoreCacheBytes() {
+#if defined(__linux__) && defined(_SC_LEVEL2_CACHE_SIZE)
+  static const std::size_t bytes = [] {
+    const long l2 = sysconf(_SC_LEVEL2_CACHE_SIZE);
+    return l2 > 0 ? static_cast<std::size_t>(l2) : std::size_t{0};
+  }();
+  return bytes;
+#else
+  return 0;
+#endif
 }
 
 }  // namespace lt::object_memory

@@ -75,6 +75,9 @@ inline constexpr std::size_t kArrayAlignment = 64;
 [[nodiscard]] void* AllocateArray(std::size_t bytes);
 void ReleaseArray(void* p, std::size_t bytes) noexcept;
 
+// The size of one core's own cache (its second level), or 0 when the system does not tell.
+[[nodiscard]] std::size_t CoreCacheBytes();
+
 // Asks the memory for the cache line holding `p` (a hint ahead of a later read). Every prefetch
 // goes through here: GCC counts __builtin_prefetch as free of side effects, so it takes a function
 // that only asks for memory for a pure one and drops any call to it that it does not make in place

@@ -18,6 +18,9 @@ TrafficDrive& TrafficDrive::Of(RoutineScheduler& routines) {
   return d;
 }
 
+TrafficDrive::TrafficDrive(RoutineScheduler& routines)
+    : queue_(routines), prefetchFrom_(object_memory::CoreCacheBytes() / kBytesPerCarStep) {}
+
 TrafficDrive::Seat::~Seat() {
   if (drive_) drive_->Leave(id_, generation_);
 }
@@ -66,9 +69,10 @@ void TrafficDrive::Prefetch() const {
 }
 
 void TrafficDrive::RunBefore(uint64_t order, uint64_t step) {
-  queue_.RunBefore(order, step, [this](const Entry& e) {
+  const bool prefetch = cars_.size() - freeIds_.size() >= prefetchFrom_;
+  queue_.RunBefore(order, step, [this, prefetch](const Entry& e) {
     if (!Seated(e)) return false;
-    Prefetch();
+    if (prefetch) Prefetch();
     Car* car = cars_[e.id];
     PhysicsWorld& physics = car->engine().physics();
     const bool arrived = car->DriveStep();

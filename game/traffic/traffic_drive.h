@@ -37,7 +37,7 @@ class TrafficDrive final : public FixedStepBatch {
     uint32_t generation_ = 0;
   };
 
-  explicit TrafficDrive(RoutineScheduler& routines) : queue_(routines) {}
+  explicit TrafficDrive(RoutineScheduler& routines);
 
   // Seats `car`, which has made its first step already; it drives from the next physics step.
   [[nodiscard]] Seat Join(Car& car, uint64_t currentStep);
@@ -55,6 +55,10 @@ class TrafficDrive final : public FixedStepBatch {
   static constexpr size_t kPrefetchCarAhead = 8;
   static constexpr size_t kPrefetchObjectAhead = 5;
   static constexpr size_t kPrefetchPartsAhead = 2;
+  // About what one car step reads of memory no other step shares. While the seated cars' share
+  // fits the core's own cache, the hints only cost (a tenth of a step's instructions at 1,000 cars)
+  // and the pass gives none.
+  static constexpr size_t kBytesPerCarStep = 700;
   void Leave(uint32_t id, uint32_t generation);
   void Prefetch() const;
   [[nodiscard]] bool Seated(const Entry& e) const { return generations_[e.id] == e.generation; }
@@ -65,6 +69,7 @@ class TrafficDrive final : public FixedStepBatch {
   std::vector<uint32_t> generations_;
   std::vector<uint32_t> freeIds_;
   uint32_t stepsSinceFlush_ = 0;  // cars driven; every eighth has the moved hit boxes placed
+  size_t prefetchFrom_ = 0;       // seated cars from which the pass asks the memory ahead
 };
 
 }  // namespace lt
