@@ -101,7 +101,8 @@ class SpatialGrid {
   // once per cell) and returns how many; -1 when more than `capacity` might be needed. Copies
   // whole inline blocks without looking at the counts, so the loop has no data-dependent branches.
   // `inChunk`, when given, is set to the range's ChunkOf.
-  int Gather(const CellRange& r, uint32_t* out, int capacity, int32_t* inChunk = nullptr) const {
+  [[gnu::always_inline]] int Gather(const CellRange& r, uint32_t* out, int capacity,
+                                    int32_t* inChunk = nullptr) const {
     int n = 0;
     if (inChunk) *inChunk = -1;
     if ((r.x0 >> kChunkShift) == (r.x1 >> kChunkShift) && (r.z0 >> kChunkShift) == (r.z1 >> kChunkShift)) {
