@@ -60,7 +60,7 @@ class PhysicsWorld {
   // Where a row query searched the grid: handed to PrefetchSearched ahead of the next query in
   // the same place, it asks for the same cells without working out where they are.
   struct SearchedCells {
-    int32_t chunk = -1;  // -1: nothing to ask for (a search across chunks, or over many cells)
+    int32_t chunk = -1;  // -1: nothing to ask for (no cells, or over many); -2: across chunks
     int32_t x0 = 0, z0 = 0, x1 = -1, z1 = -1;
   };
   // A row of spheres of one radius asked in turn: the first collider, in sphere order and within a

@@ -89,18 +89,24 @@ class SpatialGrid {
   // a query there; `chunk` is the range's ChunkOf as the caller kept it (a stale one asks for the
   // wrong cells). Only a hint: no chunk or over 16 cells asks for nothing.
   void PrefetchIn(int32_t chunk, const CellRange& r) const {
-    if (chunk < 0 || static_cast<size_t>(chunk) >= chunks_.size() || r.count() > 16) return;
-    const Chunk& c = chunks_[static_cast<size_t>(chunk)];
-    for (int32_t x = r.x0; x <= r.x1; ++x) {
-      const size_t first = CellIndex(x, r.z0);
-      object_memory::PrefetchBytes(&c.cells[first], sizeof(Cell) * static_cast<size_t>(r.z1 - r.z0 + 1));
-      object_memory::PrefetchLine(&c.marks[first]);
+    if (r.count() > 16) return;
+    if (chunk == kAcrossChunks) {
+      // A range across a chunk border (about one look-ahead in four): each chunk's part.
+      ForEachChunkPart(*this, r, [](const Chunk& c, int32_t x0, int32_t x1, int32_t z0, int32_t z1) {
+        PrefetchPart(c, x0, x1, z0, z1);
+        return true;
+      });
+      return;
     }
+    if (chunk < 0 || static_cast<size_t>(chunk) >= chunks_.size()) return;
+    PrefetchPart(chunks_[static_cast<size_t>(chunk)], r.x0, r.x1, r.z0, r.z1);
   }
+  // What Gather's `inChunk` says of a range across chunks.
+  static constexpr int32_t kAcrossChunks = -2;
   // Copies the slots of every cell in the range into out (a slot spanning several cells comes
   // once per cell) and returns how many; -1 when more than `capacity` might be needed. Copies
   // whole inline blocks without looking at the counts, so the loop has no data-dependent branches.
-  // `inChunk`, when given, is set to the range's ChunkOf.
+  // `inChunk`, when given, is set to the range's ChunkOf, or kAcrossChunks.
   [[gnu::always_inline]] int Gather(const CellRange& r, uint32_t* out, int capacity,
                                     int32_t* inChunk = nullptr) const {
     int n = 0;
@@ -119,6 +125,7 @@ class SpatialGrid {
       }
       return n;
     }
+    if (inChunk) *inChunk = kAcrossChunks;
     const bool all =
         ForEachChunkPart(*this, r, [&](const Chunk& chunk, int32_t x0, int32_t x1, int32_t z0, int32_t z1) {
           for (int32_t x = x0; x <= x1; ++x) {
@@ -307,6 +314,13 @@ class SpatialGrid {
       }
     }
     return true;
+  }
+  static void PrefetchPart(const Chunk& c, int32_t x0, int32_t x1, int32_t z0, int32_t z1) {
+    for (int32_t x = x0; x <= x1; ++x) {
+      const size_t first = CellIndex(x, z0);
+      object_memory::PrefetchBytes(&c.cells[first], sizeof(Cell) * static_cast<size_t>(z1 - z0 + 1));
+      object_memory::PrefetchLine(&c.marks[first]);
+    }
   }
   Cell& GetCell(int32_t x, int32_t z);  // makes the chunk when missing
   Cell* FindCell(int32_t x, int32_t z);
