@@ -377,6 +377,11 @@ void Car::PrefetchLookAhead(const PhysicsWorld& physics) const {
   physics.PrefetchSearched(look_.searched);
 }
 
+void Car::PrefetchLookAheadColliders(const PhysicsWorld& physics) const {
+  if (doubleTime || !look_.valid) return;
+  physics.PrefetchSearchedColliders(look_.searched);
+}
+
 Car* Car::CheckRayBySpheres() {
   if (isFeverCar()) return nullptr;
   const Road* r = road.Get();

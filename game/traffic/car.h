@@ -112,6 +112,8 @@ class Car : public ComponentOf<Car> {
   // A hint for the traffic pass: asks the memory for the grid cells the last look-ahead searched,
   // where the car's next one will most likely search.
   void PrefetchLookAhead(const PhysicsWorld& physics) const;
+  // The next stage, a few cars later: the records of the colliders in those cells.
+  void PrefetchLookAheadColliders(const PhysicsWorld& physics) const;
   // Takes `car` out of the on-road list of kind `kind` (every entry naming it, and dead entries).
   static void RemoveFromList(int kind, const Car* car);
 

@@ -65,7 +65,10 @@ void TrafficDrive::Prefetch() const {
       c->PrefetchLookAhead(c->engine().physics());
     }
   if (const Entry* e = queue_.Ahead(kPrefetchPartsAhead))
-    if (const Car* c = cars_[e->id]) c->transform().PrefetchWatchedKids();
+    if (const Car* c = cars_[e->id]) {
+      c->transform().PrefetchWatchedKids();
+      c->PrefetchLookAheadColliders(c->engine().physics());
+    }
 }
 
 void TrafficDrive::RunBefore(uint64_t order, uint64_t step) {

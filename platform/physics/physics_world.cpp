@@ -672,6 +672,17 @@ void PhysicsWorld::PrefetchSearched(const SearchedCells& searched) const {
   impl_->grid.PrefetchIn(searched.chunk, {searched.x0, searched.z0, searched.x1, searched.z1});
 }
 
+void PhysicsWorld::PrefetchSearchedColliders(const SearchedCells& searched) const {
+  const Impl& w = *impl_;
+  w.grid.ForEachInlineSlot(searched.chunk, {searched.x0, searched.z0, searched.x1, searched.z1},
+                           [&w](uint32_t slot) {
+                             if (slot >= w.hot.size()) return;  // a stale hint
+                             object_memory::PrefetchLine(&w.hot[slot]);
+                             object_memory::PrefetchLine(&w.ids[slot]);
+                             object_memory::PrefetchBytes(&w.shapes[slot], sizeof(physics::WorldShape));
+                           });
+}
+
 int PhysicsWorld::colliderCount() const {
   return impl_->liveCount;
 }

@@ -124,6 +124,9 @@ class PhysicsWorld {
   // the next query in the same place reads first. Changes nothing; a hint that went stale (the
   // grid was cleared or re-sized since) asks for the wrong memory.
   void PrefetchSearched(const SearchedCells& searched) const;
+  // The next stage, once the cells are in: asks for the records the query tests of the colliders
+  // those cells hold.
+  void PrefetchSearchedColliders(const SearchedCells& searched) const;
 
   // Every registered collider with its world shape, in registration order (debug drawing).
   void ForEachCollider(const std::function<void(const ColliderDebugView&)>& fn);

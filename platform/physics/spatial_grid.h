@@ -101,6 +101,27 @@ class SpatialGrid {
     if (chunk < 0 || static_cast<size_t>(chunk) >= chunks_.size()) return;
     PrefetchPart(chunks_[static_cast<size_t>(chunk)], r.x0, r.x1, r.z0, r.z1);
   }
+  // Calls fn(slot) for the slots a cell of the range holds inline (the first kInline of each),
+  // `chunk` as for PrefetchIn: for hints about what a query there will read.
+  template <class Fn>
+  void ForEachInlineSlot(int32_t chunk, const CellRange& r, Fn&& fn) const {
+    if (r.count() > 16) return;
+    auto part = [&](const Chunk& c, int32_t x0, int32_t x1, int32_t z0, int32_t z1) {
+      for (int32_t x = x0; x <= x1; ++x)
+        for (int32_t z = z0; z <= z1; ++z) {
+          const Cell& cell = c.cells[CellIndex(x, z)];
+          const uint32_t n = cell.count < kInline ? cell.count : kInline;
+          for (uint32_t i = 0; i < n; ++i) fn(cell.items[i]);
+        }
+      return true;
+    };
+    if (chunk == kAcrossChunks) {
+      ForEachChunkPart(*this, r, part);
+      return;
+    }
+    if (chunk < 0 || static_cast<size_t>(chunk) >= chunks_.size()) return;
+    part(chunks_[static_cast<size_t>(chunk)], r.x0, r.x1, r.z0, r.z1);
+  }
   // What Gather's `inChunk` says of a range across chunks.
   static constexpr int32_t kAcrossChunks = -2;
   // Copies the slots of every cell in the range into out (a slot spanning several cells comes
