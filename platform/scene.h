@@ -96,8 +96,14 @@ class Transform {
   // of the watched children a move would tell (as last found), ahead of their use.
   void Prefetch() const { object_memory::PrefetchBytes(this, sizeof(Transform)); }
   void PrefetchWatchedKids() const {
+    ForEachWatchedKid([](const Transform& kid) { kid.Prefetch(); });
+  }
+  // Calls fn(kid) for the children that hold a watcher, as far as this transform knows them now
+  // (for memory hints: none while the list is stale or longer than it keeps).
+  template <class Fn>
+  void ForEachWatchedKid(Fn&& fn) const {
     if (watchedKidsStale_ || watchedKidCount_ > kWatchedKids) return;
-    for (uint8_t i = 0; i < watchedKidCount_; ++i) watchedKids_[i]->Prefetch();
+    for (uint8_t i = 0; i < watchedKidCount_; ++i) fn(*watchedKids_[i]);
   }
 
   // At most one watcher; `tag` is the watcher's own bookkeeping. Copies (Instantiate) start unwatched.

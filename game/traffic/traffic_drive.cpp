@@ -69,6 +69,11 @@ void TrafficDrive::Prefetch() const {
       c->transform().PrefetchWatchedKids();
       c->PrefetchLookAheadColliders(c->engine().physics());
     }
+  if (const Entry* e = queue_.Ahead(kPrefetchMoveAhead))
+    if (const Car* c = cars_[e->id]) {
+      const PhysicsWorld& physics = c->engine().physics();
+      c->transform().ForEachWatchedKid([&physics](const Transform& kid) { physics.PrefetchMoveOf(kid); });
+    }
 }
 
 void TrafficDrive::RunBefore(uint64_t order, uint64_t step) {

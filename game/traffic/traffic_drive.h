@@ -49,12 +49,13 @@ class TrafficDrive final : public FixedStepBatch {
     uint32_t generation;
   };
   // How many entries ahead of the driving one the pass asks the memory for the queue's entry, for
-  // a car, for its transform (with the car it gives way to and the cells around its probes), and
-  // for the parts under it.
+  // a car, for its transform (with the car it gives way to and the cells its last look-ahead
+  // searched), and for the parts under it (with the records of the colliders in those cells).
   static constexpr size_t kPrefetchEntryAhead = 16;
   static constexpr size_t kPrefetchCarAhead = 8;
   static constexpr size_t kPrefetchObjectAhead = 5;
   static constexpr size_t kPrefetchPartsAhead = 2;
+  static constexpr size_t kPrefetchMoveAhead = 1;  // and the physics bookkeeping of those parts
   // About what one car step reads of memory no other step shares. While the seated cars' share
   // fits the core's own cache, the hints only cost (a tenth of a step's instructions at 1,000 cars)
   // and the pass gives none.

@@ -683,6 +683,13 @@ void PhysicsWorld::PrefetchSearchedColliders(const SearchedCells& searched) cons
                            });
 }
 
+void PhysicsWorld::PrefetchMoveOf(const Transform& t) const {
+  const Impl& w = *impl_;
+  if (t.watcher() != &w) return;
+  if (const uint32_t slot = t.watchTag(); slot < w.cold.size())
+    object_memory::PrefetchBytes(&w.cold[slot], sizeof(Impl::Cold));
+}
+
 int PhysicsWorld::colliderCount() const {
   return impl_->liveCount;
 }

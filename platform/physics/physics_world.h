@@ -15,6 +15,7 @@ namespace lt {
 class Engine;
 class Collider;
 class Rigidbody;
+class Transform;
 
 // The engine's physics. Every enabled collider's world bounds sit in a uniform grid of columns
 // over the ground plane (the town is flat, so columns keep a query to a handful of cells); the
@@ -127,6 +128,9 @@ class PhysicsWorld {
   // The next stage, once the cells are in: asks for the records the query tests of the colliders
   // those cells hold.
   void PrefetchSearchedColliders(const SearchedCells& searched) const;
+  // Asks for what the world reads when `t`, a transform it watches, moves: the bookkeeping of its
+  // colliders (the first one's). Nothing for a transform it does not watch.
+  void PrefetchMoveOf(const Transform& t) const;
 
   // Every registered collider with its world shape, in registration order (debug drawing).
   void ForEachCollider(const std::function<void(const ColliderDebugView&)>& fn);
