@@ -50,24 +50,33 @@ void TrafficDrive::Leave(uint32_t id, uint32_t generation) {
 void TrafficDrive::Prefetch() const {
   // With thousands of cars their objects no longer fit the caches. The pass asks the memory for
   // what a car's step reads in stages, each reading only what an earlier one brought in: the car
-  // (every line of it), then its transform, the place of the car it gives way to and the grid
-  // cells around its last probes (read from the car), then the transforms of its hit box and the
-  // other watched parts its move tells.
+  // (every line of it); then its transform, the liveness blocks and fields of the car it gives way
+  // to and of its light, and the grid cells its last look-ahead searched (read from the car); then
+  // the transforms of the watched parts its move tells, the records of the colliders in those
+  // cells and the liveness of the car the other gives way to; then the physics world's
+  // bookkeeping of its hit box.
   if (const Entry* e = queue_.Ahead(kPrefetchEntryAhead)) object_memory::PrefetchLine(e);
   if (const Entry* e = queue_.Ahead(kPrefetchCarAhead))
     if (const Car* c = cars_[e->id]) object_memory::PrefetchBytes(c, sizeof(Car));
   if (const Entry* e = queue_.Ahead(kPrefetchObjectAhead))
     if (const Car* c = cars_[e->id]) {
       c->transform().Prefetch();
-      // Not through Get(), which would wait for the other car's liveness block first: the first
-      // two lines of the other car, where its place, road, priority and answer are.
-      if (const void* other = c->collidedCar.Address()) object_memory::PrefetchBytes(other, 128);
+      // The liveness blocks the step reads first: those of the car it gives way to and of the
+      // light it stands at.
+      c->collidedCar.PrefetchLiveness();
+      c->trafficLight.PrefetchLiveness();
+      // Not through Get(), which would wait for the other car's liveness block first: the other
+      // car's first 160 bytes, to its place, road, priority and answer.
+      if (const void* other = c->collidedCar.Address()) object_memory::PrefetchBytes(other, kOtherCarBytes);
       c->PrefetchLookAhead(c->engine().physics());
     }
   if (const Entry* e = queue_.Ahead(kPrefetchPartsAhead))
     if (const Car* c = cars_[e->id]) {
       c->transform().PrefetchWatchedKids();
       c->PrefetchLookAheadColliders(c->engine().physics());
+      // The other car is in by now: whether the car it gives way to is still there decides the
+      // step's priority rule.
+      if (const Car* other = c->collidedCar.Get()) other->collidedCar.PrefetchLiveness();
     }
   if (const Entry* e = queue_.Ahead(kPrefetchMoveAhead))
     if (const Car* c = cars_[e->id]) {

@@ -56,6 +56,7 @@ class TrafficDrive final : public FixedStepBatch {
   static constexpr size_t kPrefetchObjectAhead = 5;
   static constexpr size_t kPrefetchPartsAhead = 2;
   static constexpr size_t kPrefetchMoveAhead = 1;  // and the physics bookkeeping of those parts
+  static constexpr size_t kOtherCarBytes = 160;    // a car's fields the step of the car behind reads
   // About what one car step reads of memory no other step shares. While the seated cars' share
   // fits the core's own cache, the hints only cost (a tenth of a step's instructions at 1,000 cars)
   // and the pass gives none.
