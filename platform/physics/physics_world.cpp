@@ -674,6 +674,7 @@ void PhysicsWorld::PrefetchSearched(const SearchedCells& searched) const {
 
 void PhysicsWorld::PrefetchSearchedColliders(const SearchedCells& searched) const {
   const Impl& w = *impl_;
+  w.grid.PrefetchWatchesIn(searched.chunk, {searched.x0, searched.z0, searched.x1, searched.z1});
   w.grid.ForEachInlineSlot(searched.chunk, {searched.x0, searched.z0, searched.x1, searched.z1},
                            [&w](uint32_t slot) {
                              if (slot >= w.hot.size()) return;  // a stale hint
@@ -686,8 +687,12 @@ void PhysicsWorld::PrefetchSearchedColliders(const SearchedCells& searched) cons
 void PhysicsWorld::PrefetchMoveOf(const Transform& t) const {
   const Impl& w = *impl_;
   if (t.watcher() != &w) return;
-  if (const uint32_t slot = t.watchTag(); slot < w.cold.size())
+  if (const uint32_t slot = t.watchTag(); slot < w.cold.size()) {
     object_memory::PrefetchBytes(&w.cold[slot], sizeof(Impl::Cold));
+    // And the records a move rewrites: on a step without a look-ahead nothing asked for them.
+    object_memory::PrefetchLine(&w.hot[slot]);
+    object_memory::PrefetchBytes(&w.shapes[slot], sizeof(physics::WorldShape));
+  }
 }
 
 int PhysicsWorld::colliderCount() const {

@@ -100,6 +100,17 @@ class SpatialGrid {
     }
     if (chunk < 0 || static_cast<size_t>(chunk) >= chunks_.size()) return;
     PrefetchPart(chunks_[static_cast<size_t>(chunk)], r.x0, r.x1, r.z0, r.z1);
+    // What a move there reads next: whether some trigger watches the chunk's cells.
+    object_memory::PrefetchLine(&watches_[static_cast<size_t>(chunk)]);
+  }
+  // The next stage, once PrefetchIn's lines are in: the chunk's list of watches, when some watch
+  // covers one of the range's cells.
+  void PrefetchWatchesIn(int32_t chunk, const CellRange& r) const {
+    if (chunk < 0 || static_cast<size_t>(chunk) >= chunks_.size() || r.count() > 16) return;
+    const ChunkWatches& cw = watches_[static_cast<size_t>(chunk)];
+    if ((cw.cells & CellBits(r)) == 0 || cw.list >= watchLists_.size()) return;
+    const std::vector<WatchEntry>& list = watchLists_[cw.list];
+    if (!list.empty()) object_memory::PrefetchBytes(list.data(), sizeof(WatchEntry) * list.size());
   }
   // Calls fn(slot) for the slots a cell of the range holds inline (the first kInline of each),
   // `chunk` as for PrefetchIn: for hints about what a query there will read.
