@@ -57,10 +57,11 @@ class TrafficDrive final : public FixedStepBatch {
   static constexpr size_t kPrefetchPartsAhead = 2;
   static constexpr size_t kPrefetchMoveAhead = 1;  // and the physics bookkeeping of those parts
   static constexpr size_t kOtherCarBytes = 160;    // a car's fields the step of the car behind reads
-  // About what one car step reads of memory no other step shares. While the seated cars' share
-  // fits the core's own cache, the hints only cost (a tenth of a step's instructions at 1,000 cars)
-  // and the pass gives none.
-  static constexpr size_t kBytesPerCarStep = 700;
+  // While the seated cars' data mostly stays in the core's own cache, the hints only cost (a
+  // fifth of a step's instructions, 15 % of its time at 1,000-2,000 cars with 1 MiB), and the
+  // pass gives none: below the cache's size over this many bytes a car (2,621 cars with 1 MiB; the
+  // hints broke even at about 3,000 cars there, and halve the step's time at 5,000 on a busy host).
+  static constexpr size_t kBytesPerCarStep = 400;
   void Leave(uint32_t id, uint32_t generation);
   void Prefetch() const;
   [[nodiscard]] bool Seated(const Entry& e) const { return generations_[e.id] == e.generation; }
