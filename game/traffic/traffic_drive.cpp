@@ -19,7 +19,7 @@ TrafficDrive& TrafficDrive::Of(RoutineScheduler& routines) {
 }
 
 TrafficDrive::TrafficDrive(RoutineScheduler& routines)
-    : queue_(routines), prefetchFrom_(object_memory::CoreCacheBytes() / kBytesPerCarStep) {}
+    : queue_(routines), deepPrefetchFrom_(object_memory::CoreCacheBytes() / kBytesPerCarStep) {}
 
 TrafficDrive::Seat::~Seat() {
   if (drive_) drive_->Leave(id_, generation_);
@@ -47,14 +47,16 @@ void TrafficDrive::Leave(uint32_t id, uint32_t generation) {
   freeIds_.push_back(id);
 }
 
-void TrafficDrive::Prefetch() const {
+void TrafficDrive::Prefetch(bool deep) const {
   // With thousands of cars their objects no longer fit the caches. The pass asks the memory for
   // what a car's step reads in stages, each reading only what an earlier one brought in: the car
   // (every line of it); then its transform, the liveness blocks and fields of the car it gives way
   // to and of its light, and the grid cells its last look-ahead searched (read from the car); then
   // the transforms of the watched parts its move tells, the records of the colliders in those
   // cells and the liveness of the car the other gives way to; then the physics world's
-  // bookkeeping of its hit box.
+  // bookkeeping of its hit box. The first stages are always asked for: a drawn frame shares the
+  // caches, so even a few hundred cars find their objects gone by their next step. The deeper
+  // ones, from the cells on, only when `deep`.
   if (const Entry* e = queue_.Ahead(kPrefetchEntryAhead)) object_memory::PrefetchLine(e);
   if (const Entry* e = queue_.Ahead(kPrefetchCarAhead))
     if (const Car* c = cars_[e->id]) object_memory::PrefetchBytes(c, sizeof(Car));
@@ -68,8 +70,9 @@ void TrafficDrive::Prefetch() const {
       // Not through Get(), which would wait for the other car's liveness block first: the other
       // car's first 160 bytes, to its place, road, priority and answer.
       if (const void* other = c->collidedCar.Address()) object_memory::PrefetchBytes(other, kOtherCarBytes);
-      c->PrefetchLookAhead(c->engine().physics());
+      if (deep) c->PrefetchLookAhead(c->engine().physics());
     }
+  if (!deep) return;
   if (const Entry* e = queue_.Ahead(kPrefetchPartsAhead))
     if (const Car* c = cars_[e->id]) {
       c->transform().PrefetchWatchedKids();
@@ -86,10 +89,10 @@ void TrafficDrive::Prefetch() const {
 }
 
 void TrafficDrive::RunBefore(uint64_t order, uint64_t step) {
-  const bool prefetch = cars_.size() - freeIds_.size() >= prefetchFrom_;
-  queue_.RunBefore(order, step, [this, prefetch](const Entry& e) {
+  const bool deep = cars_.size() - freeIds_.size() >= deepPrefetchFrom_;
+  queue_.RunBefore(order, step, [this, deep](const Entry& e) {
     if (!Seated(e)) return false;
-    if (prefetch) Prefetch();
+    Prefetch(deep);
     Car* car = cars_[e.id];
     PhysicsWorld& physics = car->engine().physics();
     const bool arrived = car->DriveStep();

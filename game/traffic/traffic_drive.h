@@ -57,13 +57,14 @@ class TrafficDrive final : public FixedStepBatch {
   static constexpr size_t kPrefetchPartsAhead = 2;
   static constexpr size_t kPrefetchMoveAhead = 1;  // and the physics bookkeeping of those parts
   static constexpr size_t kOtherCarBytes = 160;    // a car's fields the step of the car behind reads
-  // While the seated cars' data mostly stays in the core's own cache, the hints only cost (a
-  // fifth of a step's instructions, 15 % of its time at 1,000-2,000 cars with 1 MiB), and the
-  // pass gives none: below the cache's size over this many bytes a car (2,621 cars with 1 MiB; the
-  // hints broke even at about 3,000 cars there, and halve the step's time at 5,000 on a busy host).
+  // While the seated cars' data mostly stays in the core's own cache, the deeper hints only cost
+  // (a fifth of a step's instructions, 15 % of its time at 1,000-2,000 cars with 1 MiB), and the
+  // pass gives only the first stages: below the cache's size over this many bytes a car (2,621
+  // cars with 1 MiB; every hint broke even at about 3,000 cars there, and they halve the step's
+  // time at 5,000 on a busy host).
   static constexpr size_t kBytesPerCarStep = 400;
   void Leave(uint32_t id, uint32_t generation);
-  void Prefetch() const;
+  void Prefetch(bool deep) const;
   [[nodiscard]] bool Seated(const Entry& e) const { return generations_[e.id] == e.generation; }
 
   FixedStepQueue<Entry> queue_;
@@ -72,7 +73,7 @@ class TrafficDrive final : public FixedStepBatch {
   std::vector<uint32_t> generations_;
   std::vector<uint32_t> freeIds_;
   uint32_t stepsSinceFlush_ = 0;  // cars driven; every eighth has the moved hit boxes placed
-  size_t prefetchFrom_ = 0;       // seated cars from which the pass asks the memory ahead
+  size_t deepPrefetchFrom_ = 0;   // seated cars from which the pass gives every hint
 };
 
 }  // namespace lt
