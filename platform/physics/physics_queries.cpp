@@ -106,12 +106,13 @@ Collider* PhysicsWorld::Impl::FirstAlong(std::span<const Vec3> centers, float ra
   {
     const physics::CellRange r = grid.ClipToOccupied(grid.RangeOf(box));
     int n = -1;
-    if (oversized.empty() && !r.empty()) {
-      int32_t chunk = -1;
-      n = GatherCandidates(r, rowGather.get(), s, ReachOf(box), layerMask, skipTriggers, &chunk);
-      if (searched) *searched = {chunk, r.x0, r.z0, r.x1, r.z1};
-    } else if (oversized.empty()) {
+    if (oversized.empty()) {
       n = 0;
+      if (!r.empty()) {
+        int32_t chunk = -1;
+        n = GatherCandidates(r, rowGather.get(), s, ReachOf(box), layerMask, skipTriggers, &chunk);
+        if (searched) *searched = {chunk, r.x0, r.z0, r.x1, r.z1};
+      }
     }
     if (n >= 0) {
       slots = {rowGather.get(), static_cast<size_t>(n)};

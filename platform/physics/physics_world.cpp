@@ -668,20 +668,25 @@ void PhysicsWorld::FlushMoves() {
   impl_->Flush();
 }
 
+namespace {
+physics::CellRange RangeOf(const PhysicsWorld::SearchedCells& s) {
+  return {s.x0, s.z0, s.x1, s.z1};
+}
+}  // namespace
+
 void PhysicsWorld::PrefetchSearched(const SearchedCells& searched) const {
-  impl_->grid.PrefetchIn(searched.chunk, {searched.x0, searched.z0, searched.x1, searched.z1});
+  impl_->grid.PrefetchIn(searched.chunk, RangeOf(searched));
 }
 
 void PhysicsWorld::PrefetchSearchedColliders(const SearchedCells& searched) const {
   const Impl& w = *impl_;
-  w.grid.PrefetchWatchesIn(searched.chunk, {searched.x0, searched.z0, searched.x1, searched.z1});
-  w.grid.ForEachInlineSlot(searched.chunk, {searched.x0, searched.z0, searched.x1, searched.z1},
-                           [&w](uint32_t slot) {
-                             if (slot >= w.hot.size()) return;  // a stale hint
-                             object_memory::PrefetchLine(&w.hot[slot]);
-                             object_memory::PrefetchLine(&w.ids[slot]);
-                             object_memory::PrefetchBytes(&w.shapes[slot], sizeof(physics::WorldShape));
-                           });
+  w.grid.PrefetchWatchesIn(searched.chunk, RangeOf(searched));
+  w.grid.ForEachInlineSlot(searched.chunk, RangeOf(searched), [&w](uint32_t slot) {
+    if (slot >= w.hot.size()) return;  // a stale hint
+    object_memory::PrefetchLine(&w.hot[slot]);
+    object_memory::PrefetchLine(&w.ids[slot]);
+    object_memory::PrefetchBytes(&w.shapes[slot], sizeof(physics::WorldShape));
+  });
 }
 
 void PhysicsWorld::PrefetchMoveOf(const Transform& t) const {

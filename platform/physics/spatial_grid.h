@@ -85,53 +85,42 @@ class SpatialGrid {
       return true;
     });
   }
-  // Asks the memory for the cells of a small range within one chunk, and for their marks, ahead of
-  // a query there; `chunk` is the range's ChunkOf as the caller kept it (a stale one asks for the
-  // wrong cells). Only a hint: no chunk or over 16 cells asks for nothing.
+  // Hints ahead of a query in a small range whose ChunkOf (or kAcrossChunks) the caller kept from
+  // Gather; a stale one names the wrong cells, never memory outside the grid. Over 16 cells or no
+  // chunk asks for nothing.
+  // The range's cells and their marks, and whether some trigger watches them.
   void PrefetchIn(int32_t chunk, const CellRange& r) const {
-    if (r.count() > 16) return;
-    if (chunk == kAcrossChunks) {
-      // A range across a chunk border (about one look-ahead in four): each chunk's part.
-      ForEachChunkPart(*this, r, [](const Chunk& c, int32_t x0, int32_t x1, int32_t z0, int32_t z1) {
-        PrefetchPart(c, x0, x1, z0, z1);
-        return true;
-      });
-      return;
-    }
-    if (chunk < 0 || static_cast<size_t>(chunk) >= chunks_.size()) return;
-    PrefetchPart(chunks_[static_cast<size_t>(chunk)], r.x0, r.x1, r.z0, r.z1);
-    // What a move there reads next: whether some trigger watches the chunk's cells.
-    object_memory::PrefetchLine(&watches_[static_cast<size_t>(chunk)]);
+    ForEachKeptPart(chunk, r, [this](size_t at, int32_t x0, int32_t x1, int32_t z0, int32_t z1) {
+      const Chunk& c = chunks_[at];
+      for (int32_t x = x0; x <= x1; ++x) {
+        const size_t first = CellIndex(x, z0);
+        object_memory::PrefetchBytes(&c.cells[first], sizeof(Cell) * static_cast<size_t>(z1 - z0 + 1));
+        object_memory::PrefetchLine(&c.marks[first]);
+      }
+      object_memory::PrefetchLine(&watches_[at]);
+    });
   }
-  // The next stage, once PrefetchIn's lines are in: the chunk's list of watches, when some watch
-  // covers one of the range's cells.
+  // The next stage, once PrefetchIn's lines are in: the chunks' lists of watches that cover one of
+  // the range's cells.
   void PrefetchWatchesIn(int32_t chunk, const CellRange& r) const {
-    if (chunk < 0 || static_cast<size_t>(chunk) >= chunks_.size() || r.count() > 16) return;
-    const ChunkWatches& cw = watches_[static_cast<size_t>(chunk)];
-    if ((cw.cells & CellBits(r)) == 0 || cw.list >= watchLists_.size()) return;
-    const std::vector<WatchEntry>& list = watchLists_[cw.list];
-    if (!list.empty()) object_memory::PrefetchBytes(list.data(), sizeof(WatchEntry) * list.size());
+    ForEachKeptPart(chunk, r, [this](size_t at, int32_t x0, int32_t x1, int32_t z0, int32_t z1) {
+      const ChunkWatches& cw = watches_[at];
+      if ((cw.cells & CellBits({x0, z0, x1, z1})) == 0 || cw.list >= watchLists_.size()) return;
+      const std::vector<WatchEntry>& list = watchLists_[cw.list];
+      if (!list.empty()) object_memory::PrefetchBytes(list.data(), sizeof(WatchEntry) * list.size());
+    });
   }
-  // Calls fn(slot) for the slots a cell of the range holds inline (the first kInline of each),
-  // `chunk` as for PrefetchIn: for hints about what a query there will read.
+  // Calls fn(slot) for the slots the range's cells hold inline (the first kInline of each).
   template <class Fn>
   void ForEachInlineSlot(int32_t chunk, const CellRange& r, Fn&& fn) const {
-    if (r.count() > 16) return;
-    auto part = [&](const Chunk& c, int32_t x0, int32_t x1, int32_t z0, int32_t z1) {
+    ForEachKeptPart(chunk, r, [this, &fn](size_t at, int32_t x0, int32_t x1, int32_t z0, int32_t z1) {
       for (int32_t x = x0; x <= x1; ++x)
         for (int32_t z = z0; z <= z1; ++z) {
-          const Cell& cell = c.cells[CellIndex(x, z)];
+          const Cell& cell = chunks_[at].cells[CellIndex(x, z)];
           const uint32_t n = cell.count < kInline ? cell.count : kInline;
           for (uint32_t i = 0; i < n; ++i) fn(cell.items[i]);
         }
-      return true;
-    };
-    if (chunk == kAcrossChunks) {
-      ForEachChunkPart(*this, r, part);
-      return;
-    }
-    if (chunk < 0 || static_cast<size_t>(chunk) >= chunks_.size()) return;
-    part(chunks_[static_cast<size_t>(chunk)], r.x0, r.x1, r.z0, r.z1);
+    });
   }
   // What Gather's `inChunk` says of a range across chunks.
   static constexpr int32_t kAcrossChunks = -2;
@@ -347,11 +336,18 @@ class SpatialGrid {
     }
     return true;
   }
-  static void PrefetchPart(const Chunk& c, int32_t x0, int32_t x1, int32_t z0, int32_t z1) {
-    for (int32_t x = x0; x <= x1; ++x) {
-      const size_t first = CellIndex(x, z0);
-      object_memory::PrefetchBytes(&c.cells[first], sizeof(Cell) * static_cast<size_t>(z1 - z0 + 1));
-      object_memory::PrefetchLine(&c.marks[first]);
+  // fn(chunk index, x0, x1, z0, z1) for each chunk part of a small range, by the chunk a caller
+  // kept for it (the hints above).
+  template <class Fn>
+  void ForEachKeptPart(int32_t chunk, const CellRange& r, Fn&& fn) const {
+    if (r.count() > 16) return;
+    if (chunk >= 0 && static_cast<size_t>(chunk) < chunks_.size()) {
+      fn(static_cast<size_t>(chunk), r.x0, r.x1, r.z0, r.z1);
+    } else if (chunk == kAcrossChunks) {
+      ForEachChunkPart(*this, r, [&](const Chunk& c, int32_t x0, int32_t x1, int32_t z0, int32_t z1) {
+        fn(static_cast<size_t>(&c - chunks_.data()), x0, x1, z0, z1);
+        return true;
+      });
     }
   }
   Cell& GetCell(int32_t x, int32_t z);  // makes the chunk when missing
