@@ -61,10 +61,15 @@ Vec3 RandomHalf(std::mt19937& rng) {
   return h;
 }
 
+// A point at random in [-reach, reach) on each axis.
+Vec3 RandomPoint(std::mt19937& rng, float reach) {
+  std::uniform_real_distribution<float> offset(-reach, reach);
+  return Vec3(offset(rng), offset(rng), offset(rng));
+}
+
 // A box turned at random, of random size, centred at random in [-reach, reach) on each axis.
 WorldShape RandomBox(std::mt19937& rng, float reach) {
-  std::uniform_real_distribution<float> offset(-reach, reach);
-  const Vec3 center(offset(rng), offset(rng), offset(rng));
+  const Vec3 center = RandomPoint(rng, reach);
   const Quat rotation = RandomRotation(rng);
   return Box(center, rotation, RandomHalf(rng));
 }
@@ -86,15 +91,14 @@ TEST(ShapeOverlapTest, RandomBoxesAnswerAsTheReference) {
 // and the epsilon on the rotation terms decides.
 TEST(ShapeOverlapTest, NearlyParallelBoxesAnswerAsTheReference) {
   std::mt19937 rng(5);
-  std::uniform_real_distribution<float> offset(-4, 4);
   const float tilts[] = {0.0f, 1e-7f, 1e-6f, 1e-5f, 1e-3f};
   Checker check;
   for (int n = 0; n < 50000; ++n) {
     const Quat q = RandomRotation(rng);
-    const Vec3 axis = glm::normalize(Vec3(offset(rng), offset(rng), offset(rng)) + Vec3(1e-3f));
+    const Vec3 axis = glm::normalize(RandomPoint(rng, 4) + Vec3(1e-3f));
     const Quat tilted = glm::angleAxis(tilts[n % 5], axis) * q;
-    const WorldShape a = Box(Vec3(offset(rng), offset(rng), offset(rng)), q, RandomHalf(rng));
-    const WorldShape b = Box(Vec3(offset(rng), offset(rng), offset(rng)), tilted, RandomHalf(rng));
+    const WorldShape a = Box(RandomPoint(rng, 4), q, RandomHalf(rng));
+    const WorldShape b = Box(RandomPoint(rng, 4), tilted, RandomHalf(rng));
     check(a, b);
   }
   EXPECT_GT(check.touching, 5000);
@@ -146,14 +150,13 @@ TEST(ShapeOverlapTest, BoxesTouchingExactlyAnswerAsTheReference) {
 // touch, then one and two steps further: the boundary of every kind of axis, found by bisection.
 TEST(ShapeOverlapTest, TurnedBoxesAtTheTouchingBoundaryAnswerAsTheReference) {
   std::mt19937 rng(9);
-  std::uniform_real_distribution<float> offset(-1, 1);
   Checker check;
   for (int n = 0; n < 5000; ++n) {
     const Quat qa = RandomRotation(rng);
     const Quat qb = n % 3 == 0 ? qa : RandomRotation(rng);
-    const WorldShape a = Box(Vec3(offset(rng), offset(rng), offset(rng)), qa, RandomHalf(rng) + Vec3(0.01f));
+    const WorldShape a = Box(RandomPoint(rng, 1), qa, RandomHalf(rng) + Vec3(0.01f));
     WorldShape b = Box(a.center, qb, RandomHalf(rng));
-    const Vec3 dir = glm::normalize(Vec3(offset(rng), offset(rng), offset(rng)) + Vec3(1e-4f));
+    const Vec3 dir = glm::normalize(RandomPoint(rng, 1) + Vec3(1e-4f));
     auto at = [&](float s) {
       b.center = a.center + dir * s;
       return BoxesOverlapPlain(a, b);
