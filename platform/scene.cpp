@@ -9,6 +9,10 @@
 #include <array>
 #include <cassert>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 namespace lt {
 
 // ---------------------------------------------------------------- Transform
@@ -18,6 +22,17 @@ namespace {
 uint64_t g_poseVersion = 0;
 // The same for the axis columns of world matrices (see Transform::builtBasisVersion).
 uint64_t g_basisVersion = 0;
+
+// Puts (t, 1) in the matrix's last column with one 16-byte store. A column written in pieces
+// cannot be handed to a whole-column read (a child copying its parent's matrix) before the pieces
+// have reached the cache, and that read comes right after.
+inline void StoreTranslation(Mat4& m, Vec3 t) {
+#if defined(__SSE2__)
+  _mm_storeu_ps(&m[3].x, _mm_setr_ps(t.x, t.y, t.z, 1.0f));
+#else
+  m[3] = Vec4(t, 1.0f);
+#endif
+}
 }  // namespace
 
 void Transform::SetWatcher(TransformWatcher* watcher, uint32_t tag) {
@@ -104,7 +119,7 @@ void Transform::UpdateWorld() const {
   }
   if (!p && !basisStale_) {
     // Only the position moved (a car on a straight stretch): the other columns stand.
-    world_[3] = Vec4(localPosition_, 1.0f);
+    StoreTranslation(world_, localPosition_);
     parentVersion_ = 0;
     return;
   }
@@ -120,6 +135,7 @@ void Transform::UpdateWorld() const {
     parentVersion_ = p->worldVersion_;
   } else {
     world_ = local;
+    StoreTranslation(world_, localPosition_);  // as above: read whole by the parts right after
     parentVersion_ = 0;
   }
   basisVersion_ = ++g_basisVersion;
@@ -149,7 +165,7 @@ Vec3 Transform::BuiltPosition() const {
   return Vec3(world_[3]);
 }
 
-Quat Transform::BuiltRotation() const {
+const Quat& Transform::BuiltRotation() const {
   UpdateWorld();
   if (!rotationBuilt_) {
     const Transform* p = parent();
@@ -192,25 +208,6 @@ void Transform::LocalPoseFor(Vec3 p, Quat q, Vec3& position, Quat& rotation) con
 void Transform::SetPositionAndRotation(Vec3 p, Quat q) {
   LocalPoseFor(p, q, localPosition_, localRotation_);
   MarkWorldDirty();
-}
-
-bool Transform::SetPositionAndRotationIfChanged(Vec3 p, Quat q) {
-  Vec3 position;
-  Quat rotation;
-  if (!parent()) {
-    // LocalPoseFor's root case, inline: a moving car sets its pose every step.
-    position = p;
-    rotation = glm::normalize(q);
-  } else {
-    LocalPoseFor(p, q, position, rotation);
-  }
-  const bool samePosition = SameBits(position, localPosition_);
-  const bool sameRotation = SameBits(rotation, localRotation_);
-  if (samePosition && sameRotation) return false;
-  localPosition_ = position;
-  localRotation_ = rotation;
-  MarkWorldDirty(!sameRotation);
-  return true;
 }
 
 void Transform::LookAt(Vec3 worldTarget, Vec3 worldUp) {

@@ -64,8 +64,26 @@ class Transform {
   void SetEulerAngles(Vec3 degrees) { SetRotation(QuatFromEuler(degrees)); }
   void SetPositionAndRotation(Vec3 p, Quat q);
   // SetPositionAndRotation, unless it would leave the pose bit for bit as it is: then nothing is
-  // marked moved and the version stays. True when the pose was set.
-  bool SetPositionAndRotationIfChanged(Vec3 p, Quat q);
+  // marked moved and the version stays. True when the pose was set. Made in place: a moving car
+  // sets its pose every step, and through a call the rotation arrived in two halves that were put
+  // together again in memory, a load the processor had to wait for.
+  bool SetPositionAndRotationIfChanged(Vec3 p, Quat q) {
+    Vec3 position;
+    Quat rotation;
+    if (!parent_) {
+      position = p;
+      rotation = glm::normalize(q);
+    } else {
+      LocalPoseFor(p, q, position, rotation);
+    }
+    const bool samePosition = SameBits(position, localPosition_);
+    const bool sameRotation = SameBits(rotation, localRotation_);
+    if (samePosition && sameRotation) return false;
+    localPosition_ = position;
+    localRotation_ = rotation;
+    MarkWorldDirty(!sameRotation);
+    return true;
+  }
 
   [[nodiscard]] Vec3 forward() const { return rotation() * vec3::forward; }
   [[nodiscard]] Vec3 right() const { return rotation() * vec3::right; }
@@ -128,7 +146,9 @@ class Transform {
   // At the root, built, and built at the root (not kept from a parent it has lost since).
   [[nodiscard]] bool WorldIsLocal() const { return !parent_ && !localDirty_ && !basisStale_; }
   [[nodiscard]] Vec3 BuiltPosition() const;
-  [[nodiscard]] Quat BuiltRotation() const;
+  // By reference: a rotation returned by value comes back in two halves, which the caller then
+  // puts together in memory.
+  [[nodiscard]] const Quat& BuiltRotation() const;
 
   GameObject* owner_;
   Transform* parent_ = nullptr;  // set with the owner's parent (GameObject::LinkParent)

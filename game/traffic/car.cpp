@@ -63,8 +63,10 @@ std::array<FacingMemo, 16> g_facings{};
 
 // The rotation a body facing `from` takes when it moves by `delta`: a share of the way towards
 // LookRotation(delta, up).
-// `len` is glm::length(delta), that is std::sqrt(glm::dot(delta, delta)).
-Quat TurnTowards(const Quat& from, Vec3 delta, float len) {
+// `len` is glm::length(delta), that is std::sqrt(glm::dot(delta, delta)). Made in place in the
+// driving step: a rotation returned from a call comes back in two halves, and the step then read
+// it whole from where they were put, a load that waits for both stores.
+[[gnu::always_inline]] inline Quat TurnTowards(const Quat& from, Vec3 delta, float len) {
   // The direction exactly as LookRotation divides it out; a tiny move takes the plain call.
   if (!(len >= 1e-6f)) return Nlerp(from, LookRotation(delta, vec3::up), kTurnShare);
   const Vec3 dir = delta / len;

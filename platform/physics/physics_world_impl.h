@@ -150,7 +150,9 @@ struct PhysicsWorld::Impl final : TransformWatcher {
   [[gnu::noinline]] void Reshape(uint32_t slot, const Mat4& m);
   // Finds the collider's body again (it was marked stale, or the hierarchy changed since).
   void RefreshBody(uint32_t slot, uint64_t hierarchy);
-  void Place(uint32_t slot, const physics::Aabb& bounds);
+  // Made in place in its callers: the bounds, built there from three-float vectors, were read
+  // back here in wider pieces than they were written in, a load that waits for the stores.
+  [[gnu::always_inline]] inline void Place(uint32_t slot, const physics::Aabb& bounds);
   // Place's part for a collider not in the same cells of one chunk as before: its cells change, it
   // spans chunks, or it is or was oversized. Out of line, so the usual move saves fewer registers.
   [[gnu::noinline]] void PlaceInCells(uint32_t slot, physics::CellRange range);
@@ -174,7 +176,16 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     float hi[4] = {};
   };
   static Reach ReachOf(const physics::Aabb& b) {
+#if defined(__SSE2__)
+    // Each corner in one 16-byte store: the box tests read them whole right after, and a corner
+    // written float by float cannot be handed to that read before it has reached the cache.
+    Reach r;
+    _mm_store_ps(r.lo, _mm_setr_ps(b.min.x, b.min.y, b.min.z, 0.0f));
+    _mm_store_ps(r.hi, _mm_setr_ps(b.max.x, b.max.y, b.max.z, 0.0f));
+    return r;
+#else
     return {{b.min.x, b.min.y, b.min.z, 0.0f}, {b.max.x, b.max.y, b.max.z, 0.0f}};
+#endif
   }
   // physics::AabbOverlap(h.bounds, box) for the box r was made from (a box of NaN reaches nothing).
   static bool Reaches(const Hot& h, const Reach& r) {

@@ -11,6 +11,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace lt::physics {
 
 namespace grid_bits {
@@ -59,11 +63,25 @@ class SpatialGrid {
   [[nodiscard]] float cellSize() const { return cellSize_; }
 
   [[nodiscard]] CellRange RangeOf(const Aabb& box) const {
-    // Four coordinates in one loop the compiler turns into vector instructions.
+#if defined(__SSE2__)
+    // CellCoord of the four coordinates at once, gathered in a register. Left to the compiler,
+    // the four went through memory in two halves and were read back whole, a load that has to
+    // wait for both stores. maxps(c, 0) is c > 0 ? c : 0 and minps(c, top) is c < top ? c : top,
+    // NaN included, so the cells are CellCoord's.
+    constexpr float kBias = 65536.0f;
+    const __m128 v = _mm_setr_ps(box.min.x, box.min.z, box.max.x, box.max.z);
+    __m128 c = _mm_add_ps(_mm_mul_ps(v, _mm_set1_ps(invCellSize_)), _mm_set1_ps(kBias));
+    c = _mm_min_ps(_mm_max_ps(c, _mm_setzero_ps()), _mm_set1_ps(2.0f * kBias));
+    alignas(16) int32_t cell[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(cell),
+                    _mm_sub_epi32(_mm_cvttps_epi32(c), _mm_set1_epi32(static_cast<int32_t>(kBias))));
+    return {cell[0], cell[1], cell[2], cell[3]};
+#else
     const float v[4] = {box.min.x, box.min.z, box.max.x, box.max.z};
     int32_t c[4];
     for (int k = 0; k < 4; ++k) c[k] = CellCoord(v[k]);
     return {c[0], c[1], c[2], c[3]};
+#endif
   }
   // A range cut down to the cells that ever held a collider.
   [[nodiscard]] CellRange ClipToOccupied(CellRange r) const {
@@ -355,7 +373,9 @@ class SpatialGrid {
   void Grow();
   void Push(Cell& c, uint32_t slot);
   void RemoveFrom(int32_t x, int32_t z, uint32_t slot);
-  uint32_t& At(Cell& c, uint32_t i) { return i < kInline ? c.items[i] : spills_[c.spill][i - kInline]; }
+  uint32_t& At(Cell& c, uint32_t i) {
+    return i < kInline ? c.items[i] : spills_[c.spill][i - kInline];
+  }
 
   float cellSize_ = 2.0f;  // metres; see PhysicsWorld::SetCellSize
   float invCellSize_ = 0.5f;

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <random>
 #include <set>
+#include <vector>
 
 namespace lt::physics {
 namespace {
@@ -76,6 +79,41 @@ TEST(SpatialGridWatchTest, MarkingReachesTheWatchesThatShareAMarkedCell) {
   EXPECT_TRUE(reached({2, 3, 2, 3}).empty());
   grid.Clear();
   EXPECT_TRUE(reached({0, 0, 9, 9}).empty()) << "a cleared grid keeps no watch";
+}
+
+// A box's cells, side by side with the one-coordinate rule they must equal: the coordinate over
+// the cell size plus a bias, pinned to [0, 2 * bias], truncated, less the bias. Edges, both signs,
+// coordinates past the pinning, infinities and NaN, at two cell sizes.
+TEST(SpatialGridRangeTest, RangeOfTakesEachSideToTheCellItsCoordinateFallsIn) {
+  const auto cellOf = [](float v, float cellSize) {
+    constexpr float kBias = 65536.0f;
+    float c = v * (1.0f / cellSize) + kBias;
+    c = c > 0.0f ? c : 0.0f;
+    c = c < 2.0f * kBias ? c : 2.0f * kBias;
+    return static_cast<int32_t>(c) - static_cast<int32_t>(kBias);
+  };
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  std::vector<float> values = {0.0f,        -0.0f, 1.9999999f, 2.0f,      2.0000002f, -2.0f,
+                               -2.0000002f, 5.5f,  -5.5f,      131071.0f, 131072.0f,  -131072.0f,
+                               -131074.0f,  1e9f,  -1e9f,      inf,       -inf,       nan};
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> any(-300.0f, 300.0f);
+  for (int i = 0; i < 200; ++i) values.push_back(any(rng));
+  for (const float cellSize : {2.0f, 3.0f}) {
+    SpatialGrid grid;
+    grid.SetCellSize(cellSize);
+    for (size_t i = 0; i < values.size(); ++i) {
+      // Each value in each of the four places, the others drawn from the list.
+      const float a = values[i], b = values[(i * 7 + 1) % values.size()];
+      const float c = values[(i * 13 + 2) % values.size()], d = values[(i * 29 + 3) % values.size()];
+      const CellRange r = grid.RangeOf(Aabb{{a, 1.0f, b}, {c, nan, d}});
+      EXPECT_EQ(r.x0, cellOf(a, cellSize)) << a << " at cells of " << cellSize;
+      EXPECT_EQ(r.z0, cellOf(b, cellSize)) << b << " at cells of " << cellSize;
+      EXPECT_EQ(r.x1, cellOf(c, cellSize)) << c << " at cells of " << cellSize;
+      EXPECT_EQ(r.z1, cellOf(d, cellSize)) << d << " at cells of " << cellSize;
+    }
+  }
 }
 
 }  // namespace
