@@ -126,6 +126,60 @@ void PhysicsWorld::Impl::VisitTrigger(uint32_t t, std::vector<Pair>& before, boo
   before.clear();
 }
 
+size_t PhysicsWorld::Impl::QueuedCursor::Next() {
+  for (;;) {
+    if (bits != 0) {
+      const size_t at = word * 64 + static_cast<size_t>(std::countr_zero(bits));
+      bits &= bits - 1;
+      return at;
+    }
+    if (++word >= queued.size()) {
+      word = queued.size();
+      return kNoPosition;
+    }
+    bits = queued[word];
+  }
+}
+
+void PhysicsWorld::Impl::PrefetchTriggerRecords(size_t position) const {
+  if (position >= triggerSlots.size()) return;
+  const uint32_t t = triggerSlots[position];
+  object_memory::PrefetchLine(&hot[t]);
+  object_memory::PrefetchLine(&ids[t]);
+  object_memory::PrefetchLine(&pairKeys[t]);
+  object_memory::PrefetchBytes(&cold[t], sizeof(Cold));
+  object_memory::PrefetchBytes(&triggerPairs[t], sizeof(TriggerPairs));
+  object_memory::PrefetchBytes(&shapes[t], sizeof(physics::WorldShape));
+}
+
+namespace {
+// The grid's name for the chunk of a collider's cells: its own chunk, or the cells chunk by chunk.
+int32_t HintChunk(int32_t cellsChunk) {
+  return cellsChunk >= 0 ? cellsChunk : physics::SpatialGrid::kAcrossChunks;
+}
+}  // namespace
+
+void PhysicsWorld::Impl::PrefetchTriggerCells(size_t position) const {
+  if (position >= triggerSlots.size()) return;
+  const Cold& cd = cold[triggerSlots[position]];
+  // The search covers the trigger's bounds, that is the cells it was placed in.
+  grid.PrefetchIn(HintChunk(cd.cellsChunk), cd.cells);
+  const TriggerPairs& tp = triggerPairs[triggerSlots[position]];
+  if (!tp.pairs.empty()) object_memory::PrefetchBytes(tp.pairs.data(), sizeof(Pair) * tp.pairs.size());
+}
+
+void PhysicsWorld::Impl::PrefetchTriggerHeld(size_t position) const {
+  if (position >= triggerSlots.size()) return;
+  const Cold& cd = cold[triggerSlots[position]];
+  grid.ForEachInlineSlot(HintChunk(cd.cellsChunk), cd.cells, [this](uint32_t slot) {
+    if (slot >= hot.size()) return;  // a stale hint
+    object_memory::PrefetchLine(&hot[slot]);
+    object_memory::PrefetchLine(&ids[slot]);
+    object_memory::PrefetchLine(&pairKeys[slot]);
+    object_memory::PrefetchBytes(&shapes[slot], sizeof(physics::WorldShape));
+  });
+}
+
 void PhysicsWorld::Impl::FindPairs(bool listChanged) {
   std::vector<Pair> before;
   // A new globalMark (set since the last search, which left it below changeMark) or a rebuilt list
@@ -136,9 +190,27 @@ void PhysicsWorld::Impl::FindPairs(bool listChanged) {
   } else {
     for (const uint32_t slot : oversized)
       if (hot[slot].trigger) QueueTrigger(slot);
+    // With thousands of moving cars (every hit box is a trigger) the search waits on memory: the
+    // trigger's records, the cells it covers and the records of what they hold. Cursors a few
+    // queued triggers ahead ask for them in stages, each reading what an earlier one brought in.
+    // They read the bits as they are when they pass, so a trigger queued behind them (nothing in
+    // a search queues one) only misses its hint.
+    const bool hint = triggerSlots.size() >= hintTriggersFrom;
+    QueuedCursor records(triggersToVisit), cells(triggersToVisit), held(triggersToVisit);
+    if (hint) {
+      for (size_t i = 0; i < kHintRecordsAhead; ++i) PrefetchTriggerRecords(records.Next());
+      for (size_t i = 0; i < kHintCellsAhead; ++i) PrefetchTriggerCells(cells.Next());
+      for (size_t i = 0; i < kHintHeldAhead; ++i) PrefetchTriggerHeld(held.Next());
+    }
     for (size_t word = 0; word < triggersToVisit.size(); ++word)
-      for (uint64_t bits = triggersToVisit[word]; bits != 0; bits &= bits - 1)
+      for (uint64_t bits = triggersToVisit[word]; bits != 0; bits &= bits - 1) {
+        if (hint) {
+          PrefetchTriggerRecords(records.Next());
+          PrefetchTriggerCells(cells.Next());
+          PrefetchTriggerHeld(held.Next());
+        }
         VisitTrigger(triggerSlots[word * 64 + static_cast<size_t>(std::countr_zero(bits))], before, true);
+      }
   }
   std::fill(triggersToVisit.begin(), triggersToVisit.end(), uint64_t(0));
   ++changeMark;

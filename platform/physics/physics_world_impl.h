@@ -251,6 +251,26 @@ struct PhysicsWorld::Impl final : TransformWatcher {
   // The pair search of one listed trigger: searches again when its cells or a world-wide change
   // call for it (always when `queued`, taken from triggersToVisit), and reports what changed.
   void VisitTrigger(uint32_t t, std::vector<Pair>& before, bool queued);
+  // Memory hints for the queued triggers' searches, in three stages a few triggers ahead (see
+  // FindPairs), from this many listed triggers on: the core's own cache size over what one search
+  // reads, as the cars' drive pass reckons it (every stage when the system does not tell).
+  static constexpr size_t kBytesPerTriggerSearch = 400;
+  static constexpr size_t kHintRecordsAhead = 8, kHintCellsAhead = 5, kHintHeldAhead = 2;
+  const size_t hintTriggersFrom = object_memory::CoreCacheBytes() / kBytesPerTriggerSearch;
+  // Walks the positions of the queued triggers in the order the search visits them.
+  struct QueuedCursor {
+    static constexpr size_t kNoPosition = ~size_t{0};
+    explicit QueuedCursor(const std::vector<uint64_t>& q) : queued(q), bits(q.empty() ? 0 : q[0]) {}
+    size_t Next();  // the next position, or kNoPosition past the last
+    const std::vector<uint64_t>& queued;
+    size_t word = 0;
+    uint64_t bits;
+  };
+  // The trigger's own records; the cells it covers and its last pairs; the records of what the
+  // cells hold. A position past the list asks for nothing.
+  void PrefetchTriggerRecords(size_t position) const;
+  void PrefetchTriggerCells(size_t position) const;
+  void PrefetchTriggerHeld(size_t position) const;
   // Has a listed trigger visited by the next pair search (others are ignored: any change to the
   // list makes that search visit every trigger).
   void QueueTrigger(uint32_t slot) {
