@@ -68,21 +68,14 @@ class Transform {
   // sets its pose every step, and through a call the rotation arrived in two halves that were put
   // together again in memory, a load the processor had to wait for.
   bool SetPositionAndRotationIfChanged(Vec3 p, Quat q) {
-    Vec3 position;
-    Quat rotation;
-    if (!parent_) {
-      position = p;
-      rotation = glm::normalize(q);
-    } else {
-      LocalPoseFor(p, q, position, rotation);
-    }
-    const bool samePosition = SameBits(position, localPosition_);
-    const bool sameRotation = SameBits(rotation, localRotation_);
-    if (samePosition && sameRotation) return false;
-    localPosition_ = position;
-    localRotation_ = rotation;
-    MarkWorldDirty(!sameRotation);
-    return true;
+    if (!parent_) return SetLocalPoseIfChanged(p, glm::normalize(q));
+    return SetPoseBelowParentIfChanged(p, q);
+  }
+  // The same, with `unit` (glm::normalize(q), bit for bit) at hand: at the root that is the new
+  // local rotation, and the square root and division it costs sit on the way to the compare.
+  bool SetPositionAndRotationIfChanged(Vec3 p, Quat q, const Quat& unit) {
+    if (!parent_) return SetLocalPoseIfChanged(p, unit);
+    return SetPoseBelowParentIfChanged(p, q);
   }
 
   [[nodiscard]] Vec3 forward() const { return rotation() * vec3::forward; }
@@ -140,6 +133,22 @@ class Transform {
   void MarkWorldDirty(bool basisToo = true);
   // The local position and rotation that put this transform at world pose (p, q).
   void LocalPoseFor(Vec3 p, Quat q, Vec3& position, Quat& rotation) const;
+  // Sets the local pose unless it is the same bit for bit; true when it was set.
+  bool SetLocalPoseIfChanged(Vec3 position, const Quat& rotation) {
+    const bool samePosition = SameBits(position, localPosition_);
+    const bool sameRotation = SameBits(rotation, localRotation_);
+    if (samePosition && sameRotation) return false;
+    localPosition_ = position;
+    localRotation_ = rotation;
+    MarkWorldDirty(!sameRotation);
+    return true;
+  }
+  bool SetPoseBelowParentIfChanged(Vec3 p, Quat q) {
+    Vec3 position;
+    Quat rotation;
+    LocalPoseFor(p, q, position, rotation);
+    return SetLocalPoseIfChanged(position, rotation);
+  }
   void TellWatchers();
   void MarkWatchedUp();
   void UpdateWorld() const;

@@ -57,7 +57,8 @@ struct FacingMemo {
   bool used = false;
   bool turnKept = false;
   Quat turnFrom{1, 0, 0, 0};
-  Quat turnTo{1, 0, 0, 0};  // Nlerp(turnFrom, facing, kTurnShare)
+  Quat turnTo{1, 0, 0, 0};      // Nlerp(turnFrom, facing, kTurnShare)
+  Quat turnToUnit{1, 0, 0, 0};  // glm::normalize(turnTo), the root rotation a step sets from it
 };
 std::array<FacingMemo, 16> g_facings{};
 
@@ -66,9 +67,14 @@ std::array<FacingMemo, 16> g_facings{};
 // `len` is glm::length(delta), that is std::sqrt(glm::dot(delta, delta)). Made in place in the
 // driving step: a rotation returned from a call comes back in two halves, and the step then read
 // it whole from where they were put, a load that waits for both stores.
-[[gnu::always_inline]] inline Quat TurnTowards(const Quat& from, Vec3 delta, float len) {
+// With `unit`, glm::normalize of the answer goes there too.
+[[gnu::always_inline]] inline Quat TurnTowards(const Quat& from, Vec3 delta, float len, Quat* unit) {
   // The direction exactly as LookRotation divides it out; a tiny move takes the plain call.
-  if (!(len >= 1e-6f)) return Nlerp(from, LookRotation(delta, vec3::up), kTurnShare);
+  if (!(len >= 1e-6f)) {
+    const Quat q = Nlerp(from, LookRotation(delta, vec3::up), kTurnShare);
+    if (unit) *unit = glm::normalize(q);
+    return q;
+  }
   const Vec3 dir = delta / len;
   const auto bits = std::bit_cast<std::array<uint32_t, 3>>(dir);
   const uint32_t hash = (bits[0] * 0x9E3779B1u) ^ (bits[1] * 0x85EBCA77u) ^ (bits[2] * 0xC2B2AE3Du);
@@ -79,10 +85,13 @@ std::array<FacingMemo, 16> g_facings{};
     memo.used = true;
     memo.turnKept = false;
   }
-  if (memo.turnKept && SameBits(memo.turnFrom, from)) return memo.turnTo;
-  memo.turnFrom = from;
-  memo.turnTo = Nlerp(from, memo.facing, kTurnShare);
-  memo.turnKept = true;
+  if (!memo.turnKept || !SameBits(memo.turnFrom, from)) {
+    memo.turnFrom = from;
+    memo.turnTo = Nlerp(from, memo.facing, kTurnShare);
+    memo.turnToUnit = glm::normalize(memo.turnTo);
+    memo.turnKept = true;
+  }
+  if (unit) *unit = memo.turnToUnit;
   return memo.turnTo;
 }
 
@@ -266,7 +275,9 @@ bool Car::DriveStep() {
   // Rotate, then move: one pose change, so the car's subtree is marked moved once per step. A car
   // that has come to a stop (its place no longer grows) keeps its pose, so nothing is marked and
   // the physics does not place its hit box again.
-  transform().SetPositionAndRotationIfChanged(p, Turn(p));
+  Quat unit;
+  const Quat q = Turn(p, &unit);
+  transform().SetPositionAndRotationIfChanged(p, q, unit);
 
   if (place >= r->pathLength) {
     GM::Instance()->stats.carsFinished++;
@@ -420,7 +431,7 @@ void Car::Rotate(Vec3 newPosition) {
   transform().SetRotation(Turn(newPosition));
 }
 
-Quat Car::Turn(Vec3 newPosition) {
+Quat Car::Turn(Vec3 newPosition, Quat* unit) {
   const Transform& root = transform();
   const Vec3 delta = newPosition - root.position();
   const float distanceSq = glm::dot(delta, delta);
@@ -430,8 +441,11 @@ Quat Car::Turn(Vec3 newPosition) {
   const Quat facing = root.rotation();
   lastMove_ = delta;
   lastFacing_ = facing;
-  if (distanceSq < kSamePointSq) return facing;  // standing still
-  return TurnTowards(facing, delta, distance);
+  if (distanceSq < kSamePointSq) {  // standing still
+    if (unit) *unit = glm::normalize(facing);
+    return facing;
+  }
+  return TurnTowards(facing, delta, distance, unit);
 }
 
 void Car::LastTurn(float& turnCos, float& turnSide) const {

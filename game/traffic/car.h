@@ -171,7 +171,9 @@ class Car : public ComponentOf<Car> {
 
   // Rotate's work: keeps the spin and the turn and returns the root's new world rotation. Made in
   // place in the driving step, which runs it every step: the call alone cost a fifth of its work.
-  [[nodiscard, gnu::always_inline]] inline Quat Turn(Vec3 newPosition);
+  // With `unit`, glm::normalize of the rotation returned goes there too (kept with the usual
+  // turn, so a moving car's step does not work it out each time).
+  [[nodiscard, gnu::always_inline]] inline Quat Turn(Vec3 newPosition, Quat* unit = nullptr);
   // Whether `other` drives the lane of this car, which is on `own` (its road, alive).
   [[nodiscard]] bool SameLane(const Road& own, const Car& other) const;
   [[nodiscard]] bool Ignores(const Car* other) const;
