@@ -558,7 +558,7 @@ TEST_F(EngineTest, AWorldMatrixShowsEveryMixOfMovesTurnsScalesAndParents) {
   auto value = [&] { return std::uniform_real_distribution<float>(-4, 4)(rng); };
   auto turn = [&] { return QuatFromEuler({value() * 20, value() * 40, value() * 10}); };
   for (int i = 0; i < 600; ++i) {
-    switch (rng() % 10) {
+    switch (rng() % 11) {
       case 0:
         t.SetLocalPosition({value(), value(), value()});
         break;
@@ -588,6 +588,15 @@ TEST_F(EngineTest, AWorldMatrixShowsEveryMixOfMovesTurnsScalesAndParents) {
       case 8:
         kid->SetParent(rng() % 2 ? g : nullptr, rng() % 2 == 0);
         break;
+      case 9: {  // with the normalised rotation at hand: a root takes it as it is
+        const Quat q = turn() * (1.5f + value() / 8);  // not of unit length
+        const Quat unit = glm::normalize(q);
+        (void)t.SetPositionAndRotationIfChanged({value(), 0, value()}, q, unit);
+        if (!t.parent()) {
+          ASSERT_TRUE(SameBits(t.localRotation(), unit)) << "step " << i;
+        }
+        break;
+      }
       default:
         break;  // only a read
     }
