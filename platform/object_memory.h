@@ -77,6 +77,11 @@ void ReleaseArray(void* p, std::size_t bytes) noexcept;
 
 // The size of one core's own cache (its second level), or 0 when the system does not tell.
 [[nodiscard]] std::size_t CoreCacheBytes();
+// How many items of `bytesEach` fill that cache: a loop over more of them finds its data gone by
+// the next pass, and memory hints start to pay. 0 when the size is unknown (hints always).
+[[nodiscard]] inline std::size_t ItemsFillingCoreCache(std::size_t bytesEach) {
+  return CoreCacheBytes() / bytesEach;
+}
 
 // Asks the memory for the cache line holding `p` (a hint ahead of a later read). Every prefetch
 // goes through here: GCC counts __builtin_prefetch as free of side effects, so it takes a function

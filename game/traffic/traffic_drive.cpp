@@ -19,7 +19,7 @@ TrafficDrive& TrafficDrive::Of(RoutineScheduler& routines) {
 }
 
 TrafficDrive::TrafficDrive(RoutineScheduler& routines)
-    : queue_(routines), deepPrefetchFrom_(object_memory::CoreCacheBytes() / kBytesPerCarStep) {}
+    : queue_(routines), deepPrefetchFrom_(object_memory::ItemsFillingCoreCache(kBytesPerCarStep)) {}
 
 TrafficDrive::Seat::~Seat() {
   if (drive_) drive_->Leave(id_, generation_);

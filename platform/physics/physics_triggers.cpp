@@ -161,23 +161,18 @@ int32_t HintChunk(int32_t cellsChunk) {
 
 void PhysicsWorld::Impl::PrefetchTriggerCells(size_t position) const {
   if (position >= triggerSlots.size()) return;
-  const Cold& cd = cold[triggerSlots[position]];
+  const uint32_t t = triggerSlots[position];
   // The search covers the trigger's bounds, that is the cells it was placed in.
-  grid.PrefetchIn(HintChunk(cd.cellsChunk), cd.cells);
-  const TriggerPairs& tp = triggerPairs[triggerSlots[position]];
+  grid.PrefetchIn(HintChunk(cold[t].cellsChunk), cold[t].cells);
+  const TriggerPairs& tp = triggerPairs[t];
   if (!tp.pairs.empty()) object_memory::PrefetchBytes(tp.pairs.data(), sizeof(Pair) * tp.pairs.size());
 }
 
 void PhysicsWorld::Impl::PrefetchTriggerHeld(size_t position) const {
   if (position >= triggerSlots.size()) return;
   const Cold& cd = cold[triggerSlots[position]];
-  grid.ForEachInlineSlot(HintChunk(cd.cellsChunk), cd.cells, [this](uint32_t slot) {
-    if (slot >= hot.size()) return;  // a stale hint
-    object_memory::PrefetchLine(&hot[slot]);
-    object_memory::PrefetchLine(&ids[slot]);
-    object_memory::PrefetchLine(&pairKeys[slot]);
-    object_memory::PrefetchBytes(&shapes[slot], sizeof(physics::WorldShape));
-  });
+  grid.ForEachInlineSlot(HintChunk(cd.cellsChunk), cd.cells,
+                         [this](uint32_t slot) { PrefetchTested(slot, true); });
 }
 
 void PhysicsWorld::Impl::FindPairs(bool listChanged) {

@@ -681,12 +681,8 @@ void PhysicsWorld::PrefetchSearched(const SearchedCells& searched) const {
 void PhysicsWorld::PrefetchSearchedColliders(const SearchedCells& searched) const {
   const Impl& w = *impl_;
   w.grid.PrefetchWatchesIn(searched.chunk, RangeOf(searched));
-  w.grid.ForEachInlineSlot(searched.chunk, RangeOf(searched), [&w](uint32_t slot) {
-    if (slot >= w.hot.size()) return;  // a stale hint
-    object_memory::PrefetchLine(&w.hot[slot]);
-    object_memory::PrefetchLine(&w.ids[slot]);
-    object_memory::PrefetchBytes(&w.shapes[slot], sizeof(physics::WorldShape));
-  });
+  w.grid.ForEachInlineSlot(searched.chunk, RangeOf(searched),
+                           [&w](uint32_t slot) { w.PrefetchTested(slot, false); });
 }
 
 void PhysicsWorld::PrefetchMoveOf(const Transform& t) const {

@@ -256,7 +256,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
   // reads, as the cars' drive pass reckons it (every stage when the system does not tell).
   static constexpr size_t kBytesPerTriggerSearch = 400;
   static constexpr size_t kHintRecordsAhead = 8, kHintCellsAhead = 5, kHintHeldAhead = 2;
-  const size_t hintTriggersFrom = object_memory::CoreCacheBytes() / kBytesPerTriggerSearch;
+  const size_t hintTriggersFrom = object_memory::ItemsFillingCoreCache(kBytesPerTriggerSearch);
   // Walks the positions of the queued triggers in the order the search visits them.
   struct QueuedCursor {
     static constexpr size_t kNoPosition = ~size_t{0};
@@ -266,6 +266,15 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     size_t word = 0;
     uint64_t bits;
   };
+  // Asks for the records a search tests of the collider in `slot` (bounds, id and shape; and with
+  // `pairKey` its object and body, which the pair search reads). A stale slot asks for nothing.
+  void PrefetchTested(uint32_t slot, bool pairKey) const {
+    if (slot >= hot.size()) return;
+    object_memory::PrefetchLine(&hot[slot]);
+    object_memory::PrefetchLine(&ids[slot]);
+    if (pairKey) object_memory::PrefetchLine(&pairKeys[slot]);
+    object_memory::PrefetchBytes(&shapes[slot], sizeof(physics::WorldShape));
+  }
   // The trigger's own records; the cells it covers and its last pairs; the records of what the
   // cells hold. A position past the list asks for nothing.
   void PrefetchTriggerRecords(size_t position) const;
