@@ -144,12 +144,9 @@ size_t PhysicsWorld::Impl::QueuedCursor::Next() {
 void PhysicsWorld::Impl::PrefetchTriggerRecords(size_t position) const {
   if (position >= triggerSlots.size()) return;
   const uint32_t t = triggerSlots[position];
-  object_memory::PrefetchLine(&hot[t]);
-  object_memory::PrefetchLine(&ids[t]);
-  object_memory::PrefetchLine(&pairKeys[t]);
+  PrefetchTested(t, true);
   object_memory::PrefetchBytes(&cold[t], sizeof(Cold));
   object_memory::PrefetchBytes(&triggerPairs[t], sizeof(TriggerPairs));
-  object_memory::PrefetchBytes(&shapes[t], sizeof(physics::WorldShape));
 }
 
 namespace {
@@ -191,21 +188,21 @@ void PhysicsWorld::Impl::FindPairs(bool listChanged) {
     // They read the bits as they are when they pass, so a trigger queued behind them (nothing in
     // a search queues one) only misses its hint.
     const bool hint = triggerSlots.size() >= hintTriggersFrom;
-    QueuedCursor records(triggersToVisit), cells(triggersToVisit), held(triggersToVisit);
+    QueuedCursor visit(triggersToVisit), records(triggersToVisit), cells(triggersToVisit),
+        held(triggersToVisit);
     if (hint) {
       for (size_t i = 0; i < kHintRecordsAhead; ++i) PrefetchTriggerRecords(records.Next());
       for (size_t i = 0; i < kHintCellsAhead; ++i) PrefetchTriggerCells(cells.Next());
       for (size_t i = 0; i < kHintHeldAhead; ++i) PrefetchTriggerHeld(held.Next());
     }
-    for (size_t word = 0; word < triggersToVisit.size(); ++word)
-      for (uint64_t bits = triggersToVisit[word]; bits != 0; bits &= bits - 1) {
-        if (hint) {
-          PrefetchTriggerRecords(records.Next());
-          PrefetchTriggerCells(cells.Next());
-          PrefetchTriggerHeld(held.Next());
-        }
-        VisitTrigger(triggerSlots[word * 64 + static_cast<size_t>(std::countr_zero(bits))], before, true);
+    for (size_t at = visit.Next(); at != QueuedCursor::kNoPosition; at = visit.Next()) {
+      if (hint) {
+        PrefetchTriggerRecords(records.Next());
+        PrefetchTriggerCells(cells.Next());
+        PrefetchTriggerHeld(held.Next());
       }
+      VisitTrigger(triggerSlots[at], before, true);
+    }
   }
   std::fill(triggersToVisit.begin(), triggersToVisit.end(), uint64_t(0));
   ++changeMark;

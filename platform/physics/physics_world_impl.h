@@ -257,7 +257,8 @@ struct PhysicsWorld::Impl final : TransformWatcher {
   static constexpr size_t kBytesPerTriggerSearch = 400;
   static constexpr size_t kHintRecordsAhead = 8, kHintCellsAhead = 5, kHintHeldAhead = 2;
   const size_t hintTriggersFrom = object_memory::ItemsFillingCoreCache(kBytesPerTriggerSearch);
-  // Walks the positions of the queued triggers in the order the search visits them.
+  // Walks the positions of the queued triggers in registration order: the search visits them so,
+  // and its hints run a few ahead.
   struct QueuedCursor {
     static constexpr size_t kNoPosition = ~size_t{0};
     explicit QueuedCursor(const std::vector<uint64_t>& q) : queued(q), bits(q.empty() ? 0 : q[0]) {}
