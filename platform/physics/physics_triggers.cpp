@@ -188,16 +188,16 @@ void PhysicsWorld::Impl::FindPairs(bool listChanged) {
     // They read the bits as they are when they pass, so a trigger queued behind them (nothing in
     // a search queues one) only misses its hint.
     const bool hint = triggerSlots.size() >= hintTriggersFrom;
-    QueuedCursor visit(triggersToVisit), records(triggersToVisit), cells(triggersToVisit),
+    QueuedCursor visit(triggersToVisit), ownRecords(triggersToVisit), cells(triggersToVisit),
         held(triggersToVisit);
     if (hint) {
-      for (size_t i = 0; i < kHintRecordsAhead; ++i) PrefetchTriggerRecords(records.Next());
+      for (size_t i = 0; i < kHintRecordsAhead; ++i) PrefetchTriggerRecords(ownRecords.Next());
       for (size_t i = 0; i < kHintCellsAhead; ++i) PrefetchTriggerCells(cells.Next());
       for (size_t i = 0; i < kHintHeldAhead; ++i) PrefetchTriggerHeld(held.Next());
     }
     for (size_t at = visit.Next(); at != QueuedCursor::kNoPosition; at = visit.Next()) {
       if (hint) {
-        PrefetchTriggerRecords(records.Next());
+        PrefetchTriggerRecords(ownRecords.Next());
         PrefetchTriggerCells(cells.Next());
         PrefetchTriggerHeld(held.Next());
       }

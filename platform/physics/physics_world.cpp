@@ -30,7 +30,7 @@ PhysicsWorld::Impl::~Impl() = default;
 
 uint32_t PhysicsWorld::Impl::NextStamp() {
   if (++stamp == 0) {
-    for (Hot& h : hot) h.stamp = 0;
+    for (Record& r : records) r.hot.stamp = 0;
     stamp = 1;
   }
   return stamp;
@@ -60,9 +60,7 @@ uint32_t PhysicsWorld::Impl::Add(Collider& c) {
     freeSlots.pop_back();
   } else {
     slot = static_cast<uint32_t>(hot.size());
-    hot.emplace_back();
-    ids.emplace_back();
-    shapes.emplace_back();
+    records.emplace_back();
     cold.emplace_back();
     pairKeys.emplace_back();
     triggerPairs.emplace_back();
@@ -273,7 +271,8 @@ void PhysicsWorld::Impl::Place(uint32_t slot, const Aabb& bounds) {
   // A trigger placed anew searches again when its cells say so; one lifted out of reach (watching
   // nothing) finds out here whether it is back within reach.
   if (h.trigger) QueueTrigger(slot);
-  if ((!h.trigger || cd.body) && bounds.max.y > pairableTop) {
+  // The height first: it is rarely a new top, and the body's handle would read its liveness.
+  if (bounds.max.y > pairableTop && (!h.trigger || cd.body)) {
     pairableTop = bounds.max.y;
     globalMark = changeMark;
   }
@@ -367,9 +366,7 @@ void PhysicsWorld::Impl::ClearAll() {
     rb->listed_ = false;
   }
   listedBodies.clear();
-  hot.clear();
-  ids.clear();
-  shapes.clear();
+  records.clear();
   pairKeys.clear();
   cold.clear();
   freeSlots.clear();

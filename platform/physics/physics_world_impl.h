@@ -271,10 +271,8 @@ struct PhysicsWorld::Impl final : TransformWatcher {
   // `pairKey` its object and body, which the pair search reads). A stale slot asks for nothing.
   void PrefetchTested(uint32_t slot, bool pairKey) const {
     if (slot >= hot.size()) return;
-    object_memory::PrefetchLine(&hot[slot]);
-    object_memory::PrefetchLine(&ids[slot]);
+    object_memory::PrefetchBytes(&records[slot], sizeof(Record));
     if (pairKey) object_memory::PrefetchLine(&pairKeys[slot]);
-    object_memory::PrefetchBytes(&shapes[slot], sizeof(physics::WorldShape));
   }
   // The trigger's own records; the cells it covers and its last pairs; the records of what the
   // cells hold. A position past the list asks for nothing.
@@ -318,9 +316,27 @@ struct PhysicsWorld::Impl final : TransformWatcher {
   // reads of its candidates' records from missing the TLB as well as the caches.
   template <class T>
   using Records = std::vector<T, object_memory::LargeArrayAllocator<T>>;
-  Records<Hot> hot;
-  Records<Id> ids;
-  Records<physics::WorldShape> shapes;
+  // What a query reads of a candidate, side by side in one record of two cache lines: the bounds
+  // and filters it tests first, who holds the slot (for the order of hits and the answer), and the
+  // shape of the exact test. Kept in three arrays, a candidate cost three lines from three places.
+  struct alignas(64) Record {
+    Hot hot;
+    Id id;
+    alignas(64) physics::WorldShape shape;
+  };
+  static_assert(sizeof(Record) == 128);
+  Records<Record> records;
+  // The records' fields by slot, as the arrays they replace were read.
+  template <class T, T Record::*Field>
+  struct Column {
+    Records<Record>& all;
+    T& operator[](size_t slot) { return all[slot].*Field; }
+    const T& operator[](size_t slot) const { return all[slot].*Field; }
+    [[nodiscard]] size_t size() const { return all.size(); }
+  };
+  Column<Hot, &Record::hot> hot{records};
+  Column<Id, &Record::id> ids{records};
+  Column<physics::WorldShape, &Record::shape> shapes{records};
   Records<Cold> cold;
   Records<PairKey> pairKeys;
   std::vector<uint32_t> freeSlots;
