@@ -13,8 +13,9 @@ namespace {
 
 // Liveness blocks in chunks that live as long as the program, handed out in order; freed blocks
 // are reused last-freed first, so a car made after another left takes the tokens it gave back.
-class LivenessPool {
+class TokenPool {
  public:
+  explicit TokenPool(LivenessPool kind) : kind_(kind) {}
   Liveness* Take() {
     Liveness* p;
     if (!free_.empty()) {
@@ -25,6 +26,7 @@ class LivenessPool {
       p = next_++;
     }
     *p = Liveness{};
+    p->pool = kind_;
     return p;
   }
   void Give(Liveness* p) { free_.push_back(p); }
@@ -36,25 +38,27 @@ class LivenessPool {
     next_ = static_cast<Liveness*>(object_memory::AllocateArray(kChunk * sizeof(Liveness)));
     end_ = next_ + kChunk;
   }
+  LivenessPool kind_;
   Liveness* next_ = nullptr;
   Liveness* end_ = nullptr;
   std::vector<Liveness*> free_;
 };
 
-LivenessPool& Pool() {
+TokenPool& Pool(LivenessPool kind) {
   // Never destroyed: handles held by statics may be released after every other static is gone.
-  static LivenessPool* pool = new LivenessPool();
-  return *pool;
+  static TokenPool* shared = new TokenPool(LivenessPool::kShared);
+  static TokenPool* apart = new TokenPool(LivenessPool::kApart);
+  return kind == LivenessPool::kApart ? *apart : *shared;
 }
 
 }  // namespace
 
-LifeHold LifeHold::New() {
-  return LifeHold(Pool().Take());
+LifeHold LifeHold::New(LivenessPool pool) {
+  return LifeHold(Pool(pool).Take());
 }
 
 void LifeHold::Free(Liveness* p) {
-  Pool().Give(p);
+  Pool(p->pool).Give(p);
 }
 
 void RefUsedAfterDestroy() {

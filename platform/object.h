@@ -14,12 +14,20 @@ namespace lt {
 // Logs "Ref used after its target was destroyed" as an error and aborts.
 [[noreturn]] void RefUsedAfterDestroy();
 
-// Shared by an object and every handle to it; `alive` drops to false at Destroy. The blocks come
-// from one pool, so the tokens of objects made together sit together in memory, and they are
+// Where an object's liveness block comes from. Most tokens share one pool, so the tokens of
+// objects made together sit together in memory. A class whose handles are tested all the time by
+// many others (every car asks whether the car it gives way to, and the one that one gives way to,
+// is still there) takes its tokens from a pool of its own: ten thousand of them fill 80 KiB, which
+// stays in the core's cache, where tokens spread among their objects' neighbours' cost a cache
+// line from memory each.
+enum class LivenessPool : uint8_t { kShared, kApart };
+
+// Shared by an object and every handle to it; `alive` drops to false at Destroy. The blocks are
 // counted without atomics: objects and their handles belong to the main thread.
 struct Liveness {
   uint32_t holders = 0;
   bool alive = true;
+  LivenessPool pool = LivenessPool::kShared;  // the pool the block goes back to
 };
 
 // A counted hold on a Liveness block; the block goes back to the pool with its last holder.
@@ -27,7 +35,7 @@ class LifeHold {
  public:
   LifeHold() = default;
   LifeHold(std::nullptr_t) {}  // NOLINT: implicit, as for a null shared pointer
-  static LifeHold New();
+  static LifeHold New(LivenessPool pool = LivenessPool::kShared);
   LifeHold(const LifeHold& o) : p_(o.p_) {
     if (p_) ++p_->holders;
   }
@@ -89,6 +97,12 @@ class Object {
 
  protected:
   void MarkDead() { life_->alive = false; }
+  // Takes a token from `pool` instead of the shared one; only while the object is being made,
+  // before any handle holds its token.
+  void UseLivenessPool(LivenessPool pool) {
+    assert(life_->holders == 1 && "a handle already holds the object's token");
+    if (life_->pool != pool) life_ = LifeHold::New(pool);
+  }
 
  private:
   static int NextInstanceId() {

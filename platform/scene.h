@@ -453,6 +453,10 @@ template <class Derived, class Base = Component>
 class ComponentOf : public Base {
  public:
   using Base::Base;
+  // A class may name the pool of its objects' liveness tokens (kLivenessPool); the rest share one.
+  ComponentOf() { UseOwnLivenessPool(); }
+  ComponentOf(const ComponentOf& other) : Base(other) { UseOwnLivenessPool(); }
+  ComponentOf& operator=(const ComponentOf&) = default;
   [[nodiscard]] std::unique_ptr<Component> Clone() const override {
     return std::make_unique<Derived>(static_cast<const Derived&>(*this));
   }
@@ -469,6 +473,11 @@ class ComponentOf : public Base {
   }
   [[nodiscard]] bool WantsLateUpdate() const override {
     return !std::is_same_v<decltype(&Derived::LateUpdate), void (Component::*)()>;
+  }
+
+ private:
+  void UseOwnLivenessPool() {
+    if constexpr (requires { Derived::kLivenessPool; }) this->UseLivenessPool(Derived::kLivenessPool);
   }
 };
 

@@ -23,6 +23,10 @@ class TrafficLight;
 
 class Car : public ComponentOf<Car> {
  public:
+  // Every car's step tests the handles of the car it gives way to and of the one that car gives
+  // way to, and the statistics test every car's each frame: the tokens sit together.
+  static constexpr LivenessPool kLivenessPool = LivenessPool::kApart;
+
   // What every driving step reads comes first, so a step touches few of the car's cache lines.
   Ref<Road> road;
   Ref<Car> collidedCar;            // the car found ahead by the last look-ahead
