@@ -271,9 +271,9 @@ void PhysicsWorld::Impl::Dispatch() {
     // Receivers: each collider's object, and its body's object when the body sits on an ancestor.
     Ref<GameObject> aObject(&a.gameObject()), bObject(&b.gameObject());
     Ref<GameObject> aBody, bBody;
-    if (Rigidbody* rb = cold[a.slot_].body.Get(); rb && &rb->gameObject() != &a.gameObject())
+    if (Rigidbody* rb = bodyOf[a.slot_].Get(); rb && &rb->gameObject() != &a.gameObject())
       aBody = Ref<GameObject>(&rb->gameObject());
-    if (Rigidbody* rb = cold[b.slot_].body.Get(); rb && &rb->gameObject() != &b.gameObject())
+    if (Rigidbody* rb = bodyOf[b.slot_].Get(); rb && &rb->gameObject() != &b.gameObject())
       bBody = Ref<GameObject>(&rb->gameObject());
     Send(aObject, e.b, e.a, e.enter);
     Send(aBody, e.b, e.a, e.enter);

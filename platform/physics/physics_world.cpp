@@ -62,6 +62,7 @@ uint32_t PhysicsWorld::Impl::Add(Collider& c) {
     slot = static_cast<uint32_t>(hot.size());
     records.emplace_back();
     cold.emplace_back();
+    bodyOf.emplace_back();
     pairKeys.emplace_back();
     triggerPairs.emplace_back();
   }
@@ -111,7 +112,8 @@ void PhysicsWorld::Impl::Remove(Collider& c) {
   // What it touched ends without messages (the pairs name a collider that is no longer there).
   triggerPairs[slot].valid = false;
   triggerPairs[slot].reported = false;
-  MarkBodyShapeDirty(cd.body.Get());
+  MarkBodyShapeDirty(bodyOf[slot].Get());
+  bodyOf[slot].Reset();
   hot[slot] = Hot{};
   ids[slot] = Id{};
   pairKeys[slot] = PairKey{};
@@ -174,12 +176,12 @@ void PhysicsWorld::Impl::RefreshBody(uint32_t slot, uint64_t hierarchy) {
   cd.seenHierarchy = hierarchy;
   const Collider& c = *ids[slot].collider;
   Rigidbody* now = c.attachedRigidbody();
-  Rigidbody* before = cd.body.Get();
+  Rigidbody* before = bodyOf[slot].Get();
   pairKeys[slot].body = now;
   if (now == before) return;
   MarkBodyShapeDirty(before);
   MarkBodyShapeDirty(now);
-  cd.body = Ref<Rigidbody>(now);
+  bodyOf[slot] = Ref<Rigidbody>(now);
 }
 
 void PhysicsWorld::Impl::Refresh(uint32_t slot) {
@@ -214,7 +216,7 @@ void PhysicsWorld::Impl::ReadSettings(uint32_t slot) {
     cd.seenCenter = c.center();
     cd.seenSize = isBox ? static_cast<const BoxCollider&>(c).size() : Vec3(0);
     cd.seenRadius = isBox ? 0.0f : static_cast<const SphereCollider&>(c).radius();
-    MarkBodyShapeDirty(cd.body.Get());
+    MarkBodyShapeDirty(bodyOf[slot].Get());
     cd.basisKept = false;
   }
 }
@@ -272,7 +274,7 @@ void PhysicsWorld::Impl::Place(uint32_t slot, const Aabb& bounds) {
   // nothing) finds out here whether it is back within reach.
   if (h.trigger) QueueTrigger(slot);
   // The height first: it is rarely a new top, and the body's handle would read its liveness.
-  if (bounds.max.y > pairableTop && (!h.trigger || cd.body)) {
+  if (bounds.max.y > pairableTop && (!h.trigger || bodyOf[slot])) {
     pairableTop = bounds.max.y;
     globalMark = changeMark;
   }
@@ -288,7 +290,7 @@ void PhysicsWorld::Impl::Place(uint32_t slot, const Aabb& bounds) {
     // The usual move, within the same cells of one chunk (a collider with a chunk is not
     // oversized): only their marks are new.
     assert(!cd.oversized && "an oversized collider keeps no chunk");
-    grid.MarkIn(cd.cellsChunk, range, cd.cellBits, changeMark, TriggerQueuer());
+    grid.MarkIn(cd.cellsChunk, range, physics::SpatialGrid::CellBits(range), changeMark, TriggerQueuer());
     return;
   }
   PlaceInCells(slot, range);
@@ -318,10 +320,9 @@ void PhysicsWorld::Impl::PlaceInCells(uint32_t slot, physics::CellRange range) {
     grid.Move(slot, cd.cells, range);
     cd.cells = range;
     cd.cellsChunk = grid.ChunkOf(range);
-    cd.cellBits = cd.cellsChunk >= 0 ? physics::SpatialGrid::CellBits(range) : 0;
   }
   if (cd.cellsChunk >= 0)
-    grid.MarkIn(cd.cellsChunk, range, cd.cellBits, changeMark, reached);
+    grid.MarkIn(cd.cellsChunk, range, physics::SpatialGrid::CellBits(range), changeMark, reached);
   else
     grid.Mark(range, changeMark, reached);
 }
@@ -369,6 +370,7 @@ void PhysicsWorld::Impl::ClearAll() {
   records.clear();
   pairKeys.clear();
   cold.clear();
+  bodyOf.clear();
   freeSlots.clear();
   dirtyCount = 0;
   edited.clear();
@@ -416,7 +418,7 @@ void PhysicsWorld::Impl::BodyParts(Rigidbody& rb, std::vector<physics::BodyPart>
   for (Collider* c : rb.gameObject().GetComponentsInChildren<Collider>()) {
     if (!c->world_ || c->isTrigger()) continue;
     const uint32_t slot = c->slot_;
-    if (cold[slot].body.Get() != &rb) continue;  // belongs to a nearer body
+    if (bodyOf[slot].Get() != &rb) continue;  // belongs to a nearer body
     const WorldShape& s = shapes[slot];
     physics::BodyPart p;
     p.isBox = s.isBox();

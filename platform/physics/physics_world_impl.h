@@ -49,9 +49,18 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     const GameObject* object = nullptr;
     const Rigidbody* body = nullptr;
   };
-  // Bookkeeping touched on moves and at the step.
-  struct Cold {
+  // Bookkeeping touched on moves and at the step: two cache lines, the usual move reading both
+  // and nothing else of it (the body's handle, read only when bodies change, is kept apart).
+  struct alignas(64) Cold {
     Transform* transform = nullptr;
+    const Scene* scene = nullptr;
+    uint64_t seenHierarchy = 0;  // the scene's hierarchy version the body was found in
+    // The world matrix's axis columns the shape's axes and sizes were made from (as their
+    // Transform::builtBasisVersion): a collider that only moved (the usual car) keeps the
+    // bounds' half size and the axis columns' terms of the center's product below.
+    uint64_t seenBasisVersion = 0;
+    physics::CellRange cells;
+    int32_t cellsChunk = -1;           // the grid chunk holding all of cells, or -1
     uint32_t nextOnTransform = kNone;  // other colliders on the same transform
     bool dirty = false;
     bool edited = false;    // in the edited list
@@ -62,27 +71,16 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     bool readSettings = true;
     bool box = false;  // a box collider (the kind never changes)
     bool oversized = false;
-    physics::CellRange cells;
-    int32_t cellsChunk = -1;  // the grid chunk holding all of cells, or -1
-    uint64_t cellBits = 0;    // SpatialGrid::CellBits(cells) while cellsChunk >= 0
+    bool basisKept = false;
+    Vec3 extent{0, 0, 0};
+    Vec3 centerXY{0, 0, 0};  // m0 * center.x + m1 * center.y
+    Vec3 centerZ{0, 0, 0};   // m2 * center.z
     // The collider settings the shape was built from.
     Vec3 seenCenter{0, 0, 0};
     Vec3 seenSize{0, 0, 0};
     float seenRadius = 0;
-    // The world matrix's axis columns the shape's axes and sizes were made from (as their
-    // Transform::builtBasisVersion), the bounds' half size they gave, and their terms of the
-    // center's product: a collider that only moved (the usual car) keeps all of them.
-    bool basisKept = false;
-    uint64_t seenBasisVersion = 0;
-    Vec3 extent{0, 0, 0};
-    Vec3 centerXY{0, 0, 0};  // m0 * center.x + m1 * center.y
-    Vec3 centerZ{0, 0, 0};   // m2 * center.z
-    // The attached body and the scene's hierarchy version it was found in (a re-parented ancestor
-    // changes the nearest body as much as a new parent).
-    Ref<Rigidbody> body;
-    const Scene* scene = nullptr;
-    uint64_t seenHierarchy = 0;
   };
+  static_assert(sizeof(Cold) == 128);
   // A released body as the world tracks it (index = its Dynamics id).
   struct SimBody {
     Rigidbody* rb = nullptr;
@@ -338,6 +336,8 @@ struct PhysicsWorld::Impl final : TransformWatcher {
   Column<Id, &Record::id> ids{records};
   Column<physics::WorldShape, &Record::shape> shapes{records};
   Records<Cold> cold;
+  // The attached body, found in the scene's hierarchy version Cold::seenHierarchy.
+  Records<Ref<Rigidbody>> bodyOf;
   Records<PairKey> pairKeys;
   std::vector<uint32_t> freeSlots;
   // The colliders moved since the last flush, in the first dirtyCount entries (the list's size is
