@@ -30,7 +30,17 @@ std::size_t RoundUp(std::size_t bytes, std::size_t to) {
 }
 
 std::size_t ClassBytes(std::size_t bytes) {
-  return RoundUp(bytes == 0 ? 1 : bytes, kGranule);
+  const std::size_t b = bytes == 0 ? 1 : bytes;
+  return b > kLineClassesAbove ? RoundUp(b, kLineBytes) : RoundUp(b, kGranule);
+}
+
+bool LineClass(std::size_t rounded) {
+  return rounded > kLineClassesAbove;
+}
+
+// The bytes from p to the next cache line's start (0 when p is on one).
+std::size_t ToLine(const char* p) {
+  return (kLineBytes - reinterpret_cast<std::uintptr_t>(p) % kLineBytes) % kLineBytes;
 }
 
 // Memory aligned to a huge page, advised to be backed by huge pages where the system can.
@@ -66,18 +76,30 @@ void* Pools::Take(std::size_t bytes) {
     inUse_ += rounded;
     return n;
   }
-  if (left_ < rounded) {
+  // A line class starts on a line: the bytes before it go to the small class of their size.
+  std::size_t gap = LineClass(rounded) ? ToLine(next_) : 0;
+  if (left_ < gap + rounded) {
     void* block = TakeHugeAligned(kBlockBytes);
     blocks_.push_back(block);
     // The end of the old block goes to the largest classes it fills.
     while (left_ >= kGranule) {
-      const std::size_t piece = left_ < kLargestPooled ? left_ : kLargestPooled;
+      std::size_t piece = left_ < kLargestPooled ? left_ : kLargestPooled;
+      if (LineClass(piece)) {
+        const std::size_t to = ToLine(next_);
+        piece = to != 0 ? to : piece / kLineBytes * kLineBytes;
+      }
       Push(next_, piece);
       next_ += piece;
       left_ -= piece;
     }
     next_ = static_cast<char*>(block);
     left_ = kBlockBytes;
+    gap = 0;
+  }
+  if (gap != 0) {
+    Push(next_, gap);
+    next_ += gap;
+    left_ -= gap;
   }
   void* p = next_;
   next_ += rounded;

@@ -21,16 +21,22 @@ inline constexpr std::size_t kBlockBytes = std::size_t{2} << 20;
 inline constexpr std::size_t kLargestPooled = 1024;
 // Pooled memory is aligned to this (every size class is a multiple of it).
 inline constexpr std::size_t kGranule = 16;
+// Classes above two cache lines are whole lines and start on one: a 488-byte object at any
+// 16-byte boundary spans nine lines as often as eight, and a step that reads all of a car's
+// object then brings in the extra line too.
+inline constexpr std::size_t kLineBytes = 64;
+inline constexpr std::size_t kLineClassesAbove = 2 * kLineBytes;
 
 struct Stats {
   std::size_t blocks = 0;      // 2 MiB blocks taken from the system so far
   std::size_t bytesInUse = 0;  // bytes handed out and not given back, rounded up to their classes
 };
 
-// Size classes of 16, 32, ... 1,024 bytes carved from 2 MiB blocks. A class reuses what was given
-// back to it last-freed first (a car made after another left takes its memory); new memory comes
-// from the current block in order, and the end of a block too small for a request goes to the
-// classes it fits, so nothing of a block is lost. Blocks are kept for the pools' life. Thread-safe.
+// Size classes of 16, 32, ... 128, then 192, 256, ... 1,024 bytes carved from 2 MiB blocks. A
+// class reuses what was given back to it last-freed first (a car made after another left takes
+// its memory); new memory comes from the current block in order, and the end of a block too small
+// for a request, like the bytes skipped to reach a line, goes to the classes it fits, so nothing of
+// a block is lost. Blocks are kept for the pools' life. Thread-safe.
 class Pools {
  public:
   Pools() = default;

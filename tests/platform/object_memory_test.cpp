@@ -41,15 +41,29 @@ TEST(ObjectMemory, AClassReusesWhatItGotBackLastFreedFirstAndKeepsToItsSize) {
   EXPECT_EQ(pools.Current().blocks, 1u);
 }
 
+TEST(ObjectMemory, ClassesAboveTwoLinesAreWholeLinesOnALine) {
+  Pools pools;
+  void* small = pools.Take(16);
+  void* a = pools.Take(129);  // class 192, after a 48-byte gap to the next line
+  void* b = pools.Take(488);  // class 512
+  EXPECT_EQ(Address(a), Address(small) + 64);
+  EXPECT_EQ(Address(b), Address(a) + 192);
+  EXPECT_EQ(pools.Take(48), static_cast<char*>(small) + 16) << "the gap serves its own class";
+  EXPECT_EQ(pools.Take(112), static_cast<char*>(b) + 512) << "small classes go on at 16 bytes";
+  EXPECT_EQ(pools.Current().bytesInUse, 16u + 192u + 512u + 48u + 112u);
+  pools.Give(b, 488);
+  EXPECT_EQ(pools.Take(500), b);
+}
+
 TEST(ObjectMemory, TheEndOfAFullBlockGoesToTheClassesItFits) {
   Pools pools;
   void* first = pools.Take(16);
   EXPECT_EQ(Address(first) % kBlockBytes, 0u) << "blocks are aligned to a huge page";
-  const size_t fit = (kBlockBytes - 16) / kLargestPooled;  // 2,047 of the largest class
+  const size_t fit = (kBlockBytes - 64) / kLargestPooled;  // 2,047 of the largest class, from a line
   void* last = nullptr;
   for (size_t i = 0; i < fit; ++i) last = pools.Take(kLargestPooled);
   EXPECT_EQ(pools.Current().blocks, 1u);
-  const size_t tail = kBlockBytes - 16 - fit * kLargestPooled;  // 1,008 bytes
+  const size_t tail = kBlockBytes - 64 - fit * kLargestPooled;  // 960 bytes
   void* next = pools.Take(kLargestPooled);
   EXPECT_EQ(pools.Current().blocks, 2u);
   EXPECT_EQ(Address(next) % kBlockBytes, 0u);
