@@ -453,10 +453,10 @@ Scene::~Scene() {
 }
 
 void Scene::Register(Component* c) {
-  c->sceneIndex_ = components_.size();
+  c->sceneIndex_ = static_cast<uint32_t>(components_.size());
   components_.push_back(c);
-  auto join = [c](std::vector<Component*>& list, size_t& slot) {
-    slot = list.size();
+  auto join = [c](std::vector<Component*>& list, uint32_t& slot) {
+    slot = static_cast<uint32_t>(list.size());
     list.push_back(c);
   };
   const bool fixed = c->WantsFixedUpdate(), update = c->WantsUpdate(), late = c->WantsLateUpdate();
@@ -473,7 +473,7 @@ void Scene::Register(Component* c) {
 }
 
 void Scene::Unregister(Component* c) {
-  auto leave = [c](std::vector<Component*>& list, size_t slot) {
+  auto leave = [c](std::vector<Component*>& list, uint32_t slot) {
     if (slot < list.size() && list[slot] == c) list[slot] = nullptr;
   };
   leave(components_, c->sceneIndex_);
@@ -679,12 +679,12 @@ void Scene::FlushDestroyed() {
   if (!componentsDirty_) return;
   componentsDirty_ = false;
   // Compact the creation-order lists, keeping order.
-  auto compact = [](std::vector<Component*>& list, size_t Component::*slot) {
+  auto compact = [](std::vector<Component*>& list, uint32_t Component::*slot) {
     size_t w = 0;
     for (size_t r = 0; r < list.size(); ++r) {
       Component* c = list[r];
       if (!c) continue;
-      c->*slot = w;
+      c->*slot = static_cast<uint32_t>(w);
       list[w++] = c;
     }
     list.resize(w);

@@ -395,10 +395,12 @@ class Component : public Object {
   bool started_ = false;
   bool onEnableCalled_ = false;  // OnEnable ran without a matching OnDisable
   bool destroyed_ = false;
-  size_t sceneIndex_ = 0;
+  // Positions in the scene's lists (32 bits: with them the component's own fields start on its
+  // second cache line, so a car's step reads one line of the car it gives way to, not two).
+  uint32_t sceneIndex_ = 0;
   // Slots in the scene's per-hook lists; kNoSlot when the component has no such hook.
-  static constexpr size_t kNoSlot = static_cast<size_t>(-1);
-  size_t fixedSlot_ = kNoSlot, updateSlot_ = kNoSlot, lateSlot_ = kNoSlot;
+  static constexpr uint32_t kNoSlot = 0xffffffffu;
+  uint32_t fixedSlot_ = kNoSlot, updateSlot_ = kNoSlot, lateSlot_ = kNoSlot;
 };
 
 // dynamic_cast<T*>(c), remembered per class of component: the cast walks the class tree and

@@ -255,7 +255,7 @@ Routine PM::GetStatsRoutine() {
       for (size_t i = 0; i < cars.size(); ++i) {
         if (i + kCarAhead < cars.size()) {
           cars[i + kCarAhead].PrefetchLiveness();
-          if (const void* ahead = cars[i + kCarAhead].Address()) object_memory::PrefetchBytes(ahead, 128);
+          if (const void* ahead = cars[i + kCarAhead].Address()) Car::PrefetchSharedFields(ahead);
         }
         if (i + kOtherAhead < cars.size())
           if (const Car* ahead = cars[i + kOtherAhead].Get()) ahead->collidedCar.PrefetchLiveness();

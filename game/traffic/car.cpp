@@ -5,6 +5,7 @@
 #include "core/game_manager.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/object_memory.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
@@ -23,6 +24,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <typeinfo>
 
 namespace lt {
@@ -175,6 +177,20 @@ Car* Car::OnParentOf(const Collider& collider) {
   if (!parent) return nullptr;
   if (Car* car = HitBoxCar(collider); car && &car->gameObject() == parent) return car;
   return parent->GetComponent<Car>();
+}
+
+// Where the fields other cars' steps read lie in a car. offsetof is only conditionally supported
+// for a class with virtual functions; the compilers this builds with give the plain offset.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+constexpr size_t kSharedFrom = offsetof(Car, road);
+constexpr size_t kSharedEnd = offsetof(Car, priority) + sizeof(int);
+#pragma GCC diagnostic pop
+static_assert(kSharedFrom % object_memory::kLineBytes == 0 && kSharedEnd - kSharedFrom <= object_memory::kLineBytes,
+              "what other cars read of a car fills one cache line");
+
+void Car::PrefetchSharedFields(const void* car) {
+  object_memory::PrefetchLine(static_cast<const char*>(car) + kSharedFrom);
 }
 
 void Car::RemoveFromList(int kind, const Car* car) {
@@ -333,26 +349,25 @@ Car* Car::CheckRay(const GM& gm) {
                                             QueryTriggers::Collide, this, &look_.searched);
   look_.valid = true;
   look_.at = physics.CurrentChangeMark();
-  look_.ignored = ignoredCars.size();
+  // A car ignores a car at most once a patience's length, so the count never nears 2^32.
+  look_.ignored = static_cast<uint32_t>(ignoredCars.size());
   look_.answer = hit ? seen : nullptr;
   return look_.answer;
 }
 
 bool Car::StillSees(PhysicsWorld& physics) {
   // The probes' box (a probe off the map answers nothing); any change in its cells since the last
-  // answer means asking again.
-  if (probes_.box == 0) {
-    probes_.box = -1;
-    for (const Vec3& p : probes_.points) {
-      if (!std::isfinite(p.x + p.y + p.z)) continue;
-      probes_.lo = probes_.box > 0 ? glm::min(probes_.lo, p) : p;
-      probes_.hi = probes_.box > 0 ? glm::max(probes_.hi, p) : p;
-      probes_.box = 1;
-    }
-    probes_.lo -= Vec3(kProbeRadius);
-    probes_.hi += Vec3(kProbeRadius);
+  // answer means asking again. Made here each time: a tenth of the look-aheads come this far, and
+  // kept with the probes it made the car one cache line longer.
+  bool any = false;
+  Vec3 lo{0, 0, 0}, hi{0, 0, 0};
+  for (const Vec3& p : probes_.points) {
+    if (!std::isfinite(p.x + p.y + p.z)) continue;
+    lo = any ? glm::min(lo, p) : p;
+    hi = any ? glm::max(hi, p) : p;
+    any = true;
   }
-  return probes_.box > 0 && !physics.ChangedSince(probes_.lo, probes_.hi, look_.at);
+  return any && !physics.ChangedSince(lo - Vec3(kProbeRadius), hi + Vec3(kProbeRadius), look_.at);
 }
 
 const std::array<Vec3, Car::kProbeCount>& Car::ProbesAlong(const Road& r, float rayDistance, bool& reused) {
@@ -365,7 +380,6 @@ const std::array<Vec3, Car::kProbeCount>& Car::ProbesAlong(const Road& r, float 
     fractions[static_cast<size_t>(i)] = (place + ahead) / r.pathLength;
   }
   r.PointsAt(fractions, probes_.points);
-  probes_.box = 0;
   probes_.road = &r;
   probes_.pathTake = r.pathTake();
   probes_.placeBits = std::bit_cast<uint32_t>(place);

@@ -120,6 +120,9 @@ class Car : public ComponentOf<Car> {
   void PrefetchLookAheadColliders(const PhysicsWorld& physics) const;
   // Takes `car` out of the on-road list of kind `kind` (every entry naming it, and dead entries).
   static void RemoveFromList(int kind, const Car* car);
+  // A hint from a car's address alone (its liveness unread): asks the memory for the fields the
+  // step of the car behind and the statistics read of it, its road to its priority (one line).
+  static void PrefetchSharedFields(const void* car);
 
  private:
   // Whether the active model could be the fever car's, as noted for `feverNotedFor_` (the kind
@@ -139,9 +142,6 @@ class Car : public ComponentOf<Car> {
     uint32_t placeBits = 0, rayBits = 0;
     bool firstIsPlace = false;  // points[0] is the road's point at `place` itself (a finite ray)
     std::array<Vec3, kProbeCount> points{};
-    // The box the probes' spheres fill, made when first asked for (-1: no probe is on the map).
-    int8_t box = 0;  // 0: not made yet
-    Vec3 lo{0, 0, 0}, hi{0, 0, 0};
   };
   // The probes from `place` along `road`, made now if need be (`reused`: the last ones, unchanged).
   const std::array<Vec3, kProbeCount>& ProbesAlong(const Road& road, float rayDistance, bool& reused);
@@ -157,7 +157,7 @@ class Car : public ComponentOf<Car> {
   struct Look {
     bool valid = false;  // made over the probes the car has now
     PhysicsWorld::ChangeMark at;
-    size_t ignored = 0;                    // ignoredCars.size() then
+    uint32_t ignored = 0;                  // ignoredCars.size() then
     Car* answer = nullptr;                 // its hit box's removal marks its cells, so never stale
     PhysicsWorld::SearchedCells searched;  // where the query searched, asked for ahead of the next
   };

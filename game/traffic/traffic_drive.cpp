@@ -67,9 +67,9 @@ void TrafficDrive::Prefetch(bool deep) const {
       // light it stands at.
       c->collidedCar.PrefetchLiveness();
       c->trafficLight.PrefetchLiveness();
-      // Not through Get(), which would wait for the other car's liveness block first: the other
-      // car's first 160 bytes, to its place, road, priority and answer.
-      if (const void* other = c->collidedCar.Address()) object_memory::PrefetchBytes(other, kOtherCarBytes);
+      // Not through Get(), which would wait for the other car's liveness block first: the line
+      // with the other car's place, road, priority and answer.
+      if (const void* other = c->collidedCar.Address()) Car::PrefetchSharedFields(other);
       if (deep) c->PrefetchLookAhead(c->engine().physics());
     }
   if (!deep) return;

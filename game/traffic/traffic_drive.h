@@ -56,7 +56,6 @@ class TrafficDrive final : public FixedStepBatch {
   static constexpr size_t kPrefetchObjectAhead = 5;
   static constexpr size_t kPrefetchPartsAhead = 2;
   static constexpr size_t kPrefetchMoveAhead = 1;  // and the physics bookkeeping of those parts
-  static constexpr size_t kOtherCarBytes = 160;    // a car's fields the step of the car behind reads
   // While the seated cars' data mostly stays in the core's own cache, the deeper hints only cost
   // (a fifth of a step's instructions, 15 % of its time at 1,000-2,000 cars with 1 MiB), and the
   // pass gives only the first stages: below the cache's size over this many bytes a car (2,621
