@@ -348,7 +348,9 @@ Car* Car::CheckRay(const GM& gm) {
   Collider* hit = physics.FirstOverlapAlong(probes, kProbeRadius, kProbeHitCapacity, sees, CarLayerMask(),
                                             QueryTriggers::Collide, this, &look_.searched);
   look_.valid = true;
-  look_.at = physics.CurrentChangeMark();
+  const PhysicsWorld::ChangeMark at = physics.CurrentChangeMark();
+  look_.atWorld = at.world;
+  look_.atMark = at.mark;
   // A car ignores a car at most once a patience's length, so the count never nears 2^32.
   look_.ignored = static_cast<uint32_t>(ignoredCars.size());
   look_.answer = hit ? seen : nullptr;
@@ -357,17 +359,19 @@ Car* Car::CheckRay(const GM& gm) {
 
 bool Car::StillSees(PhysicsWorld& physics) {
   // The probes' box (a probe off the map answers nothing); any change in its cells since the last
-  // answer means asking again. Made here each time: a tenth of the look-aheads come this far, and
-  // kept with the probes it made the car one cache line longer.
-  bool any = false;
-  Vec3 lo{0, 0, 0}, hi{0, 0, 0};
-  for (const Vec3& p : probes_.points) {
-    if (!std::isfinite(p.x + p.y + p.z)) continue;
-    lo = any ? glm::min(lo, p) : p;
-    hi = any ? glm::max(hi, p) : p;
-    any = true;
+  // answer means asking again.
+  if (probes_.box == 0) {
+    probes_.box = -1;
+    for (const Vec3& p : probes_.points) {
+      if (!std::isfinite(p.x + p.y + p.z)) continue;
+      probes_.lo = probes_.box > 0 ? glm::min(probes_.lo, p) : p;
+      probes_.hi = probes_.box > 0 ? glm::max(probes_.hi, p) : p;
+      probes_.box = 1;
+    }
+    probes_.lo -= Vec3(kProbeRadius);
+    probes_.hi += Vec3(kProbeRadius);
   }
-  return any && !physics.ChangedSince(lo - Vec3(kProbeRadius), hi + Vec3(kProbeRadius), look_.at);
+  return probes_.box > 0 && !physics.ChangedSince(probes_.lo, probes_.hi, {look_.atWorld, look_.atMark});
 }
 
 const std::array<Vec3, Car::kProbeCount>& Car::ProbesAlong(const Road& r, float rayDistance, bool& reused) {
@@ -380,6 +384,7 @@ const std::array<Vec3, Car::kProbeCount>& Car::ProbesAlong(const Road& r, float 
     fractions[static_cast<size_t>(i)] = (place + ahead) / r.pathLength;
   }
   r.PointsAt(fractions, probes_.points);
+  probes_.box = 0;
   probes_.road = &r;
   probes_.pathTake = r.pathTake();
   probes_.placeBits = std::bit_cast<uint32_t>(place);

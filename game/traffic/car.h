@@ -36,7 +36,17 @@ class Car : public ComponentOf<Car> {
   float speed = 0;                 // cruising speed, world units per game second
   int priority = 0;                // tie-break at crossings, drawn when the object is created
   bool doubleTime = false;         // flips every step; the look-ahead runs when false
-  int carIndex = 1;                // kind index; selects the model and the on-road list
+
+ private:
+  // Whether the active model could be the fever car's, as noted for `feverNotedFor_` (the kind
+  // index then). Models never change their fever flag and the active one changes only through
+  // carIndex and ShowModel, so a car noted as not fever needs no look at its model (three cache
+  // lines away) every step; a car noted as fever reads the model as before. The two sit in the
+  // padding of the fields around them: the car fills seven cache lines exactly.
+  bool mayBeFever_ = true;
+
+ public:
+  int carIndex = 1;  // kind index; selects the model and the on-road list
   // One model per kind index 0..16; only cars[carIndex] is active. A kind the car has never shown
   // names the template's model, which the car copies under its root when it first shows it.
   std::vector<Ref<CarModel>> cars;
@@ -45,6 +55,11 @@ class Car : public ComponentOf<Car> {
   std::vector<Ref<Car>> ignoredCars;
   Ref<Car> lastCar;  // the car that last made this one give way
   float timer = 0;   // game seconds spent giving way to lastCar
+
+ private:
+  int feverNotedFor_ = -1;
+
+ public:
   // The emoji EmojiTrigger shows when the car has none under its root yet: the template's, which
   // the car copies under its root the first time.
   Ref<Emoji> emoji;
@@ -125,12 +140,6 @@ class Car : public ComponentOf<Car> {
   static void PrefetchSharedFields(const void* car);
 
  private:
-  // Whether the active model could be the fever car's, as noted for `feverNotedFor_` (the kind
-  // index then). Models never change their fever flag and the active one changes only through
-  // carIndex and ShowModel, so a car noted as not fever needs no look at its model (three cache
-  // lines away) every step; a car noted as fever reads the model as before.
-  bool mayBeFever_ = true;
-  int feverNotedFor_ = -1;
   void NoteActiveModel();
 
   // The look-ahead's probe points as last made, with what they were made from. A car that has
@@ -141,7 +150,10 @@ class Car : public ComponentOf<Car> {
     uint64_t pathTake = 0;
     uint32_t placeBits = 0, rayBits = 0;
     bool firstIsPlace = false;  // points[0] is the road's point at `place` itself (a finite ray)
+    // The box the probes' spheres fill, made when first asked for (-1: no probe is on the map).
+    int8_t box = 0;  // 0: not made yet
     std::array<Vec3, kProbeCount> points{};
+    Vec3 lo{0, 0, 0}, hi{0, 0, 0};
   };
   // The probes from `place` along `road`, made now if need be (`reused`: the last ones, unchanged).
   const std::array<Vec3, kProbeCount>& ProbesAlong(const Road& road, float rayDistance, bool& reused);
@@ -155,11 +167,14 @@ class Car : public ComponentOf<Car> {
   // question every other step; the answer can only differ once a collider was placed, moved or
   // removed in the cells the probes cover, or the car stopped seeing another.
   struct Look {
-    bool valid = false;  // made over the probes the car has now
-    PhysicsWorld::ChangeMark at;
+    // The world's change mark then, as its two parts (a ChangeMark's padding would take the room
+    // of `ignored`).
+    uint64_t atWorld = 0;
+    uint32_t atMark = 0;
     uint32_t ignored = 0;                  // ignoredCars.size() then
     Car* answer = nullptr;                 // its hit box's removal marks its cells, so never stale
     PhysicsWorld::SearchedCells searched;  // where the query searched, asked for ahead of the next
+    bool valid = false;                    // made over the probes the car has now
   };
   Look look_;
   // Whether the last answer still holds for the (unchanged) probes.
