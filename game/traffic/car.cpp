@@ -186,7 +186,8 @@ Car* Car::OnParentOf(const Collider& collider) {
 constexpr size_t kSharedFrom = offsetof(Car, road);
 constexpr size_t kSharedEnd = offsetof(Car, priority) + sizeof(int);
 #pragma GCC diagnostic pop
-static_assert(kSharedFrom % object_memory::kLineBytes == 0 && kSharedEnd - kSharedFrom <= object_memory::kLineBytes,
+static_assert(kSharedFrom % object_memory::kLineBytes == 0 &&
+                  kSharedEnd - kSharedFrom <= object_memory::kLineBytes,
               "what other cars read of a car fills one cache line");
 
 void Car::PrefetchSharedFields(const void* car) {
