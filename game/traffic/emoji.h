@@ -14,8 +14,11 @@ class Emoji : public ComponentOf<Emoji> {
   // Shows one of the renderers among the emoji's object and descendants (hidden ones included),
   // each with equal chance, hides the others and starts "LookAtUserRoutine".
   void Randomize();
-  // Every frame turns the emoji's forward axis to the main camera; ends when the object is hidden.
+  // Turns the emoji's forward axis to the main camera before every drawn frame (never in a
+  // headless run); ends when the object is hidden.
   Routine LookAtUserRoutine();
+  // Turns the emoji's forward axis to GM's camera, when there is one.
+  void FaceCamera();
 };
 
 }  // namespace lt

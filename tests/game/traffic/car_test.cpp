@@ -3,6 +3,7 @@
 #include "traffic/car.h"
 
 #include "platform/physics/collider.h"
+#include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/presentation.h"
 #include "platform/render/trail_renderer.h"
@@ -230,6 +231,31 @@ TEST_F(CarDriving, EmojiShowsExactlyOneFaceEachEquallyOften) {
     e.SetActive(false);
   }
   for (int n : shown) EXPECT_NEAR(n, 200, 45);
+}
+
+TEST_F(CarDriving, AShownEmojiTurnsToTheCameraOnlyForADrawnFrame) {
+  Road* road = MakeRoad("Lane", {{0, 0, 0}, {0, 0, 500}});
+  Car* car = PlaceCar(0, road, 0);
+  GameObject* camObject = engine.scene().CreateObject("Camera");
+  camObject->transform().SetPosition(Vec3(30, 40, -20));
+  gm().cam = Ref<Camera>(camObject->AddComponent<Camera>());
+  car->EmojiTrigger();
+  Emoji* emoji = car->gameObject().GetComponentInChildren<Emoji>(true);
+  ASSERT_NE(emoji, nullptr);
+  const auto facingCamera = [&] {
+    const Transform& t = emoji->transform();
+    const Vec3 toCamera = glm::normalize(camObject->transform().position() - t.position());
+    return glm::dot(t.rotation() * vec3::forward, toCamera) > 0.999f;
+  };
+  Frames(3);  // headless frames draw nothing
+  EXPECT_FALSE(facingCamera());
+  engine.presentation().Present(CameraView(engine.time().time()));
+  EXPECT_TRUE(facingCamera());
+  // Hidden, it no longer turns.
+  emoji->gameObject().SetActive(false);
+  camObject->transform().SetPosition(Vec3(-30, 40, 20));
+  engine.presentation().Present(CameraView(engine.time().time()));
+  EXPECT_FALSE(facingCamera());
 }
 
 TEST_F(CarDriving, RedLightHoldsTheCarAndGreenReleasesIt) {
