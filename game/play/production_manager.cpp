@@ -247,18 +247,15 @@ Routine PM::GetStatsRoutine() {
     GM& gm = *GM::Instance();
     UIM& ui = *UIM::Instance();
     size_t onRoad = 0, blocked = 0;
-    // With thousands of cars the walk waits on memory: each car's liveness block, the car, and
-    // the liveness of the car it gives way to. Each is asked for a few cars ahead.
-    constexpr size_t kCarAhead = 8, kOtherAhead = 4;
+    // With thousands of cars the walk waits on memory for the line of each car that holds the car
+    // it gives way to: asked for a few cars ahead. The cars' liveness blocks sit together in a pool
+    // of their own and stay in the cache.
+    constexpr size_t kCarAhead = 8;
     for (const GM::CarClass& kind : gm.cars) {
       const std::vector<Ref<Car>>& cars = kind.cars;
       for (size_t i = 0; i < cars.size(); ++i) {
-        if (i + kCarAhead < cars.size()) {
-          cars[i + kCarAhead].PrefetchLiveness();
+        if (i + kCarAhead < cars.size())
           if (const void* ahead = cars[i + kCarAhead].Address()) Car::PrefetchSharedFields(ahead);
-        }
-        if (i + kOtherAhead < cars.size())
-          if (const Car* ahead = cars[i + kOtherAhead].Get()) ahead->collidedCar.PrefetchLiveness();
         if (const Car* c = cars[i].Get()) {
           ++onRoad;
           blocked += Exists(c->collidedCar) ? 1 : 0;
