@@ -254,6 +254,10 @@ Routine Car::MoveRoutine() {
 }
 
 bool Car::DriveStep() {
+  return DriveStep(transform(), engine());
+}
+
+bool Car::DriveStep(Transform& root, Engine& engine) {
   Road* r = road.Get();
   if (!r) {
     // The road went with its level (a size-up replaced the level object): nowhere left to drive.
@@ -264,7 +268,7 @@ bool Car::DriveStep() {
 
   if (!doubleTime) {
     // Assigned only when it changes: a handle copy writes its target's liveness count.
-    Car* ahead = CheckRay(gm);
+    Car* ahead = CheckRay(gm, engine.physics());
     if (collidedCar.Get() != ahead) collidedCar = Ref<Car>(ahead);
   }
   doubleTime = !doubleTime;
@@ -277,7 +281,7 @@ bool Car::DriveStep() {
     strength = gm.slowStrength;
   } else if (other &&
              (!other->collidedCar || !other->collidedCar->collidedCar || priority < other->priority)) {
-    CheckLastCar(other, gm);
+    CheckLastCar(other, gm, engine.time());
     target = 0;
     strength = gm.slowStrength;
   } else if (trafficLight && !isFeverCar()) {
@@ -293,8 +297,8 @@ bool Car::DriveStep() {
   // that has come to a stop (its place no longer grows) keeps its pose, so nothing is marked and
   // the physics does not place its hit box again.
   Quat unit;
-  const Quat q = Turn(p, &unit);
-  transform().SetPositionAndRotationIfChanged(p, q, unit);
+  const Quat q = Turn(root, p, &unit);
+  root.SetPositionAndRotationIfChanged(p, q, unit);
 
   if (place >= r->pathLength) {
     GM::Instance()->stats.carsFinished++;
@@ -322,10 +326,10 @@ bool Car::Ignores(const Car* other) const {
 }
 
 Car* Car::CheckRay() {
-  return CheckRay(*GM::Instance());
+  return CheckRay(*GM::Instance(), engine().physics());
 }
 
-Car* Car::CheckRay(const GM& gm) {
+Car* Car::CheckRay(const GM& gm, PhysicsWorld& physics) {
   const Road* r = road.Get();
   if (isFeverCar() || !r || !(r->pathLength > 0)) {
     look_.valid = false;
@@ -333,7 +337,6 @@ Car* Car::CheckRay(const GM& gm) {
   }
   bool sameProbes = false;
   const std::array<Vec3, kProbeCount>& probes = ProbesAlong(*r, gm.rayDistance, sameProbes);
-  PhysicsWorld& physics = engine().physics();
   if (sameProbes && look_.valid && look_.ignored == ignoredCars.size() && StillSees(physics))
     return look_.answer;
   // A car's hit box carries its car as the query tag, which saves reading the collider; the last
@@ -434,13 +437,13 @@ Car* Car::CheckRayBySpheres() {
   return nullptr;
 }
 
-void Car::CheckLastCar(Car* newCar, const GM& gm) {
+void Car::CheckLastCar(Car* newCar, const GM& gm, const Time& time) {
   if (lastCar.Get() != newCar) {
     timer = 0;
     lastCar = Ref<Car>(newCar);
     return;
   }
-  timer += engine().time().fixedDeltaTime();
+  timer += time.fixedDeltaTime();
   if (timer > gm.ignoreCarWaiter) {
     ignoredCars.push_back(lastCar);
     EmojiTrigger();
@@ -448,11 +451,10 @@ void Car::CheckLastCar(Car* newCar, const GM& gm) {
 }
 
 void Car::Rotate(Vec3 newPosition) {
-  transform().SetRotation(Turn(newPosition));
+  transform().SetRotation(Turn(transform(), newPosition));
 }
 
-Quat Car::Turn(Vec3 newPosition, Quat* unit) {
-  const Transform& root = transform();
+Quat Car::Turn(const Transform& root, Vec3 newPosition, Quat* unit) {
   const Vec3 delta = newPosition - root.position();
   const float distanceSq = glm::dot(delta, delta);
   // glm::length(delta) too: the square root of the same dot product.

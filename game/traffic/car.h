@@ -15,7 +15,9 @@
 namespace lt {
 
 class CarModel;
+class Engine;
 class GM;
+class Time;
 class Emoji;
 class Collider;
 class Road;
@@ -84,6 +86,9 @@ class Car : public ComponentOf<Car> {
   Routine MoveRoutine();
   // One driving step; true when the car has reached its road's end and destroyed itself.
   bool DriveStep();
+  // The same with the car's root transform and engine in hand: the traffic's pass keeps them, so
+  // the step need not read the car's first cache line to find them.
+  bool DriveStep(Transform& root, Engine& engine);
   // Leaves the roads: off its kind's list, the buttons refreshed, the car destroyed.
   void LeaveRoad();
   // Crashed: released to gravity (its body no longer kinematic), waiting to be cleared away.
@@ -91,12 +96,12 @@ class Car : public ComponentOf<Car> {
   // The look-ahead: the first other, not ignored car overlapping the probes, nearest first (within
   // a probe, the collider registered first).
   [[nodiscard]] Car* CheckRay();
-  // CheckRay with the game manager the step has in hand (one lookup per step).
-  [[nodiscard]] Car* CheckRay(const GM& gm);
+  // CheckRay with the game manager and physics world the step has in hand (one lookup per step).
+  [[nodiscard]] Car* CheckRay(const GM& gm, PhysicsWorld& physics);
   // The same answer from one sphere query per probe: the reference CheckRay is checked against.
   [[nodiscard]] Car* CheckRayBySpheres();
-  // The patience step against `newCar`, the car this one gives way to (game seconds).
-  void CheckLastCar(Car* newCar, const GM& gm);
+  // The patience step against `newCar`, the car this one gives way to (game seconds of `time`).
+  void CheckLastCar(Car* newCar, const GM& gm, const Time& time);
   // Turns the body towards `newPosition`, the world point the car moves to next, and keeps the
   // wheels' spin and the turn for PoseWheels.
   void Rotate(Vec3 newPosition);
@@ -192,7 +197,8 @@ class Car : public ComponentOf<Car> {
   // place in the driving step, which runs it every step: the call alone cost a fifth of its work.
   // With `unit`, glm::normalize of the rotation returned goes there too (kept with the usual
   // turn, so a moving car's step does not work it out each time).
-  [[nodiscard, gnu::always_inline]] inline Quat Turn(Vec3 newPosition, Quat* unit = nullptr);
+  [[nodiscard, gnu::always_inline]] inline Quat Turn(const Transform& root, Vec3 newPosition,
+                                                     Quat* unit = nullptr);
   // Whether `other` drives the lane of this car, which is on `own` (its road, alive).
   [[nodiscard]] bool SameLane(const Road& own, const Car& other) const;
   [[nodiscard]] bool Ignores(const Car* other) const;

@@ -27,13 +27,16 @@ TrafficDrive::Seat::~Seat() {
 
 TrafficDrive::Seat TrafficDrive::Join(Car& car, uint64_t currentStep) {
   uint32_t id;
+  engine_ = &car.engine();
   if (!freeIds_.empty()) {
     id = freeIds_.back();
     freeIds_.pop_back();
     cars_[id] = &car;
+    transforms_[id] = &car.transform();
   } else {
     id = static_cast<uint32_t>(cars_.size());
     cars_.push_back(&car);
+    transforms_.push_back(&car.transform());
     generations_.push_back(0);
   }
   queue_.Join({id, generations_[id]}, currentStep);
@@ -44,6 +47,7 @@ void TrafficDrive::Leave(uint32_t id, uint32_t generation) {
   if (id >= generations_.size() || generations_[id] != generation) return;
   ++generations_[id];
   cars_[id] = nullptr;
+  transforms_[id] = nullptr;
   freeIds_.push_back(id);
 }
 
@@ -58,11 +62,15 @@ void TrafficDrive::Prefetch(bool deep) const {
   // caches, so even a few hundred cars find their objects gone by their next step. The deeper
   // ones, from the cells on, only when `deep`.
   if (const Entry* e = queue_.Ahead(kPrefetchEntryAhead)) object_memory::PrefetchLine(e);
+  // Every line of the car but its first, which the step does not read (the pass keeps its
+  // transform and engine).
   if (const Entry* e = queue_.Ahead(kPrefetchCarAhead))
-    if (const Car* c = cars_[e->id]) object_memory::PrefetchBytes(c, sizeof(Car));
+    if (const Car* c = cars_[e->id])
+      object_memory::PrefetchBytes(reinterpret_cast<const char*>(c) + object_memory::kLineBytes,
+                                   sizeof(Car) - object_memory::kLineBytes);
   if (const Entry* e = queue_.Ahead(kPrefetchObjectAhead))
     if (const Car* c = cars_[e->id]) {
-      c->transform().Prefetch();
+      transforms_[e->id]->Prefetch();
       // The liveness blocks the step reads first: those of the car it gives way to and of the
       // light it stands at.
       c->collidedCar.PrefetchLiveness();
@@ -70,21 +78,21 @@ void TrafficDrive::Prefetch(bool deep) const {
       // Not through Get(), which would wait for the other car's liveness block first: the line
       // with the other car's place, road, priority and answer.
       if (const void* other = c->collidedCar.Address()) Car::PrefetchSharedFields(other);
-      if (deep) c->PrefetchLookAhead(c->engine().physics());
+      if (deep) c->PrefetchLookAhead(engine_->physics());
     }
   if (!deep) return;
   if (const Entry* e = queue_.Ahead(kPrefetchPartsAhead))
     if (const Car* c = cars_[e->id]) {
-      c->transform().PrefetchWatchedKids();
-      c->PrefetchLookAheadColliders(c->engine().physics());
+      transforms_[e->id]->PrefetchWatchedKids();
+      c->PrefetchLookAheadColliders(engine_->physics());
       // The other car is in by now: whether the car it gives way to is still there decides the
       // step's priority rule.
       if (const Car* other = c->collidedCar.Get()) other->collidedCar.PrefetchLiveness();
     }
   if (const Entry* e = queue_.Ahead(kPrefetchMoveAhead))
-    if (const Car* c = cars_[e->id]) {
-      const PhysicsWorld& physics = c->engine().physics();
-      c->transform().ForEachWatchedKid([&physics](const Transform& kid) { physics.PrefetchMoveOf(kid); });
+    if (const Transform* t = transforms_[e->id]) {
+      const PhysicsWorld& physics = engine_->physics();
+      t->ForEachWatchedKid([&physics](const Transform& kid) { physics.PrefetchMoveOf(kid); });
     }
 }
 
@@ -94,8 +102,8 @@ void TrafficDrive::RunBefore(uint64_t order, uint64_t step) {
     if (!Seated(e)) return false;
     Prefetch(deep);
     Car* car = cars_[e.id];
-    PhysicsWorld& physics = car->engine().physics();
-    const bool arrived = car->DriveStep();
+    PhysicsWorld& physics = engine_->physics();
+    const bool arrived = car->DriveStep(*transforms_[e.id], *engine_);
     // The hit boxes of the last few cars are placed again while their transforms are still in
     // the cache, not at the next query or step, thousands of cars later.
     if ((++stepsSinceFlush_ & 7u) == 0) physics.FlushMoves();

@@ -10,6 +10,8 @@
 namespace lt {
 
 class Car;
+class Engine;
+class Transform;
 
 class TrafficDrive final : public FixedStepBatch {
  public:
@@ -69,6 +71,10 @@ class TrafficDrive final : public FixedStepBatch {
   FixedStepQueue<Entry> queue_;
   // Per seat id; a seat's generation grows when its car leaves, so old entries read as empty.
   std::vector<Car*> cars_;
+  // Each seated car's root transform, which never changes: the pass and its hints read it here,
+  // not through the car's first cache line.
+  std::vector<Transform*> transforms_;
+  Engine* engine_ = nullptr;  // the cars' engine (the one whose routines these are)
   std::vector<uint32_t> generations_;
   std::vector<uint32_t> freeIds_;
   uint32_t stepsSinceFlush_ = 0;  // cars driven; every eighth has the moved hit boxes placed
