@@ -417,19 +417,26 @@ T* ComponentCast(Component* c) {
       std::ptrdiff_t offset = 0;
       bool isT = false;
     };
-    // Room for every class a lookup meets in practice (a canvas holds a dozen kinds of widget):
-    // with too few entries, classes sharing one evict each other and every lookup casts.
-    static thread_local Seen seen[64];
+    // Room for every class a lookup meets in practice (a canvas holds a dozen kinds of widget),
+    // two classes to a set: which classes share a set depends on where the build put their type
+    // records, and two a loop meets in turn would otherwise evict each other, every lookup casting.
+    struct Set {
+      Seen way[2];
+      uint8_t next = 0;  // the way a newcomer takes
+    };
+    static thread_local Set sets[64];
     const std::type_info* type = &typeid(*c);
-    Seen& e = seen[(reinterpret_cast<uintptr_t>(type) >> 3) & 63];
-    if (e.type != type) {
-      T* t = dynamic_cast<T*>(c);
-      e.type = type;
-      e.isT = t != nullptr;
-      e.offset = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : 0;
-      return t;
-    }
-    return e.isT ? reinterpret_cast<T*>(reinterpret_cast<char*>(c) + e.offset) : nullptr;
+    Set& set = sets[(reinterpret_cast<uintptr_t>(type) >> 3) & 63];
+    for (const Seen& e : set.way)
+      if (e.type == type)
+        return e.isT ? reinterpret_cast<T*>(reinterpret_cast<char*>(c) + e.offset) : nullptr;
+    T* t = dynamic_cast<T*>(c);
+    Seen& e = set.way[set.next];
+    set.next ^= 1;
+    e.type = type;
+    e.isT = t != nullptr;
+    e.offset = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : 0;
+    return t;
   }
 }
 
