@@ -74,7 +74,7 @@ class Pools {
 void Free(void* p, std::size_t bytes) noexcept;
 
 // Arrays are aligned to a cache line.
-inline constexpr std::size_t kArrayAlignment = 64;
+inline constexpr std::size_t kArrayAlignment = kLineBytes;
 // An array of `bytes` for a container that may grow large: one of a megabyte or more takes whole
 // 2 MiB blocks advised as huge pages, a smaller one comes from the global heap. ReleaseArray must
 // get the same size.
@@ -102,7 +102,7 @@ inline void PrefetchLine(const void* p) {
 // Asks the memory for every cache line of `bytes` at `p` (a hint ahead of a loop's later reads).
 inline void PrefetchBytes(const void* p, std::size_t bytes) {
   const char* c = static_cast<const char*>(p);
-  for (std::size_t at = 0; at < bytes; at += 64) PrefetchLine(c + at);
+  for (std::size_t at = 0; at < bytes; at += kLineBytes) PrefetchLine(c + at);
   PrefetchLine(c + bytes - 1);  // the last line, when the object does not start on one
 }
 

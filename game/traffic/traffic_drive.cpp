@@ -31,12 +31,10 @@ TrafficDrive::Seat TrafficDrive::Join(Car& car, uint64_t currentStep) {
   if (!freeIds_.empty()) {
     id = freeIds_.back();
     freeIds_.pop_back();
-    cars_[id] = &car;
-    transforms_[id] = &car.transform();
+    riders_[id] = {&car, &car.transform()};
   } else {
-    id = static_cast<uint32_t>(cars_.size());
-    cars_.push_back(&car);
-    transforms_.push_back(&car.transform());
+    id = static_cast<uint32_t>(riders_.size());
+    riders_.push_back({&car, &car.transform()});
     generations_.push_back(0);
   }
   queue_.Join({id, generations_[id]}, currentStep);
@@ -46,8 +44,7 @@ TrafficDrive::Seat TrafficDrive::Join(Car& car, uint64_t currentStep) {
 void TrafficDrive::Leave(uint32_t id, uint32_t generation) {
   if (id >= generations_.size() || generations_[id] != generation) return;
   ++generations_[id];
-  cars_[id] = nullptr;
-  transforms_[id] = nullptr;
+  riders_[id] = {};
   freeIds_.push_back(id);
 }
 
@@ -65,12 +62,12 @@ void TrafficDrive::Prefetch(bool deep) const {
   // Every line of the car but its first, which the step does not read (the pass keeps its
   // transform and engine).
   if (const Entry* e = queue_.Ahead(kPrefetchCarAhead))
-    if (const Car* c = cars_[e->id])
+    if (const Car* c = riders_[e->id].car)
       object_memory::PrefetchBytes(reinterpret_cast<const char*>(c) + object_memory::kLineBytes,
                                    sizeof(Car) - object_memory::kLineBytes);
   if (const Entry* e = queue_.Ahead(kPrefetchObjectAhead))
-    if (const Car* c = cars_[e->id]) {
-      transforms_[e->id]->Prefetch();
+    if (const Rider& r = riders_[e->id]; const Car* c = r.car) {
+      r.root->Prefetch();
       // The liveness blocks the step reads first: those of the car it gives way to and of the
       // light it stands at.
       c->collidedCar.PrefetchLiveness();
@@ -82,28 +79,29 @@ void TrafficDrive::Prefetch(bool deep) const {
     }
   if (!deep) return;
   if (const Entry* e = queue_.Ahead(kPrefetchPartsAhead))
-    if (const Car* c = cars_[e->id]) {
-      transforms_[e->id]->PrefetchWatchedKids();
+    if (const Rider& r = riders_[e->id]; const Car* c = r.car) {
+      r.root->PrefetchWatchedKids();
       c->PrefetchLookAheadColliders(engine_->physics());
       // The other car is in by now: whether the car it gives way to is still there decides the
       // step's priority rule.
       if (const Car* other = c->collidedCar.Get()) other->collidedCar.PrefetchLiveness();
     }
   if (const Entry* e = queue_.Ahead(kPrefetchMoveAhead))
-    if (const Transform* t = transforms_[e->id]) {
+    if (const Transform* t = riders_[e->id].root) {
       const PhysicsWorld& physics = engine_->physics();
       t->ForEachWatchedKid([&physics](const Transform& kid) { physics.PrefetchMoveOf(kid); });
     }
 }
 
 void TrafficDrive::RunBefore(uint64_t order, uint64_t step) {
-  const bool deep = cars_.size() - freeIds_.size() >= deepPrefetchFrom_;
+  const bool deep = riders_.size() - freeIds_.size() >= deepPrefetchFrom_;
   queue_.RunBefore(order, step, [this, deep](const Entry& e) {
     if (!Seated(e)) return false;
     Prefetch(deep);
-    Car* car = cars_[e.id];
+    const Rider rider = riders_[e.id];  // a copy: a car made in the step may take a new seat
+    Car* car = rider.car;
     PhysicsWorld& physics = engine_->physics();
-    const bool arrived = car->DriveStep(*transforms_[e.id], *engine_);
+    const bool arrived = car->DriveStep(*rider.root, *engine_);
     // The hit boxes of the last few cars are placed again while their transforms are still in
     // the cache, not at the next query or step, thousands of cars later.
     if ((++stepsSinceFlush_ & 7u) == 0) physics.FlushMoves();

@@ -69,11 +69,14 @@ class TrafficDrive final : public FixedStepBatch {
   [[nodiscard]] bool Seated(const Entry& e) const { return generations_[e.id] == e.generation; }
 
   FixedStepQueue<Entry> queue_;
+  // A seated car and its root transform (which never changes): the pass and its hints read the
+  // transform here, not through the car's first cache line.
+  struct Rider {
+    Car* car = nullptr;
+    Transform* root = nullptr;
+  };
   // Per seat id; a seat's generation grows when its car leaves, so old entries read as empty.
-  std::vector<Car*> cars_;
-  // Each seated car's root transform, which never changes: the pass and its hints read it here,
-  // not through the car's first cache line.
-  std::vector<Transform*> transforms_;
+  std::vector<Rider> riders_;
   Engine* engine_ = nullptr;  // the cars' engine (the one whose routines these are)
   std::vector<uint32_t> generations_;
   std::vector<uint32_t> freeIds_;

@@ -689,9 +689,8 @@ void PhysicsWorld::PrefetchMoveOf(const Transform& t) const {
   if (t.watcher() != &w) return;
   if (const uint32_t slot = t.watchTag(); slot < w.cold.size()) {
     object_memory::PrefetchBytes(&w.cold[slot], sizeof(Impl::Cold));
-    // And the records a move rewrites: on a step without a look-ahead nothing asked for them.
-    object_memory::PrefetchLine(&w.hot[slot]);
-    object_memory::PrefetchBytes(&w.shapes[slot], sizeof(physics::WorldShape));
+    // And the record a move rewrites: on a step without a look-ahead nothing asked for it.
+    w.PrefetchTested(slot, false);
   }
 }
 
