@@ -269,7 +269,9 @@ struct PhysicsWorld::Impl final : TransformWatcher {
   // `pairKey` its object and body, which the pair search reads). A stale slot asks for nothing.
   void PrefetchTested(uint32_t slot, bool pairKey) const {
     if (slot >= hot.size()) return;
-    object_memory::PrefetchBytes(&records[slot], sizeof(Record));
+    // The record's two lines, each by itself (a loop over them cost more than the hints).
+    object_memory::PrefetchLine(&records[slot].hot);
+    object_memory::PrefetchLine(&records[slot].shape);
     if (pairKey) object_memory::PrefetchLine(&pairKeys[slot]);
   }
   // The trigger's own records; the cells it covers and its last pairs; the records of what the
