@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
+#include <cstddef>
 
 #if defined(__SSE2__)
 #include <xmmintrin.h>
@@ -291,7 +292,16 @@ uint32_t Layers::Mask(std::initializer_list<std::string_view> names) {
 
 // ---------------------------------------------------------------- GameObject
 
-GameObject::GameObject(Scene* scene, std::string n) : name(std::move(n)), scene_(scene), transform_(this) {}
+GameObject::GameObject(Scene* scene, std::string n) : name(std::move(n)), scene_(scene), transform_(this) {
+  // offsetof is only conditionally supported on a class with virtual functions; GCC gives it.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+  static_assert(offsetof(GameObject, transform_) % object_memory::kLineBytes == 0,
+                "a game object's transform starts a cache line (of an object that starts one)");
+  static_assert(offsetof(Transform, worldRotation_) == Transform::kStepBytes,
+                "the fields a move reads come first");
+#pragma GCC diagnostic pop
+}
 
 GameObject::~GameObject() = default;
 

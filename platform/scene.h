@@ -103,9 +103,12 @@ class Transform {
     return worldVersion_;
   }
 
+  // The bytes from the start that a move and its watchers' update read: every field but the last
+  // (three cache lines, for a transform that starts on one).
+  static constexpr size_t kStepBytes = 192;
   // Hints for a loop over many objects: ask the memory for this transform's fields, or for those
   // of the watched children a move would tell (as last found), ahead of their use.
-  void Prefetch() const { object_memory::PrefetchBytes(this, sizeof(Transform)); }
+  void Prefetch() const { object_memory::PrefetchBytes(this, kStepBytes); }
   void PrefetchWatchedKids() const {
     ForEachWatchedKid([](const Transform& kid) { kid.Prefetch(); });
   }
@@ -159,20 +162,21 @@ class Transform {
   // puts together in memory.
   [[nodiscard]] const Quat& BuiltRotation() const;
 
-  GameObject* owner_;
+  // In the order a step reads them: a car's move and its hit box's update touch the first three
+  // cache lines (the pose, the versions, the matrix, the marks and the watchers), and a transform
+  // in a game object starts on a line. What only few readers want comes last.
   Transform* parent_ = nullptr;  // set with the owner's parent (GameObject::LinkParent)
   Vec3 localPosition_{0, 0, 0};
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1, 1, 1};
+  mutable uint64_t worldVersion_ = 0;   // the version of world_ (or of the change not yet built)
+  mutable uint64_t parentVersion_ = 0;  // the parent's version world_ was built from
   // The world values are built on demand: a move marks only this transform, and a descendant
   // sees that its parent's version is not the one it was built from. Only the watchers below a
   // moved transform are visited (a moving car has a dozen parts and one hit box).
   mutable Mat4 world_{1.0f};
-  mutable Quat worldRotation_{1, 0, 0, 0};
-  mutable bool rotationBuilt_ = false;  // worldRotation_ matches world_
-  mutable uint64_t worldVersion_ = 0;   // the version of world_ (or of the change not yet built)
-  mutable uint64_t parentVersion_ = 0;  // the parent's version world_ was built from
   mutable uint64_t basisVersion_ = 0;   // see builtBasisVersion()
+  mutable bool rotationBuilt_ = false;  // worldRotation_ matches world_
   mutable bool localDirty_ = true;      // own pose or parent changed since world_ was built
   // The local pose is the identity, so world_ is a copy of the parent's; found at the last build
   // after a change of the local pose or the parent (valid while a parent is and !localDirty_).
@@ -192,6 +196,9 @@ class Transform {
   std::array<Transform*, kWatchedKids> watchedKids_{};
   TransformWatcher* watcher_ = nullptr;
   uint32_t watchTag_ = 0;
+  GameObject* owner_;
+  // Read by few (the world rotation of a transform below another), so past the step's lines.
+  mutable Quat worldRotation_{1, 0, 0, 0};
   void FindWatchedKids();
   void ChildrenChanged() { watchedKidsStale_ = true; }
 };
@@ -213,7 +220,6 @@ class GameObject final : public Object {
   GameObject& operator=(const GameObject&) = delete;
 
   std::string name;
-  std::string tag = "Untagged";
   // The physics layer (0..31); its colliders hear of a change.
   [[nodiscard]] int layer() const { return layer_; }
   void SetLayer(int layer);
@@ -296,6 +302,7 @@ class GameObject final : public Object {
   }
 
   Scene* scene_;
+  // Starts a cache line (after the header, the name and the scene): see Transform's fields.
   Transform transform_;
   int layer_ = 0;
   bool activeSelf_ = true;
@@ -305,6 +312,9 @@ class GameObject final : public Object {
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;
+
+ public:
+  std::string tag = "Untagged";  // after the transform, which starts the object's second line
 };
 
 // Maps objects of a template tree to their copies while Instantiate rewires references.
