@@ -26,6 +26,9 @@
 #include <cmath>
 #include <cstddef>
 #include <typeinfo>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace lt {
 namespace {
@@ -38,6 +41,50 @@ std::array<Collider*, kProbeHitCapacity> g_probeHits{};
 // Squared distance below which two points count as equal (the engine's vector-equality threshold).
 constexpr float kSamePointSq = 9.9999994e-11f;
 constexpr float kWheelSpinDegreesPerUnit = 150.0f;
+
+// The box around the points on the map (a point whose coordinates do not sum to a finite number is
+// off it): false when none is. Lowest and highest as glm::min and glm::max take them point by
+// point; every point is on the map almost always, and then four lanes at a time.
+template <size_t N>
+bool BoxOfPointsOnTheMap(const std::array<Vec3, N>& points, Vec3& lo, Vec3& hi) {
+  bool allFinite = true;
+  for (const Vec3& p : points) allFinite &= std::isfinite(p.x + p.y + p.z);
+  if (allFinite) {
+#if defined(__SSE2__)
+    const auto load = [](const Vec3& p) {
+      return _mm_movelh_ps(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&p.x))),
+                           _mm_load_ss(&p.z));
+    };
+    __m128 lo4 = load(points[0]), hi4 = lo4;
+    for (size_t i = 1; i < N; ++i) {
+      // glm::min(lo, p) is (p < lo) ? p : lo, as minps(p, lo); glm::max(hi, p) likewise.
+      const __m128 v = load(points[i]);
+      lo4 = _mm_min_ps(v, lo4);
+      hi4 = _mm_max_ps(v, hi4);
+    }
+    alignas(16) float l[4], h[4];
+    _mm_store_ps(l, lo4);
+    _mm_store_ps(h, hi4);
+    lo = Vec3(l[0], l[1], l[2]);
+    hi = Vec3(h[0], h[1], h[2]);
+#else
+    lo = hi = points[0];
+    for (size_t i = 1; i < N; ++i) {
+      lo = glm::min(lo, points[i]);
+      hi = glm::max(hi, points[i]);
+    }
+#endif
+    return true;
+  }
+  bool any = false;
+  for (const Vec3& p : points) {
+    if (!std::isfinite(p.x + p.y + p.z)) continue;
+    lo = any ? glm::min(lo, p) : p;
+    hi = any ? glm::max(hi, p) : p;
+    any = true;
+  }
+  return any;
+}
 constexpr float kSameLaneDistance = 1.0f;  // world units
 constexpr float kTurnShare = 0.25f;        // share of the remaining turn taken per step
 
@@ -179,16 +226,21 @@ Car* Car::OnParentOf(const Collider& collider) {
   return parent->GetComponent<Car>();
 }
 
-// Where the fields other cars' steps read lie in a car. offsetof is only conditionally supported
-// for a class with virtual functions; the compilers this builds with give the plain offset.
+// Where the fields other cars' steps read lie in a car, and where those its own step reads end.
+// offsetof is only conditionally supported for a class with virtual functions; the compilers this
+// builds with give the plain offset.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 constexpr size_t kSharedFrom = offsetof(Car, road);
 constexpr size_t kSharedEnd = offsetof(Car, priority) + sizeof(int);
+constexpr size_t kStepEnd = offsetof(Car, cars);
 #pragma GCC diagnostic pop
 static_assert(kSharedFrom % object_memory::kLineBytes == 0 &&
                   kSharedEnd - kSharedFrom <= object_memory::kLineBytes,
               "what other cars read of a car fills one cache line");
+static_assert(kStepEnd - kSharedFrom <= Car::kStepLines * object_memory::kLineBytes &&
+                  kStepEnd - kSharedFrom > (Car::kStepLines - 1) * object_memory::kLineBytes,
+              "what a car's step reads of it fills kStepLines cache lines");
 
 void Car::PrefetchSharedFields(const void* car) {
   object_memory::PrefetchLine(static_cast<const char*>(car) + kSharedFrom);
@@ -363,19 +415,12 @@ Car* Car::CheckRay(const GM& gm, PhysicsWorld& physics) {
 
 bool Car::StillSees(PhysicsWorld& physics) {
   // The probes' box (a probe off the map answers nothing); any change in its cells since the last
-  // answer means asking again.
-  if (probes_.box == 0) {
-    probes_.box = -1;
-    for (const Vec3& p : probes_.points) {
-      if (!std::isfinite(p.x + p.y + p.z)) continue;
-      probes_.lo = probes_.box > 0 ? glm::min(probes_.lo, p) : p;
-      probes_.hi = probes_.box > 0 ? glm::max(probes_.hi, p) : p;
-      probes_.box = 1;
-    }
-    probes_.lo -= Vec3(kProbeRadius);
-    probes_.hi += Vec3(kProbeRadius);
-  }
-  return probes_.box > 0 && !physics.ChangedSince(probes_.lo, probes_.hi, {look_.atWorld, look_.atMark});
+  // answer means asking again. Made here each time: kept, it would take the step's fields past
+  // their fifth line.
+  Vec3 lo{0, 0, 0}, hi{0, 0, 0};
+  return BoxOfPointsOnTheMap(probes_.points, lo, hi) &&
+         !physics.ChangedSince(lo - Vec3(kProbeRadius), hi + Vec3(kProbeRadius),
+                               {look_.atWorld, look_.atMark});
 }
 
 const std::array<Vec3, Car::kProbeCount>& Car::ProbesAlong(const Road& r, float rayDistance, bool& reused) {
@@ -388,7 +433,6 @@ const std::array<Vec3, Car::kProbeCount>& Car::ProbesAlong(const Road& r, float 
     fractions[static_cast<size_t>(i)] = (place + ahead) / r.pathLength;
   }
   r.PointsAt(fractions, probes_.points);
-  probes_.box = 0;
   probes_.road = &r;
   probes_.pathTake = r.pathTake();
   probes_.placeBits = std::bit_cast<uint32_t>(place);

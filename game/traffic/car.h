@@ -44,27 +44,21 @@ class Car : public ComponentOf<Car> {
   // index then). Models never change their fever flag and the active one changes only through
   // carIndex and ShowModel, so a car noted as not fever needs no look at its model (three cache
   // lines away) every step; a car noted as fever reads the model as before. The two sit in the
-  // padding of the fields around them: the car fills seven cache lines exactly.
+  // padding of the fields around them.
   bool mayBeFever_ = true;
 
  public:
   int carIndex = 1;  // kind index; selects the model and the on-road list
-  // One model per kind index 0..16; only cars[carIndex] is active. A kind the car has never shown
-  // names the template's model, which the car copies under its root when it first shows it.
-  std::vector<Ref<CarModel>> cars;
-  Vec3 wheelRotation{0, 0, 0};  // wheels' Euler angles in degrees; x accumulates the spin
-  // Cars this car stopped seeing after losing patience; only ever added to while it drives.
-  std::vector<Ref<Car>> ignoredCars;
-  Ref<Car> lastCar;  // the car that last made this one give way
-  float timer = 0;   // game seconds spent giving way to lastCar
 
  private:
   int feverNotedFor_ = -1;
 
  public:
-  // The emoji EmojiTrigger shows when the car has none under its root yet: the template's, which
-  // the car copies under its root the first time.
-  Ref<Emoji> emoji;
+  float timer = 0;              // game seconds spent giving way to lastCar
+  Vec3 wheelRotation{0, 0, 0};  // wheels' Euler angles in degrees; x accumulates the spin
+  // Cars this car stopped seeing after losing patience; only ever added to while it drives.
+  std::vector<Ref<Car>> ignoredCars;
+  Ref<Car> lastCar;  // the car that last made this one give way
 
   // Probe sphere radius of the look-ahead, world units.
   static constexpr float kProbeRadius = 0.75f;
@@ -143,6 +137,14 @@ class Car : public ComponentOf<Car> {
   // A hint from a car's address alone (its liveness unread): asks the memory for the fields the
   // step of the car behind and the statistics read of it, its road to its priority (one line).
   static void PrefetchSharedFields(const void* car);
+  // A hint for the traffic pass: every line of the car its step reads (from its road on), one by
+  // one.
+  static constexpr size_t kStepLines = 5;
+  static void PrefetchStepFields(const Car* car) {
+    const char* c = reinterpret_cast<const char*>(&car->road);
+    for (size_t line = 0; line < kStepLines; ++line)
+      object_memory::PrefetchLine(c + line * object_memory::kLineBytes);
+  }
 
  private:
   void NoteActiveModel();
@@ -155,10 +157,7 @@ class Car : public ComponentOf<Car> {
     uint64_t pathTake = 0;
     uint32_t placeBits = 0, rayBits = 0;
     bool firstIsPlace = false;  // points[0] is the road's point at `place` itself (a finite ray)
-    // The box the probes' spheres fill, made when first asked for (-1: no probe is on the map).
-    int8_t box = 0;  // 0: not made yet
     std::array<Vec3, kProbeCount> points{};
-    Vec3 lo{0, 0, 0}, hi{0, 0, 0};
   };
   // The probes from `place` along `road`, made now if need be (`reused`: the last ones, unchanged).
   const std::array<Vec3, kProbeCount>& ProbesAlong(const Road& road, float rayDistance, bool& reused);
@@ -202,6 +201,16 @@ class Car : public ComponentOf<Car> {
   // Whether `other` drives the lane of this car, which is on `own` (its road, alive).
   [[nodiscard]] bool SameLane(const Road& own, const Car& other) const;
   [[nodiscard]] bool Ignores(const Car* other) const;
+
+  // What the driving step does not read comes last: with it the step's fields end the car's sixth
+  // cache line (the first holds the component's own).
+ public:
+  // One model per kind index 0..16; only cars[carIndex] is active. A kind the car has never shown
+  // names the template's model, which the car copies under its root when it first shows it.
+  std::vector<Ref<CarModel>> cars;
+  // The emoji EmojiTrigger shows when the car has none under its root yet: the template's, which
+  // the car copies under its root the first time.
+  Ref<Emoji> emoji;
 };
 
 }  // namespace lt

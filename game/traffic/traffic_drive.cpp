@@ -51,7 +51,7 @@ void TrafficDrive::Leave(uint32_t id, uint32_t generation) {
 void TrafficDrive::Prefetch(bool deep) const {
   // With thousands of cars their objects no longer fit the caches. The pass asks the memory for
   // what a car's step reads in stages, each reading only what an earlier one brought in: the car
-  // (every line of it); then its transform, the liveness blocks and fields of the car it gives way
+  // (the lines its step reads); then its transform, the liveness blocks and fields of the car it gives way
   // to and of its light, and the grid cells its last look-ahead searched (read from the car); then
   // the transforms of the watched parts its move tells, the records of the colliders in those
   // cells and the liveness of the car the other gives way to; then the physics world's
@@ -59,12 +59,10 @@ void TrafficDrive::Prefetch(bool deep) const {
   // caches, so even a few hundred cars find their objects gone by their next step. The deeper
   // ones, from the cells on, only when `deep`.
   if (const Entry* e = queue_.Ahead(kPrefetchEntryAhead)) object_memory::PrefetchLine(e);
-  // Every line of the car but its first, which the step does not read (the pass keeps its
-  // transform and engine).
+  // The lines of the car its step reads: not the first (the pass keeps its transform and engine),
+  // nor the last (its models and emoji).
   if (const Entry* e = queue_.Ahead(kPrefetchCarAhead))
-    if (const Car* c = riders_[e->id].car)
-      object_memory::PrefetchBytes(reinterpret_cast<const char*>(c) + object_memory::kLineBytes,
-                                   sizeof(Car) - object_memory::kLineBytes);
+    if (const Car* c = riders_[e->id].car) Car::PrefetchStepFields(c);
   if (const Entry* e = queue_.Ahead(kPrefetchObjectAhead))
     if (const Rider& r = riders_[e->id]; const Car* c = r.car) {
       r.root->Prefetch();
