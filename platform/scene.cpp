@@ -110,8 +110,8 @@ void Transform::UpdateWorld() const {
       copiesParent_ =
           localPosition_ == vec3::zero && localScale_ == vec3::one && localRotation_ == Quat(1, 0, 0, 0);
     if (copiesParent_) {
-      // Column by column: a plain copy of the whole matrix became a string move.
-      for (int i = 0; i < 4; ++i) world_[i] = p->world_[i];
+      // Its matrix is its parent's, read there (see BuiltWorld): a moving car's hit box copies
+      // nothing.
       basisVersion_ = p->basisVersion_;
       parentVersion_ = p->worldVersion_;
       basisStale_ = true;
@@ -132,7 +132,7 @@ void Transform::UpdateWorld() const {
   local[2] *= localScale_.z;
   local[3] = Vec4(localPosition_, 1.0f);
   if (p) {
-    world_ = p->world_ * local;
+    world_ = p->BuiltWorld() * local;
     parentVersion_ = p->worldVersion_;
   } else {
     world_ = local;
@@ -158,12 +158,18 @@ void Transform::SetLocalScale(Vec3 s) {
 
 const Mat4& Transform::localToWorld() const {
   UpdateWorld();
-  return world_;
+  return BuiltWorld();
+}
+
+void Transform::KeepOwnWorld() {
+  UpdateWorld();
+  if (copiesParent_) world_ = BuiltWorld();
+  copiesParent_ = false;
 }
 
 Vec3 Transform::BuiltPosition() const {
   UpdateWorld();
-  return Vec3(world_[3]);
+  return Vec3(BuiltWorld()[3]);
 }
 
 const Quat& Transform::BuiltRotation() const {

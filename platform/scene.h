@@ -155,6 +155,14 @@ class Transform {
   void TellWatchers();
   void MarkWatchedUp();
   void UpdateWorld() const;
+  // The world matrix as last built: world_, or for a transform that copies its parent's, the
+  // parent's (valid after UpdateWorld, as copiesParent_ is).
+  [[nodiscard]] const Mat4& BuiltWorld() const {
+    return copiesParent_ && parent_ ? parent_->BuiltWorld() : world_;
+  }
+  // Before the parent changes: the pose as it is now, in world_ (a destroyed child keeps answering
+  // it).
+  void KeepOwnWorld();
   // At the root, built, and built at the root (not kept from a parent it has lost since).
   [[nodiscard]] bool WorldIsLocal() const { return !parent_ && !localDirty_ && !basisStale_; }
   [[nodiscard]] Vec3 BuiltPosition() const;
@@ -178,8 +186,9 @@ class Transform {
   mutable uint64_t basisVersion_ = 0;   // see builtBasisVersion()
   mutable bool rotationBuilt_ = false;  // worldRotation_ matches world_
   mutable bool localDirty_ = true;      // own pose or parent changed since world_ was built
-  // The local pose is the identity, so world_ is a copy of the parent's; found at the last build
-  // after a change of the local pose or the parent (valid while a parent is and !localDirty_).
+  // The local pose is the identity, so the world matrix is the parent's (world_ unused); found at
+  // the last build after a change of the local pose or the parent (valid while a parent is and
+  // !localDirty_).
   mutable bool copiesParent_ = false;
   mutable bool watcherTold_ = false;  // the watcher heard of a change world_ does not show yet
   // world_'s rotation and scale columns are not (or may not be) those of the local rotation and
@@ -294,6 +303,7 @@ class GameObject final : public Object {
   void UpdateActiveInHierarchy(bool parentActive);
   // Sets the parent, and the parent's transform the transform keeps (the only place either is set).
   void LinkParent(GameObject* parent) {
+    if (transform_.parent_) transform_.KeepOwnWorld();
     parent_ = parent;
     transform_.parent_ = parent ? &parent->transform_ : nullptr;
     // A new parent has the world values built again. Losing it does not: a destroyed child keeps

@@ -636,6 +636,39 @@ TEST_F(EngineTest, AWorldMatrixShowsEveryMixOfMovesTurnsScalesAndParents) {
   }
 }
 
+TEST_F(EngineTest, AChildThatSharesItsParentsMatrixKeepsItsPoseWhenItLeavesOrIsDestroyed) {
+  // A child with the identity pose reads its parent's matrix instead of keeping a copy. Taken
+  // from its parent, moved or destroyed, it keeps the pose it had then, whatever the parent does
+  // afterwards, and even when it was last read before the parent moved.
+  Scene& s = engine.scene();
+  GameObject* parent = s.CreateObject("parent");
+  Transform& pt = parent->transform();
+  pt.SetPosition({3, 1, -2});
+  pt.SetEulerAngles({0, 30, 0});
+  GameObject* left = s.CreateObject("left", parent);
+  GameObject* doomed = s.CreateObject("doomed", parent);
+  ASSERT_TRUE(SameBits(left->transform().localToWorld(), pt.localToWorld()));
+  ASSERT_TRUE(SameBits(doomed->transform().localToWorld(), pt.localToWorld()));
+
+  pt.SetPosition({-5, 0, 4});  // neither child reads it before leaving
+  const Mat4 then = pt.localToWorld();
+  left->SetParent(nullptr, true);
+  s.Destroy(doomed);
+  pt.SetPosition({7, 2, 7});
+  pt.SetEulerAngles({10, 0, 0});
+  EXPECT_TRUE(SameBits(left->transform().localToWorld(), then));
+  EXPECT_TRUE(SameBits(doomed->transform().localToWorld(), then));
+  EXPECT_TRUE(SameBits(left->transform().position(), Vec3(then[3])));
+
+  // Under another parent with the identity pose again, it shares that parent's matrix.
+  GameObject* other = s.CreateObject("other");
+  other->transform().SetPosition({1, 1, 1});
+  left->SetParent(other, false);
+  left->transform().SetLocalPosition(Vec3(0));
+  left->transform().SetLocalRotation(Quat(1, 0, 0, 0));
+  EXPECT_TRUE(SameBits(left->transform().localToWorld(), other->transform().localToWorld()));
+}
+
 class Reloader : public ComponentOf<Reloader> {
  public:
   void Update() override { engine().LoadScene(1); }
