@@ -306,6 +306,8 @@ GameObject::GameObject(Scene* scene, std::string n) : name(std::move(n)), scene_
                 "a game object's transform starts a cache line (of an object that starts one)");
   static_assert(offsetof(Transform, worldRotation_) == Transform::kStepBytes,
                 "the fields a move reads come first");
+  static_assert(offsetof(Transform, watchedKidCount_) < object_memory::kLineBytes,
+                "what a child sharing its parent's matrix reads is in the transform's first line");
 #pragma GCC diagnostic pop
 }
 

@@ -109,8 +109,9 @@ class Transform {
   // Hints for a loop over many objects: ask the memory for this transform's fields, or for those
   // of the watched children a move would tell (as last found), ahead of their use.
   void Prefetch() const { object_memory::PrefetchBytes(this, kStepBytes); }
+  // For the watched children, their first line: all that one sharing its parent's matrix reads.
   void PrefetchWatchedKids() const {
-    ForEachWatchedKid([](const Transform& kid) { kid.Prefetch(); });
+    ForEachWatchedKid([](const Transform& kid) { object_memory::PrefetchLine(&kid); });
   }
   // Calls fn(kid) for the children that hold a watcher, as far as this transform knows them now
   // (for memory hints: none while the list is stale or longer than it keeps).
@@ -170,20 +171,17 @@ class Transform {
   // puts together in memory.
   [[nodiscard]] const Quat& BuiltRotation() const;
 
-  // In the order a step reads them: a car's move and its hit box's update touch the first three
-  // cache lines (the pose, the versions, the matrix, the marks and the watchers), and a transform
-  // in a game object starts on a line. What only few readers want comes last.
-  Transform* parent_ = nullptr;  // set with the owner's parent (GameObject::LinkParent)
-  Vec3 localPosition_{0, 0, 0};
-  Quat localRotation_{1, 0, 0, 0};
-  Vec3 localScale_{1, 1, 1};
+  // In the order a step reads them, a transform in a game object starting on a cache line. A
+  // watched child that shares its parent's matrix (a moving car's hit box) reads the first line
+  // only: the parent, the versions, the marks and the watcher. A car's root also reads the second
+  // (its rotation and watched children) and the third (the matrix, whose translation it writes).
+  // What only few readers want comes last.
+  Transform* parent_ = nullptr;         // set with the owner's parent (GameObject::LinkParent)
   mutable uint64_t worldVersion_ = 0;   // the version of world_ (or of the change not yet built)
   mutable uint64_t parentVersion_ = 0;  // the parent's version world_ was built from
-  // The world values are built on demand: a move marks only this transform, and a descendant
-  // sees that its parent's version is not the one it was built from. Only the watchers below a
-  // moved transform are visited (a moving car has a dozen parts and one hit box).
-  mutable Mat4 world_{1.0f};
   mutable uint64_t basisVersion_ = 0;   // see builtBasisVersion()
+  TransformWatcher* watcher_ = nullptr;
+  uint32_t watchTag_ = 0;
   mutable bool rotationBuilt_ = false;  // worldRotation_ matches world_
   mutable bool localDirty_ = true;      // own pose or parent changed since world_ was built
   // The local pose is the identity, so the world matrix is the parent's (world_ unused); found at
@@ -195,17 +193,22 @@ class Transform {
   // scale of a transform without a parent; while they are, a move rewrites only the translation.
   mutable bool basisStale_ = true;
   bool watchedBelow_ = false;  // a watcher on this transform or below (never cleared)
-  // The children with watchedBelow_, in child order, while there are at most kWatchedKids of them
-  // (a count above that: look through every child instead). A moved car tells its hit box
-  // without reading its model, wheels and emoji. Found again after the children or their marks
-  // change.
+  // The children with watchedBelow_ (watchedKids_), in child order, while there are at most
+  // kWatchedKids of them (a count above that: look through every child instead). A moved car
+  // tells its hit box without reading its model, wheels and emoji. Found again after the children
+  // or their marks change.
   static constexpr uint8_t kWatchedKids = 3;
   bool watchedKidsStale_ = true;
   uint8_t watchedKidCount_ = 0;
+  Vec3 localPosition_{0, 0, 0};
+  Quat localRotation_{1, 0, 0, 0};
+  Vec3 localScale_{1, 1, 1};
   std::array<Transform*, kWatchedKids> watchedKids_{};
-  TransformWatcher* watcher_ = nullptr;
-  uint32_t watchTag_ = 0;
   GameObject* owner_;
+  // The world values are built on demand: a move marks only this transform, and a descendant
+  // sees that its parent's version is not the one it was built from. Only the watchers below a
+  // moved transform are visited (a moving car has a dozen parts and one hit box).
+  mutable Mat4 world_{1.0f};
   // Read by few (the world rotation of a transform below another), so past the step's lines.
   mutable Quat worldRotation_{1, 0, 0, 0};
   void FindWatchedKids();
