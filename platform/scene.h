@@ -309,8 +309,9 @@ class GameObject final : public Object {
     if (transform_.parent_) transform_.KeepOwnWorld();
     parent_ = parent;
     transform_.parent_ = parent ? &parent->transform_ : nullptr;
-    // A new parent has the world values built again. Losing it does not: a destroyed child keeps
-    // answering its last world pose.
+    // A new parent has the world values built again. Losing one does not: the pose the transform
+    // had then stays in its own matrix (KeepOwnWorld, above), and a destroyed child keeps
+    // answering it.
     if (parent) transform_.localDirty_ = true;
   }
 

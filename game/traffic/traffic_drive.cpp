@@ -51,10 +51,10 @@ void TrafficDrive::Leave(uint32_t id, uint32_t generation) {
 void TrafficDrive::Prefetch(bool deep) const {
   // With thousands of cars their objects no longer fit the caches. The pass asks the memory for
   // what a car's step reads in stages, each reading only what an earlier one brought in: the car
-  // (the lines its step reads); then its transform, the liveness blocks and fields of the car it gives way
-  // to and of its light, and the grid cells its last look-ahead searched (read from the car); then
-  // the transforms of the watched parts its move tells, the records of the colliders in those
-  // cells and the liveness of the car the other gives way to; then the physics world's
+  // (the lines its step reads); then its transform, the liveness blocks and fields of the car it
+  // gives way to and of its light, and the grid cells its last look-ahead searched (read from the
+  // car); then the transforms of the watched parts its move tells, the records of the colliders in
+  // those cells and the liveness of the car the other gives way to; then the physics world's
   // bookkeeping of its hit box. The first stages are always asked for: a drawn frame shares the
   // caches, so even a few hundred cars find their objects gone by their next step. The deeper
   // ones, from the cells on, only when `deep`.
