@@ -99,6 +99,7 @@ void Transform::UpdateWorld() const {
   }
   if (!stale) return;
   rotationBuilt_ = false;  // built by rotation(), which few readers of a pose need
+  translationStale_ = false;
   localDirty_ = false;
   watcherTold_ = false;
   if (p) {
@@ -119,8 +120,9 @@ void Transform::UpdateWorld() const {
     }
   }
   if (!p && !basisStale_) {
-    // Only the position moved (a car on a straight stretch): the other columns stand.
-    StoreTranslation(world_, localPosition_);
+    // Only the position moved (a car on a straight stretch): the other columns stand, and the
+    // translation is written when the whole matrix is asked for.
+    translationStale_ = true;
     parentVersion_ = 0;
     return;
   }
@@ -136,7 +138,7 @@ void Transform::UpdateWorld() const {
     parentVersion_ = p->worldVersion_;
   } else {
     world_ = local;
-    StoreTranslation(world_, localPosition_);  // as above: read whole by the parts right after
+    lt::StoreTranslation(world_, localPosition_);  // as below: read whole by the parts right after
     parentVersion_ = 0;
   }
   basisVersion_ = ++g_basisVersion;
@@ -161,10 +163,26 @@ const Mat4& Transform::localToWorld() const {
   return BuiltWorld();
 }
 
+Vec3 Transform::worldTranslation() const {
+  UpdateWorld();
+  const Transform* t = this;
+  while (t->copiesParent_ && t->parent_) t = t->parent_;
+  return t->translationStale_ ? t->localPosition_ : Vec3(t->world_[3]);
+}
+
+void Transform::StoreTranslation() const {
+  lt::StoreTranslation(world_, localPosition_);
+  translationStale_ = false;
+}
+
 void Transform::KeepOwnWorld() {
   UpdateWorld();
-  if (copiesParent_) world_ = BuiltWorld();
+  if (copiesParent_)
+    world_ = BuiltWorld();
+  else
+    (void)BuiltWorld();  // a translation not yet written goes in now
   copiesParent_ = false;
+  translationStale_ = false;
 }
 
 Vec3 Transform::BuiltPosition() const {
@@ -304,9 +322,10 @@ GameObject::GameObject(Scene* scene, std::string n) : name(std::move(n)), scene_
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
   static_assert(offsetof(GameObject, transform_) % object_memory::kLineBytes == 0,
                 "a game object's transform starts a cache line (of an object that starts one)");
-  static_assert(offsetof(Transform, worldRotation_) == Transform::kStepBytes,
-                "the fields a move reads come first");
-  static_assert(offsetof(Transform, watchedKidCount_) < object_memory::kLineBytes,
+  static_assert(offsetof(Transform, world_) == 2 * object_memory::kLineBytes &&
+                    Transform::kMoveBytes == offsetof(Transform, world_),
+                "what a move at the root reads comes first, then the matrix");
+  static_assert(offsetof(Transform, localPosition_) == object_memory::kLineBytes,
                 "what a child sharing its parent's matrix reads is in the transform's first line");
 #pragma GCC diagnostic pop
 }

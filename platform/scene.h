@@ -85,6 +85,9 @@ class Transform {
   void Translate(Vec3 worldDelta) { SetPosition(position() + worldDelta); }
 
   [[nodiscard]] const Mat4& localToWorld() const;
+  // The last column of localToWorld() (its translation), without building the rest of the matrix
+  // where only the position moved: what a watcher of a moving part needs most steps.
+  [[nodiscard]] Vec3 worldTranslation() const;
   // The version of the axis columns (0 to 2) of the world matrix as last built: read it right after
   // localToWorld(). It changes whenever they are built anew (not when only the position column is
   // rewritten), and a transform that copies its parent's matrix takes its parent's. So two equal
@@ -103,12 +106,13 @@ class Transform {
     return worldVersion_;
   }
 
-  // The bytes from the start that a move and its watchers' update read: every field but the last
-  // (three cache lines, for a transform that starts on one).
-  static constexpr size_t kStepBytes = 192;
-  // Hints for a loop over many objects: ask the memory for this transform's fields, or for those
-  // of the watched children a move would tell (as last found), ahead of their use.
-  void Prefetch() const { object_memory::PrefetchBytes(this, kStepBytes); }
+  // The bytes from the start that a move at the root and its watchers' update read: the first two
+  // cache lines, for a transform that starts on one. The matrix, in the third, is written when a
+  // turn or a new scale builds it anew, or when a reader asks for the whole of it.
+  static constexpr size_t kMoveBytes = 128;
+  // Hints for a loop over many objects: ask the memory for what a move reads of this transform, or
+  // for what it reads of the watched children a move would tell (as last found), ahead of use.
+  void Prefetch() const { object_memory::PrefetchBytes(this, kMoveBytes); }
   // For the watched children, their first line: all that one sharing its parent's matrix reads.
   void PrefetchWatchedKids() const {
     ForEachWatchedKid([](const Transform& kid) { object_memory::PrefetchLine(&kid); });
@@ -159,8 +163,12 @@ class Transform {
   // The world matrix as last built: world_, or for a transform that copies its parent's, the
   // parent's (valid after UpdateWorld, as copiesParent_ is).
   [[nodiscard]] const Mat4& BuiltWorld() const {
-    return copiesParent_ && parent_ ? parent_->BuiltWorld() : world_;
+    if (copiesParent_ && parent_) return parent_->BuiltWorld();
+    if (translationStale_) StoreTranslation();
+    return world_;
   }
+  // world_'s translation column from the local position, which it is at the root.
+  void StoreTranslation() const;
   // Before the parent changes: the pose as it is now, in world_ (a destroyed child keeps answering
   // it).
   void KeepOwnWorld();
@@ -173,9 +181,9 @@ class Transform {
 
   // In the order a step reads them, a transform in a game object starting on a cache line. A
   // watched child that shares its parent's matrix (a moving car's hit box) reads the first line
-  // only: the parent, the versions, the marks and the watcher. A car's root also reads the second
-  // (its rotation and watched children) and the third (the matrix, whose translation it writes).
-  // What only few readers want comes last.
+  // only: the parent, the versions, the marks and the watcher. A car's root that moves without
+  // turning also reads the second (its local pose and watched children); the matrix, third, only
+  // when it turns. What only few readers want comes last.
   Transform* parent_ = nullptr;         // set with the owner's parent (GameObject::LinkParent)
   mutable uint64_t worldVersion_ = 0;   // the version of world_ (or of the change not yet built)
   mutable uint64_t parentVersion_ = 0;  // the parent's version world_ was built from
@@ -192,6 +200,9 @@ class Transform {
   // world_'s rotation and scale columns are not (or may not be) those of the local rotation and
   // scale of a transform without a parent; while they are, a move rewrites only the translation.
   mutable bool basisStale_ = true;
+  // At the root, only the position moved since world_ was built: its translation column is the
+  // local position, written when the whole matrix is asked for (BuiltWorld).
+  mutable bool translationStale_ = false;
   bool watchedBelow_ = false;  // a watcher on this transform or below (never cleared)
   // The children with watchedBelow_ (watchedKids_), in child order, while there are at most
   // kWatchedKids of them (a count above that: look through every child instead). A moved car
@@ -200,11 +211,11 @@ class Transform {
   static constexpr uint8_t kWatchedKids = 3;
   bool watchedKidsStale_ = true;
   uint8_t watchedKidCount_ = 0;
+  GameObject* owner_;  // in what the marks leave of the first line
   Vec3 localPosition_{0, 0, 0};
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1, 1, 1};
   std::array<Transform*, kWatchedKids> watchedKids_{};
-  GameObject* owner_;
   // The world values are built on demand: a move marks only this transform, and a descendant
   // sees that its parent's version is not the one it was built from. Only the watchers below a
   // moved transform are visited (a moving car has a dozen parts and one hit box).

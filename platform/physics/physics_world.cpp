@@ -190,17 +190,20 @@ void PhysicsWorld::Impl::Refresh(uint32_t slot) {
   if (cd.bodyStale || cd.seenHierarchy != hierarchy) RefreshBody(slot, hierarchy);
   if (cd.readSettings || cd.edited) ReadSettings(slot);
   const Transform& t = *cd.transform;
-  const Mat4& m = t.localToWorld();
-  if (cd.basisKept && t.builtBasisVersion() == cd.seenBasisVersion) {
-    // Moved without turning or scaling: the axes, sizes and bounds' half size are as they were, and
-    // so are the axis columns' terms of the center's product (m * (center, 1) sums them as
-    // (m0 x + m1 y) + (m2 z + m3), the order kept here).
-    WorldShape& s = shapes[slot];
-    s.center = cd.centerXY + (cd.centerZ + Vec3(m[3]) * 1.0f);
-    Place(slot, physics::Aabb{s.center - cd.extent, s.center + cd.extent});
-    return;
+  if (cd.basisKept) {
+    // Only the translation, which does not build the rest of a matrix whose position alone moved.
+    const Vec3 at = t.worldTranslation();
+    if (t.builtBasisVersion() == cd.seenBasisVersion) {
+      // Moved without turning or scaling: the axes, sizes and bounds' half size are as they were,
+      // and so are the axis columns' terms of the center's product (m * (center, 1) sums them as
+      // (m0 x + m1 y) + (m2 z + m3), the order kept here).
+      WorldShape& s = shapes[slot];
+      s.center = cd.centerXY + (cd.centerZ + at * 1.0f);
+      Place(slot, physics::Aabb{s.center - cd.extent, s.center + cd.extent});
+      return;
+    }
   }
-  Reshape(slot, m);
+  Reshape(slot, t.localToWorld());
 }
 
 void PhysicsWorld::Impl::ReadSettings(uint32_t slot) {

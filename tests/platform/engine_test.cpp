@@ -537,8 +537,9 @@ TEST_F(EngineTest, AWorldMatrixShowsEveryMixOfMovesTurnsScalesAndParents) {
   // A move of a transform without a parent rewrites only the matrix's translation: whatever set
   // the rotation or scale, or took the parent away, must rebuild the rest. A child with the
   // identity pose copies its parent's matrix, and must stop when its pose changes. Random mixes,
-  // read or not in between, checked against the matrix composed from the local pose; and a basis
-  // version, of either transform, always stands for the same axis columns.
+  // read or not in between (the translation alone, or the matrix), checked against the matrix
+  // composed from the local pose; and a basis version, of either transform, always stands for the
+  // same axis columns.
   Scene& s = engine.scene();
   GameObject* parent = s.CreateObject("parent");
   parent->transform().SetPosition({3, 1, -2});
@@ -600,7 +601,14 @@ TEST_F(EngineTest, AWorldMatrixShowsEveryMixOfMovesTurnsScalesAndParents) {
       default:
         break;  // only a read
     }
-    if (rng() % 3 == 0) continue;      // unread: the next change comes on top
+    if (rng() % 3 == 0) continue;  // unread: the next change comes on top
+    if (rng() % 2) {
+      // The translation alone first (what a watcher reads of a part that only moved): the matrix
+      // built afterwards has the same last column.
+      const Vec3 kidAt = kt.worldTranslation(), at = t.worldTranslation();
+      ASSERT_TRUE(SameBits(kidAt, Vec3(kt.localToWorld()[3]))) << "step " << i;
+      ASSERT_TRUE(SameBits(at, Vec3(t.localToWorld()[3]))) << "step " << i;
+    }
     if (rng() % 2) checkBasis(kt, i);  // the kid first: it builds its parent too
     checkBasis(t, i);
     checkBasis(kt, i);
