@@ -25,8 +25,8 @@ uint64_t g_poseVersion = 0;
 uint64_t g_basisVersion = 0;
 
 // Puts (t, 1) in the matrix's last column with one 16-byte store. A column written in pieces
-// cannot be handed to a whole-column read (a child copying its parent's matrix) before the pieces
-// have reached the cache, and that read comes right after.
+// cannot be handed to a whole-column read (a child's product with its parent's matrix) before the
+// pieces have reached the cache, and that read often comes right after.
 inline void StoreTranslation(Mat4& m, Vec3 t) {
 #if defined(__SSE2__)
   _mm_storeu_ps(&m[3].x, _mm_setr_ps(t.x, t.y, t.z, 1.0f));
@@ -138,7 +138,7 @@ void Transform::UpdateWorld() const {
     parentVersion_ = p->worldVersion_;
   } else {
     world_ = local;
-    lt::StoreTranslation(world_, localPosition_);  // as below: read whole by the parts right after
+    lt::StoreTranslation(world_, localPosition_);  // one store: read whole by the parts right after
     parentVersion_ = 0;
   }
   basisVersion_ = ++g_basisVersion;
