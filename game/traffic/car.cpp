@@ -26,9 +26,6 @@
 #include <cmath>
 #include <cstddef>
 #include <typeinfo>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace lt {
 namespace {
@@ -42,50 +39,6 @@ std::array<Collider*, kProbeHitCapacity> g_probeHits{};
 constexpr float kSamePointSq = 9.9999994e-11f;
 constexpr float kWheelSpinDegreesPerUnit = 150.0f;
 
-// The box around the points on the map (a point whose coordinates do not sum to a finite number is
-// off it): false when none is. Lowest and highest as glm::min and glm::max take them point by
-// point. Every point is on the map almost always, and then, four lanes at a time, the box is the
-// lowest and highest of all of them.
-template <size_t N>
-bool BoxOfPointsOnTheMap(const std::array<Vec3, N>& points, Vec3& lo, Vec3& hi) {
-#if defined(__SSE2__)
-  {
-    const auto load = [](const Vec3& p) {
-      return _mm_movelh_ps(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&p.x))),
-                           _mm_load_ss(&p.z));
-    };
-    // Below this size three coordinates cannot add up to more than the largest float, so every
-    // point with all its coordinates below it (NaN is not) is on the map.
-    const __m128 limit = _mm_set1_ps(1e37f);
-    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
-    __m128 lo4 = load(points[0]), hi4 = lo4;
-    __m128 large = _mm_cmpnlt_ps(_mm_and_ps(lo4, magnitude), limit);
-    for (size_t i = 1; i < N; ++i) {
-      // glm::min(lo, p) is (p < lo) ? p : lo, as minps(p, lo); glm::max(hi, p) likewise.
-      const __m128 v = load(points[i]);
-      large = _mm_or_ps(large, _mm_cmpnlt_ps(_mm_and_ps(v, magnitude), limit));
-      lo4 = _mm_min_ps(v, lo4);
-      hi4 = _mm_max_ps(v, hi4);
-    }
-    if (_mm_movemask_ps(large) == 0) {
-      alignas(16) float l[4], h[4];
-      _mm_store_ps(l, lo4);
-      _mm_store_ps(h, hi4);
-      lo = Vec3(l[0], l[1], l[2]);
-      hi = Vec3(h[0], h[1], h[2]);
-      return true;
-    }
-  }
-#endif
-  bool any = false;
-  for (const Vec3& p : points) {
-    if (!std::isfinite(p.x + p.y + p.z)) continue;
-    lo = any ? glm::min(lo, p) : p;
-    hi = any ? glm::max(hi, p) : p;
-    any = true;
-  }
-  return any;
-}
 constexpr float kSameLaneDistance = 1.0f;  // world units
 constexpr float kTurnShare = 0.25f;        // share of the remaining turn taken per step
 
@@ -415,13 +368,9 @@ Car* Car::CheckRay(const GM& gm, PhysicsWorld& physics) {
 }
 
 bool Car::StillSees(PhysicsWorld& physics) {
-  // The probes' box (a probe off the map answers nothing); any change in its cells since the last
-  // answer means asking again. Made here each time: kept, it would take the step's fields past
-  // their fifth line.
-  Vec3 lo{0, 0, 0}, hi{0, 0, 0};
-  return BoxOfPointsOnTheMap(probes_.points, lo, hi) &&
-         !physics.ChangedSince(lo - Vec3(kProbeRadius), hi + Vec3(kProbeRadius),
-                               {look_.atWorld, look_.atMark});
+  // Any change in the probes' box since the last answer means asking again (the box is made from
+  // the points each time: kept, it would take the step's fields past their fifth line).
+  return physics.UnchangedAlongSince(probes_.points, kProbeRadius, {look_.atWorld, look_.atMark});
 }
 
 const std::array<Vec3, Car::kProbeCount>& Car::ProbesAlong(const Road& r, float rayDistance, bool& reused) {

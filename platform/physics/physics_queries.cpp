@@ -86,16 +86,7 @@ Collider* PhysicsWorld::Impl::FirstAlong(std::span<const Vec3> centers, float ra
     hi = glm::max(hi, c);
   }
 #endif
-  if (!allFinite) {
-    bool any = false;
-    for (const Vec3& c : centers) {
-      if (!std::isfinite(c.x + c.y + c.z)) continue;
-      lo = any ? glm::min(lo, c) : c;
-      hi = any ? glm::max(hi, c) : c;
-      any = true;
-    }
-    if (!any) return nullptr;
-  }
+  if (!allFinite && !physics::BoxOfPointsOnTheMap(centers, lo, hi)) return nullptr;
   const physics::Aabb box{lo - Vec3(radius), hi + Vec3(radius)};
   Flush();
   // Every collider a single sphere's walk could keep overlaps the row's box, so it is among these.

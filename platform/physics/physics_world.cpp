@@ -658,6 +658,12 @@ bool PhysicsWorld::ChangedSince(Vec3 lo, Vec3 hi, ChangeMark since) {
   return w.grid.MarkedAfter(r, w.grid.ChunkOf(r), since.mark - 1);
 }
 
+bool PhysicsWorld::UnchangedAlongSince(std::span<const Vec3> centers, float radius, ChangeMark since) {
+  Vec3 lo{0, 0, 0}, hi{0, 0, 0};
+  return physics::BoxOfPointsOnTheMap(centers, lo, hi) &&
+         !ChangedSince(lo - Vec3(radius), hi + Vec3(radius), since);
+}
+
 PhysicsWorld::ChangeMark PhysicsWorld::CurrentChangeMark() const {
   return {impl_->clears, impl_->changeMark};
 }

@@ -113,6 +113,9 @@ class PhysicsWorld {
   // box [lo, hi] at or after `since` (moves not yet synced included). A change in a cell the box
   // only shares, or one made in the same step before `since` was taken, counts too.
   [[nodiscard]] bool ChangedSince(Vec3 lo, Vec3 hi, ChangeMark since);
+  // For the spheres of `radius` around `centers`, as FirstOverlapAlong takes them: whether some
+  // reach the map and nothing changed in the box they fill (ChangedSince) at or after `since`.
+  [[nodiscard]] bool UnchangedAlongSince(std::span<const Vec3> centers, float radius, ChangeMark since);
 
   // Re-reads the trigger flag, center, size, radius and layer of every collider edited since the
   // last step now, instead of waiting for the next step.

@@ -3,7 +3,12 @@
 
 #include "platform/math_types.h"
 
+#include <cmath>
 #include <cstdint>
+#include <span>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace lt::physics {
 
@@ -34,6 +39,51 @@ struct alignas(64) WorldShape {
   [[nodiscard]] bool isBox() const { return radius < 0; }
 };
 static_assert(sizeof(WorldShape) == 64);
+
+// The lowest and highest of the points on the map, as glm::min and glm::max take them point by
+// point (a point whose coordinates do not sum to a finite number is off it, like a query sphere
+// there): false when none is. Inline: a standing car's look-ahead asks for it every other step.
+// Four lanes at a time when every coordinate is below 1e37 and none is NaN: then three of them
+// cannot add up to more than the largest float, every point is on the map, and the box is the
+// lowest and highest of all of them. Otherwise point by point.
+inline bool BoxOfPointsOnTheMap(std::span<const Vec3> points, Vec3& lo, Vec3& hi) {
+  if (points.empty()) return false;
+#if defined(__SSE2__)
+  {
+    const auto load = [](const Vec3& p) {
+      return _mm_movelh_ps(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&p.x))),
+                           _mm_load_ss(&p.z));
+    };
+    const __m128 limit = _mm_set1_ps(1e37f);
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    __m128 lo4 = load(points[0]), hi4 = lo4;
+    __m128 large = _mm_cmpnlt_ps(_mm_and_ps(lo4, magnitude), limit);
+    for (size_t i = 1; i < points.size(); ++i) {
+      // glm::min(lo, p) is (p < lo) ? p : lo, as minps(p, lo); glm::max(hi, p) likewise.
+      const __m128 v = load(points[i]);
+      large = _mm_or_ps(large, _mm_cmpnlt_ps(_mm_and_ps(v, magnitude), limit));
+      lo4 = _mm_min_ps(v, lo4);
+      hi4 = _mm_max_ps(v, hi4);
+    }
+    if (_mm_movemask_ps(large) == 0) {
+      alignas(16) float l[4], h[4];
+      _mm_store_ps(l, lo4);
+      _mm_store_ps(h, hi4);
+      lo = Vec3(l[0], l[1], l[2]);
+      hi = Vec3(h[0], h[1], h[2]);
+      return true;
+    }
+  }
+#endif
+  bool any = false;
+  for (const Vec3& p : points) {
+    if (!std::isfinite(p.x + p.y + p.z)) continue;
+    lo = any ? glm::min(lo, p) : p;
+    hi = any ? glm::max(hi, p) : p;
+    any = true;
+  }
+  return any;
+}
 
 // World bounds of a shape.
 Aabb BoundsOf(const WorldShape& s);
