@@ -138,7 +138,7 @@ void Transform::UpdateWorld() const {
     parentVersion_ = p->worldVersion_;
   } else {
     world_ = local;
-    lt::StoreTranslation(world_, localPosition_);  // one store: read whole by the parts right after
+    StoreTranslation(world_, localPosition_);  // one store: read whole by the parts right after
     parentVersion_ = 0;
   }
   basisVersion_ = ++g_basisVersion;
@@ -165,24 +165,19 @@ const Mat4& Transform::localToWorld() const {
 
 Vec3 Transform::worldTranslation() const {
   UpdateWorld();
-  const Transform* t = this;
-  while (t->copiesParent_ && t->parent_) t = t->parent_;
-  return t->translationStale_ ? t->localPosition_ : Vec3(t->world_[3]);
+  const Transform& holder = MatrixHolder();
+  return holder.translationStale_ ? holder.localPosition_ : Vec3(holder.world_[3]);
 }
 
-void Transform::StoreTranslation() const {
-  lt::StoreTranslation(world_, localPosition_);
+void Transform::StorePendingTranslation() const {
+  StoreTranslation(world_, localPosition_);
   translationStale_ = false;
 }
 
 void Transform::KeepOwnWorld() {
   UpdateWorld();
-  if (copiesParent_)
-    world_ = BuiltWorld();
-  else
-    (void)BuiltWorld();  // a translation not yet written goes in now
+  world_ = BuiltWorld();  // its own when it copies nothing (with any pending translation written)
   copiesParent_ = false;
-  translationStale_ = false;
 }
 
 Vec3 Transform::BuiltPosition() const {

@@ -160,15 +160,21 @@ class Transform {
   void TellWatchers();
   void MarkWatchedUp();
   void UpdateWorld() const;
-  // The world matrix as last built: world_, or for a transform that copies its parent's, the
-  // parent's (valid after UpdateWorld, as copiesParent_ is).
+  // The transform whose world_ holds this one's world matrix: itself, or for one that copies its
+  // parent's, the nearest ancestor that does not (valid after UpdateWorld, as copiesParent_ is).
+  [[nodiscard]] const Transform& MatrixHolder() const {
+    const Transform* t = this;
+    while (t->copiesParent_ && t->parent_) t = t->parent_;
+    return *t;
+  }
+  // The world matrix as last built, its pending translation written in.
   [[nodiscard]] const Mat4& BuiltWorld() const {
-    if (copiesParent_ && parent_) return parent_->BuiltWorld();
-    if (translationStale_) StoreTranslation();
-    return world_;
+    const Transform& holder = MatrixHolder();
+    if (holder.translationStale_) holder.StorePendingTranslation();
+    return holder.world_;
   }
   // world_'s translation column from the local position, which it is at the root.
-  void StoreTranslation() const;
+  void StorePendingTranslation() const;
   // Before the parent changes: the pose as it is now, in world_ (a destroyed child keeps answering
   // it).
   void KeepOwnWorld();
