@@ -137,13 +137,10 @@ class Car : public ComponentOf<Car> {
   // A hint from a car's address alone (its liveness unread): asks the memory for the fields the
   // step of the car behind and the statistics read of it, its road to its priority (one line).
   static void PrefetchSharedFields(const void* car);
-  // A hint for the traffic pass: every line of the car its step reads (from its road on), one by
-  // one.
+  // A hint for the traffic pass: every line of the car its step reads (from its road on).
   static constexpr size_t kStepLines = 5;
   static void PrefetchStepFields(const Car* car) {
-    const char* c = reinterpret_cast<const char*>(&car->road);
-    for (size_t line = 0; line < kStepLines; ++line)
-      object_memory::PrefetchLine(c + line * object_memory::kLineBytes);
+    object_memory::PrefetchBytes(&car->road, kStepLines * object_memory::kLineBytes);
   }
 
  private:
