@@ -136,8 +136,11 @@ class Ref {
   // gone object's address is harmless), never to be read through.
   [[nodiscard]] const void* Address() const { return ptr_; }
   // Asks the memory for the liveness block Get() reads (a hint ahead of a loop's later reads).
+  // Without a branch: whether a handle is set varies from one object to the next, and a wrong
+  // guess costs more than a hint for the handle's own line, which is in hand.
   void PrefetchLiveness() const {
-    if (const Liveness* l = life_.get()) object_memory::PrefetchLine(l);
+    const void* l = life_.get();
+    object_memory::PrefetchLine(l ? l : static_cast<const void*>(this));
   }
   explicit operator bool() const { return Get() != nullptr; }
   // Stops the program (with a log line) when the target is gone, in every build: reading through

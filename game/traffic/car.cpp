@@ -375,7 +375,7 @@ bool Car::StillSees(PhysicsWorld& physics) {
 
 const std::array<Vec3, Car::kProbeCount>& Car::ProbesAlong(const Road& r, float rayDistance, bool& reused) {
   const uint32_t rayBits = std::bit_cast<uint32_t>(rayDistance);
-  reused = ProbesMadeHere(r) && probes_.rayBits == rayBits;
+  reused = ProbesMadeHere(r) & (probes_.rayBits == rayBits);
   if (reused) return probes_.points;
   std::array<float, kProbeCount> fractions;
   for (int i = 0; i < kProbeCount; ++i) {
@@ -394,8 +394,10 @@ const std::array<Vec3, Car::kProbeCount>& Car::ProbesAlong(const Road& r, float 
 }
 
 bool Car::ProbesMadeHere(const Road& r) const {
-  return probes_.road == &r && probes_.pathTake == r.pathTake() &&
-         probes_.placeBits == std::bit_cast<uint32_t>(place);
+  // One answer from three plain reads, not three branches: whether a car stood still varies
+  // from car to car.
+  return (probes_.road == &r) & (probes_.pathTake == r.pathTake()) &
+         (probes_.placeBits == std::bit_cast<uint32_t>(place));
 }
 
 Vec3 Car::PointAtPlace(const Road& r) const {

@@ -71,8 +71,10 @@ void TrafficDrive::Prefetch(bool deep) const {
       c->collidedCar.PrefetchLiveness();
       c->trafficLight.PrefetchLiveness();
       // Not through Get(), which would wait for the other car's liveness block first: the line
-      // with the other car's place, road, priority and answer.
-      if (const void* other = c->collidedCar.Address()) Car::PrefetchSharedFields(other);
+      // with the other car's place, road, priority and answer (the car's own when it gives way to
+      // none: a select, not a branch that guesses wrong from car to car).
+      const void* other = c->collidedCar.Address();
+      Car::PrefetchSharedFields(other ? other : c);
       if (deep) c->PrefetchLookAhead(engine_->physics());
     }
   if (!deep) return;

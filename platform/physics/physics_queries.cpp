@@ -116,33 +116,38 @@ Collider* PhysicsWorld::Impl::FirstAlong(std::span<const Vec3> centers, float ra
       slots = rowSlots;
     }
   }
-  for (size_t i = 1; i < slots.size(); ++i)
-    for (size_t j = i; j > 0 && ids[slots[j - 1]].order > ids[slots[j]].order; --j)
-      std::swap(slots[j - 1], slots[j]);
   auto touches = [&](uint32_t slot, size_t i) {
     return Reaches(hot[slot], reach[i]) && physics::SphereOverlaps(centers[i], radius, shapes[slot]);
   };
   if (slots.size() <= static_cast<size_t>(maxHits)) {
     // No sphere can hold more hits than the caller has room for, so the answer is the accepted
-    // collider with the earliest sphere it touches, the first registered among equals. Taken in
-    // registration order, a collider needs testing only against spheres before the best so far.
+    // collider with the earliest sphere it touches, the first registered among equals. That needs
+    // no sort: a collider is tested only against the spheres that could beat the best so far
+    // (those before it, and its own when the collider was registered earlier), and `accept` is
+    // asked only about a collider that would become the answer.
     size_t best = centers.size();
+    uint64_t bestOrder = std::numeric_limits<uint64_t>::max();
     Collider* found = nullptr;
     // A collider accept refuses changes nothing here, so the asker's own need no tests.
     for (const uint32_t slot : slots) {
-      if (refusedTag && ids[slot].tag == refusedTag) continue;
-      for (size_t i = 0; i < best; ++i) {
+      const Id& id = ids[slot];
+      if (refusedTag && id.tag == refusedTag) continue;
+      const size_t limit = std::min(best + (id.order < bestOrder ? 1 : 0), centers.size());
+      for (size_t i = 0; i < limit; ++i) {
         if (!touches(slot, i)) continue;
-        if (accept(context, *ids[slot].collider, ids[slot].tag)) {
+        if (accept(context, *id.collider, id.tag)) {
           best = i;
-          found = ids[slot].collider;
+          bestOrder = id.order;
+          found = id.collider;
         }
         break;  // later spheres cannot make this collider earlier
       }
-      if (best == 0) break;
     }
     return found;
   }
+  for (size_t i = 1; i < slots.size(); ++i)
+    for (size_t j = i; j > 0 && ids[slots[j - 1]].order > ids[slots[j]].order; --j)
+      std::swap(slots[j - 1], slots[j]);
   for (size_t i = 0; i < centers.size(); ++i) {
     int touching = 0;
     for (const uint32_t slot : slots) {
