@@ -101,7 +101,20 @@ inline bool SphereOverlaps(Vec3 center, float radius, const WorldShape& s) {
     return glm::dot(d, d) <= r * r;
   }
   const Vec3 local(glm::dot(d, s.axis[0]), glm::dot(d, s.axis[1]), glm::dot(d, s.axis[2]));
+#if defined(__SSE2__)
+  // glm::max(glm::abs(local) - s.half, 0) without the branches glm's scalar forms compile to
+  // (whether a probe is beside a box varies from test to test). fabs differs from glm::abs only in
+  // the sign of a zero or a NaN, which the subtraction and the compare below do not see; max_ss
+  // with zero first is (x < 0) ? 0 : x, NaN kept, as glm::max.
+  const __m128 lane = _mm_setr_ps(local.x, local.y, local.z, 0.0f);
+  const __m128 magnitude = _mm_and_ps(lane, _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff)));
+  const __m128 beyond = _mm_sub_ps(magnitude, _mm_setr_ps(s.half.x, s.half.y, s.half.z, 0.0f));
+  alignas(16) float o[4];
+  _mm_store_ps(o, _mm_max_ps(_mm_setzero_ps(), beyond));
+  const Vec3 out(o[0], o[1], o[2]);
+#else
   const Vec3 out = glm::max(glm::abs(local) - s.half, Vec3(0));
+#endif
   return glm::dot(out, out) <= radius * radius;
 }
 
