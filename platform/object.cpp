@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/log.h"
@@ -13,9 +14,11 @@ namespace {
 
 // Liveness blocks in chunks that live as long as the program, handed out in order; freed blocks
 // are reused last-freed first, so a car made after another left takes the tokens it gave back.
+// The kApart pool's blocks are LinkedLiveness, twice the size.
 class TokenPool {
  public:
-  explicit TokenPool(LivenessPool kind) : kind_(kind) {}
+  explicit TokenPool(LivenessPool kind)
+      : kind_(kind), stride_(kind == LivenessPool::kApart ? sizeof(LinkedLiveness) : sizeof(Liveness)) {}
   Liveness* Take() {
     Liveness* p;
     if (!free_.empty()) {
@@ -23,9 +26,13 @@ class TokenPool {
       free_.pop_back();
     } else {
       if (next_ == end_) Grow();
-      p = next_++;
+      p = reinterpret_cast<Liveness*>(next_);
+      next_ += stride_;
     }
-    *p = Liveness{};
+    if (kind_ == LivenessPool::kApart)
+      *reinterpret_cast<LinkedLiveness*>(p) = LinkedLiveness{};
+    else
+      *p = Liveness{};
     p->pool = kind_;
     return p;
   }
@@ -33,14 +40,15 @@ class TokenPool {
 
  private:
   // One huge-page block of tokens at a time, used from its start as tokens are needed.
-  static constexpr size_t kChunk = object_memory::kBlockBytes / sizeof(Liveness);
   void Grow() {
-    next_ = static_cast<Liveness*>(object_memory::AllocateArray(kChunk * sizeof(Liveness)));
-    end_ = next_ + kChunk;
+    const size_t count = object_memory::kBlockBytes / stride_;
+    next_ = static_cast<char*>(object_memory::AllocateArray(count * stride_));
+    end_ = next_ + count * stride_;
   }
   LivenessPool kind_;
-  Liveness* next_ = nullptr;
-  Liveness* end_ = nullptr;
+  size_t stride_;
+  char* next_ = nullptr;
+  char* end_ = nullptr;
   std::vector<Liveness*> free_;
 };
 
@@ -58,7 +66,25 @@ LifeHold LifeHold::New(LivenessPool pool) {
 }
 
 void LifeHold::Free(Liveness* p) {
+  // A freed block lets go of what it linked to, which may free that block in turn.
+  Liveness* linked = nullptr;
+  if (p->pool == LivenessPool::kApart)
+    linked = std::exchange(reinterpret_cast<LinkedLiveness*>(p)->link, nullptr);
   Pool(p->pool).Give(p);
+  if (linked && --linked->holders == 0) Free(linked);
+}
+
+void LifeHold::Link(const LifeHold& own, const LifeHold& other) {
+  Liveness* p = own.p_;
+  if (!p || p->pool != LivenessPool::kApart) {
+    Log::Error("A liveness link needs a block of the apart pool");
+    std::abort();
+  }
+  Liveness*& link = reinterpret_cast<LinkedLiveness*>(p)->link;
+  if (link == other.p_) return;
+  Liveness* before = std::exchange(link, other.p_);
+  if (link) ++link->holders;
+  if (before && --before->holders == 0) Free(before);
 }
 
 void RefUsedAfterDestroy() {

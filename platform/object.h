@@ -17,9 +17,10 @@ namespace lt {
 // Where an object's liveness block comes from. Most tokens share one pool, so the tokens of
 // objects made together sit together in memory. A class whose handles are tested all the time by
 // many others (every car asks whether the car it gives way to, and the one that one gives way to,
-// is still there) takes its tokens from a pool of its own: ten thousand of them fill 80 KiB, which
-// stays in the core's cache, where tokens spread among their objects' neighbours' cost a cache
-// line from memory each.
+// is still there) takes its tokens from a pool of its own: ten thousand of them fill 160 KiB,
+// which stays in the core's cache, where tokens spread among their objects' neighbours' cost a
+// cache line from memory each. A block of that pool also holds a link to one other block (see
+// LinkLiveness).
 enum class LivenessPool : uint8_t { kShared, kApart };
 
 // Shared by an object and every handle to it; `alive` drops to false at Destroy. The blocks are
@@ -29,6 +30,20 @@ struct Liveness {
   bool alive = true;
   LivenessPool pool = LivenessPool::kShared;  // the pool the block goes back to
 };
+
+// A block of the kApart pool: the liveness and a counted hold on another object's block (or
+// none), which its object names. A walk over handles to such objects can then ask whether the
+// named object is there too, reading two blocks of the pool and neither object.
+struct LinkedLiveness {
+  Liveness life;
+  Liveness* link = nullptr;
+};
+static_assert(std::is_standard_layout_v<LinkedLiveness>, "a block's address is its liveness's");
+
+// The block `p` links to, or nullptr (always for a block outside the kApart pool).
+[[nodiscard]] inline const Liveness* LinkedTo(const Liveness* p) {
+  return p->pool == LivenessPool::kApart ? reinterpret_cast<const LinkedLiveness*>(p)->link : nullptr;
+}
 
 // A counted hold on a Liveness block; the block goes back to the pool with its last holder.
 class LifeHold {
@@ -63,6 +78,9 @@ class LifeHold {
   [[nodiscard]] Liveness* get() const { return p_; }
   Liveness* operator->() const { return p_; }
   explicit operator bool() const { return p_ != nullptr; }
+  // Makes the block of `own` (from the kApart pool) hold `other`'s block, in place of what it held;
+  // an empty `other` unlinks it. The link lasts until it is set again or the block is freed.
+  static void Link(const LifeHold& own, const LifeHold& other);
 
  private:
   explicit LifeHold(Liveness* p) : p_(p) { ++p_->holders; }
@@ -81,7 +99,12 @@ class Object {
   // A copy is a new object: it gets its own token and identifier, never the original's.
   Object(const Object&) : life_(LifeHold::New()), instanceId_(NextInstanceId()) {}
   Object& operator=(const Object&) { return *this; }
-  virtual ~Object() { life_->alive = false; }
+  virtual ~Object() {
+    life_->alive = false;
+    // What a gone object linked to is never asked about again: let go of it now, not with the
+    // last handle to this one.
+    if (life_->pool == LivenessPool::kApart) LifeHold::Link(life_, nullptr);
+  }
 
   // Objects live in the object pools (huge pages, last freed first reused). The deleting
   // destructor passes the most derived class's size, so every class shares this pair.
@@ -135,6 +158,16 @@ class Ref {
   // Where the target is or was, without reading its liveness: for memory hints (a prefetch of a
   // gone object's address is harmless), never to be read through.
   [[nodiscard]] const void* Address() const { return ptr_; }
+  // Whether the target is there and so is the object its liveness block links to (see
+  // LifeHold::Link): false for a target outside the kApart pool, which links nothing.
+  [[nodiscard]] bool TargetAndLinkAlive() const {
+    const Liveness* l = life_.get();
+    if (!l || !l->alive) return false;
+    const Liveness* to = LinkedTo(l);
+    return to && to->alive;
+  }
+  // The hold on the target's liveness block (empty when the handle is).
+  [[nodiscard]] const LifeHold& Hold() const { return life_; }
   // Asks the memory for the liveness block Get() reads (a hint ahead of a loop's later reads).
   // Without a branch: whether a handle is set varies from one object to the next, and a wrong
   // guess costs more than a hint for the handle's own line, which is in hand.

@@ -11,7 +11,6 @@
 #include "levels/level_manager.h"
 #include "platform/engine.h"
 #include "platform/log.h"
-#include "platform/object_memory.h"
 #include "platform/physics/collider.h"
 #include "platform/store/key_value_store.h"
 #include "platform/tween/tween_manager.h"
@@ -247,19 +246,15 @@ Routine PM::GetStatsRoutine() {
     GM& gm = *GM::Instance();
     UIM& ui = *UIM::Instance();
     size_t onRoad = 0, blocked = 0;
-    // With thousands of cars the walk waits on memory for the line of each car that holds the car
-    // it gives way to: asked for a few cars ahead. The cars' liveness blocks sit together in a pool
-    // of their own and stay in the cache.
-    constexpr size_t kCarAhead = 8;
+    // Whether a car gives way to a car that is still there, from the two cars' liveness blocks
+    // (a car's block links to the other's): the walk reads no car, so ten thousand of them cost
+    // no cache line from memory each frame.
     for (const GM::CarClass& kind : gm.cars) {
-      const std::vector<Ref<Car>>& cars = kind.cars;
-      for (size_t i = 0; i < cars.size(); ++i) {
-        if (i + kCarAhead < cars.size())
-          if (const void* ahead = cars[i + kCarAhead].Address()) Car::PrefetchSharedFields(ahead);
-        if (const Car* c = cars[i].Get()) {
-          ++onRoad;
-          blocked += Exists(c->collidedCar) ? 1 : 0;
-        }
+      for (const Ref<Car>& ref : kind.cars) {
+        if (!ref.Get()) continue;
+        ++onRoad;
+        blocked += ref.TargetAndLinkAlive() ? 1 : 0;
+        assert(ref.TargetAndLinkAlive() == Exists(ref->collidedCar) && "a car's link follows its handle");
       }
     }
     if (Text* text = ui.carAmount.Get()) text->text = std::to_string(onRoad);

@@ -275,7 +275,7 @@ bool Car::DriveStep(Transform& root, Engine& engine) {
   if (!doubleTime) {
     // Assigned only when it changes: a handle copy writes its target's liveness count.
     Car* ahead = CheckRay(gm, engine.physics());
-    if (collidedCar.Get() != ahead) collidedCar = Ref<Car>(ahead);
+    if (collidedCar.Get() != ahead) GiveWayTo(ahead);
   }
   doubleTime = !doubleTime;
 
@@ -312,6 +312,11 @@ bool Car::DriveStep(Transform& root, Engine& engine) {
     return true;
   }
   return false;
+}
+
+void Car::GiveWayTo(Car* other) {
+  collidedCar.Set(other);
+  LifeHold::Link(LifeToken(), collidedCar.Hold());
 }
 
 bool Car::SameLane(const Road& own, const Car& other) const {

@@ -29,9 +29,24 @@ class Car : public ComponentOf<Car> {
   // way to, and the statistics test every car's each frame: the tokens sit together.
   static constexpr LivenessPool kLivenessPool = LivenessPool::kApart;
 
+  // The handle of the car a car gives way to: read as any handle, set only through GiveWayTo,
+  // which links the car's liveness block to that car's, so the traffic statistics can count the
+  // cars giving way from the blocks alone (Ref::TargetAndLinkAlive). A copied car (a car made
+  // from the template) gives way to none.
+  class GivenWay : public Ref<Car> {
+   public:
+    GivenWay() = default;
+    GivenWay(const GivenWay&) : Ref<Car>() {}
+    GivenWay& operator=(const GivenWay&) = delete;
+
+   private:
+    friend class Car;
+    void Set(Car* other) { Ref<Car>::operator=(Ref<Car>(other)); }
+  };
+
   // What every driving step reads comes first, so a step touches few of the car's cache lines.
   Ref<Road> road;
-  Ref<Car> collidedCar;            // the car found ahead by the last look-ahead
+  GivenWay collidedCar;            // the car found ahead by the last look-ahead
   Ref<TrafficLight> trafficLight;  // the red-light volume the car stands in
   float place = 0;                 // world units driven from the road's start
   float currentSpeed = 1;          // world units per game second actually driven
@@ -89,6 +104,8 @@ class Car : public ComponentOf<Car> {
   [[nodiscard]] bool Wrecked() const;
   // The look-ahead: the first other, not ignored car overlapping the probes, nearest first (within
   // a probe, the collider registered first).
+  // Sets collidedCar (nullptr: gives way to none) and the link of the car's liveness block.
+  void GiveWayTo(Car* other);
   [[nodiscard]] Car* CheckRay();
   // CheckRay with the game manager and physics world the step has in hand (one lookup per step).
   [[nodiscard]] Car* CheckRay(const GM& gm, PhysicsWorld& physics);

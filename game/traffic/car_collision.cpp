@@ -25,7 +25,7 @@ void CarCollision::OnTriggerEnter(Collider& other) {
   // list it would count as traffic and as jammed for ever and merges could pick it, so it leaves
   // the list now and the scene a few seconds later, once it has tumbled to rest.
   Car::RemoveFromList(car->carIndex, car);
-  car->collidedCar.Reset();
+  car->GiveWayTo(nullptr);
   car->trafficLight.Reset();
   scene().DestroyAfter(&car->gameObject(), kWreckLifetime);
   RefreshEconomyUI();

@@ -168,7 +168,7 @@ void TrafficController::RecalculateTrafficElements() {
           break;
         }
       tweens.Scale(car->transform(), 0.0f, kRetireSeconds).SetEase(Ease::Linear);
-      car->collidedCar.Reset();
+      car->GiveWayTo(nullptr);
       car->trafficLight.Reset();
     }
   }

@@ -353,6 +353,41 @@ TEST_F(EngineTest, DestroyMakesHandlesAbsentAndInstantiateRewiresReferences) {
   EXPECT_FALSE(ref);
 }
 
+class Linked : public ComponentOf<Linked> {
+ public:
+  static constexpr LivenessPool kLivenessPool = LivenessPool::kApart;
+};
+
+TEST_F(EngineTest, ALinkedLivenessBlockAnswersForTheObjectItNamesAndHoldsItsBlock) {
+  Scene& s = engine.scene();
+  auto make = [&](const char* name) { return s.CreateObject(name)->AddComponent<Linked>(); };
+  Linked* a = make("a");
+  Linked* b = make("b");
+  const Ref<Linked> toA(a);
+  EXPECT_FALSE(toA.TargetAndLinkAlive()) << "no link yet";
+  LifeHold::Link(a->LifeToken(), Ref<Linked>(b).Hold());
+  EXPECT_TRUE(toA.TargetAndLinkAlive());
+
+  // The other object goes and its memory with it. The link still holds its block, so an object
+  // made next cannot take the block and answer for it.
+  s.Destroy(&b->gameObject());
+  EXPECT_FALSE(toA.TargetAndLinkAlive());
+  engine.RunFrames(clock, 1);
+  Linked* c = make("c");
+  EXPECT_FALSE(toA.TargetAndLinkAlive());
+
+  LifeHold::Link(a->LifeToken(), Ref<Linked>(c).Hold());
+  EXPECT_TRUE(toA.TargetAndLinkAlive());
+  LifeHold::Link(a->LifeToken(), LifeHold());
+  EXPECT_FALSE(toA.TargetAndLinkAlive()) << "unlinked";
+
+  // A block of the shared pool links nothing; a gone object answers for nothing.
+  EXPECT_FALSE(Ref<GameObject>(&a->gameObject()).TargetAndLinkAlive());
+  LifeHold::Link(a->LifeToken(), Ref<Linked>(c).Hold());
+  s.Destroy(&a->gameObject());
+  EXPECT_FALSE(toA.TargetAndLinkAlive());
+}
+
 TEST_F(EngineTest, FindingFollowsCreationAndHierarchyOrder) {
   Scene& s = engine.scene();
   GameObject* root = s.CreateObject("root");

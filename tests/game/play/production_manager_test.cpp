@@ -308,20 +308,26 @@ TEST_F(SpeedAndStats, DensityIsTheBlockedShareAndTheGaugeMovesATenthOfTheWay) {
   gauge->fillAmount = 0;
   std::vector<Car*> cars;
   for (int i = 0; i < 10; ++i) cars.push_back(ParkCar(0, FirstRoad(), 0.05f + 0.09f * static_cast<float>(i)));
-  for (int i = 0; i < 3; ++i)
-    cars[static_cast<size_t>(i)]->collidedCar = Ref<Car>(cars[static_cast<size_t>(i) + 1]);
+  for (int i = 0; i < 3; ++i) cars[static_cast<size_t>(i)]->GiveWayTo(cars[static_cast<size_t>(i) + 1]);
   pm->StopRoutine("GetStatsRoutine");
   pm->StartRoutine("GetStatsRoutine", pm->GetStatsRoutine());  // one step at once
   EXPECT_FLOAT_EQ(gm().trafficDensity, 0.3f);
   EXPECT_FLOAT_EQ(gauge->fillAmount, 0.03f);
   EXPECT_EQ(count->text, "10");
 
+  // A car that gave way to a car now gone is not held up by it: two of nine.
+  engine.scene().Destroy(&cars[3]->gameObject());
+  Frames(1);
+  EXPECT_FLOAT_EQ(gm().trafficDensity, 2.0f / 9.0f);
+  EXPECT_EQ(count->text, "9");
+
   // With every car gone the density and the gauge keep their values.
-  for (Car* car : cars) engine.scene().Destroy(&car->gameObject());
+  for (size_t i = 0; i < cars.size(); ++i)
+    if (i != 3) engine.scene().Destroy(&cars[i]->gameObject());
   gm().cars[0].cars.clear();
   const float fill = gauge->fillAmount;
   Frames(3);
-  EXPECT_FLOAT_EQ(gm().trafficDensity, 0.3f);
+  EXPECT_FLOAT_EQ(gm().trafficDensity, 2.0f / 9.0f);
   EXPECT_FLOAT_EQ(gauge->fillAmount, fill);
   EXPECT_EQ(count->text, "0");
 }

@@ -160,7 +160,7 @@ TEST_F(CarDriving, InALoopOfThreeAtLeastOneDrivesOn) {
     }
     // Each sees the next, closing the loop; the look-ahead is skipped on this step.
     for (int i = 0; i < 3; ++i) {
-      cars[i]->collidedCar = Ref<Car>(cars[(i + 1) % 3]);
+      cars[i]->GiveWayTo(cars[(i + 1) % 3]);
       cars[i]->doubleTime = true;
     }
     int drivingOn = 0;

@@ -211,7 +211,7 @@ TEST_F(Controller, SwitchedOffRoadsRetireTheirCarsAndLeaveThePaths) {
   controller->paths = controller->CollectRoads();
   Car* stays = PlaceCar(0, kept, 0.1f);
   Car* retires = PlaceCar(0, gone, 0.1f);
-  retires->collidedCar = Ref<Car>(stays);
+  retires->GiveWayTo(stays);
   gone->gameObject().SetActive(false);
   controller->RecalculateTrafficElements();
 
