@@ -20,7 +20,7 @@ namespace lt {
 // is still there) takes its tokens from a pool of its own: ten thousand of them fill 160 KiB,
 // which stays in the core's cache, where tokens spread among their objects' neighbours' cost a
 // cache line from memory each. A block of that pool also holds a link to one other block (see
-// LinkLiveness).
+// LifeHold::Link).
 enum class LivenessPool : uint8_t { kShared, kApart };
 
 // Shared by an object and every handle to it; `alive` drops to false at Destroy. The blocks are

@@ -102,10 +102,10 @@ class Car : public ComponentOf<Car> {
   void LeaveRoad();
   // Crashed: released to gravity (its body no longer kinematic), waiting to be cleared away.
   [[nodiscard]] bool Wrecked() const;
-  // The look-ahead: the first other, not ignored car overlapping the probes, nearest first (within
-  // a probe, the collider registered first).
   // Sets collidedCar (nullptr: gives way to none) and the link of the car's liveness block.
   void GiveWayTo(Car* other);
+  // The look-ahead: the first other, not ignored car overlapping the probes, nearest first (within
+  // a probe, the collider registered first).
   [[nodiscard]] Car* CheckRay();
   // CheckRay with the game manager and physics world the step has in hand (one lookup per step).
   [[nodiscard]] Car* CheckRay(const GM& gm, PhysicsWorld& physics);
