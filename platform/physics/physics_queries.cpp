@@ -49,16 +49,13 @@ Collider* PhysicsWorld::Impl::FirstAlong(std::span<const Vec3> centers, float ra
 #if defined(__SSE2__)
   {
     const __m128 r4 = _mm_set1_ps(radius);
-    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
     const __m128 largest = _mm_set_ss(std::numeric_limits<float>::max());
     __m128 lo4 = _mm_setr_ps(lo.x, lo.y, lo.z, 0.0f), hi4 = lo4, offMap = _mm_setzero_ps();
     for (size_t i = 0; i < centers.size(); ++i) {
-      const float* c = &centers[i].x;
-      const __m128 v = _mm_movelh_ps(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(c))),
-                                     _mm_load_ss(c + 2));
+      const __m128 v = physics::LanesOf(centers[i]);
       // (x + y) + z in the first lane, as std::isfinite(c.x + c.y + c.z) adds them.
       const __m128 sum = _mm_add_ss(_mm_add_ss(v, _mm_shuffle_ps(v, v, 1)), _mm_movehl_ps(v, v));
-      const __m128 bad1 = _mm_cmpnle_ss(_mm_and_ps(sum, magnitude), largest);
+      const __m128 bad1 = _mm_cmpnle_ss(physics::MagnitudeOf(sum), largest);
       const __m128 bad = _mm_shuffle_ps(bad1, bad1, 0);
       _mm_store_ps(reach[i].lo, _mm_or_ps(_mm_sub_ps(v, r4), bad));
       _mm_store_ps(reach[i].hi, _mm_or_ps(_mm_add_ps(v, r4), bad));

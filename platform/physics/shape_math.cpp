@@ -204,9 +204,7 @@ bool ShapesOverlap(const WorldShape& a, const WorldShape& b) {
   static_assert(offsetof(WorldShape, axis) == offsetof(WorldShape, center) + 12);
   static_assert(offsetof(WorldShape, half) == offsetof(WorldShape, axis) + 36);
   static_assert(offsetof(WorldShape, radius) == offsetof(WorldShape, half) + 12);
-  const __m128 sign = _mm_set1_ps(-0.0f);
   const __m128 eps = _mm_set1_ps(kEps);
-  auto absOf = [&](__m128 v) { return _mm_andnot_ps(sign, v); };
   auto mul = [](__m128 x, __m128 y) { return _mm_mul_ps(x, y); };
   auto add = [](__m128 x, __m128 y) { return _mm_add_ps(x, y); };
   const __m128 a0 = Load4(a.axis[0]), a1 = Load4(a.axis[1]), a2 = Load4(a.axis[2]);
@@ -216,7 +214,8 @@ bool ShapesOverlap(const WorldShape& a, const WorldShape& b) {
     return add(add(mul(Splat<0>(ai), bx), mul(Splat<1>(ai), by)), mul(Splat<2>(ai), bz));
   };
   const __m128 r0 = rowOf(a0), r1 = rowOf(a1), r2 = rowOf(a2);
-  const __m128 abs0 = add(absOf(r0), eps), abs1 = add(absOf(r1), eps), abs2 = add(absOf(r2), eps);
+  const __m128 abs0 = add(MagnitudeOf(r0), eps), abs1 = add(MagnitudeOf(r1), eps),
+               abs2 = add(MagnitudeOf(r2), eps);
   const __m128 tw = _mm_sub_ps(Load4(b.center), Load4(a.center));
   __m128 tx, ty, tz;  // lane i: tw.x * a.axis[i].x, then y and z
   Transpose3(mul(tw, a0), mul(tw, a1), mul(tw, a2), tx, ty, tz);
@@ -227,11 +226,11 @@ bool ShapesOverlap(const WorldShape& a, const WorldShape& b) {
   // a's faces: |t[i]| > ea[i] + (eb[0] absR[i][0] + eb[1] absR[i][1]) + eb[2] absR[i][2].
   __m128 p0, p1, p2;  // lane i: eb[0] * absR[i][0], then [1] and [2]
   Transpose3(mul(eb, abs0), mul(eb, abs1), mul(eb, abs2), p0, p1, p2);
-  __m128 gap = _mm_cmpgt_ps(absOf(t), add(ea, add(add(p0, p1), p2)));
+  __m128 gap = _mm_cmpgt_ps(MagnitudeOf(t), add(ea, add(add(p0, p1), p2)));
   // b's faces: |(t[0] r[0][j] + t[1] r[1][j]) + t[2] r[2][j]| > (ea[0] absR[0][j] + ...) + eb[j].
   const __m128 dB = add(add(mul(t0, r0), mul(t1, r1)), mul(t2, r2));
   const __m128 raB = add(add(mul(ea0, abs0), mul(ea1, abs1)), mul(ea2, abs2));
-  gap = _mm_or_ps(gap, _mm_cmpgt_ps(absOf(dB), add(raB, eb)));
+  gap = _mm_or_ps(gap, _mm_cmpgt_ps(MagnitudeOf(dB), add(raB, eb)));
   // Edges of a's axis i with b's axis j (i1, i2 and j1, j2 the next two of each, cyclically):
   // |t[i2] r[i1][j] - t[i1] r[i2][j]| > (ea[i1] absR[i2][j] + ea[i2] absR[i1][j])
   //                                     + (eb[j1] absR[i][j2] + eb[j2] absR[i][j1]).
@@ -244,7 +243,7 @@ bool ShapesOverlap(const WorldShape& a, const WorldShape& b) {
     const __m128 absJ2 = _mm_shuffle_ps(absI, absI, _MM_SHUFFLE(3, 1, 0, 2));  // lane j: absR[i][j2]
     const __m128 absJ1 = _mm_shuffle_ps(absI, absI, _MM_SHUFFLE(3, 0, 2, 1));  // lane j: absR[i][j1]
     const __m128 rb = add(mul(eb1, absJ2), mul(eb2, absJ1));
-    return _mm_cmpgt_ps(absOf(d), add(ra, rb));
+    return _mm_cmpgt_ps(MagnitudeOf(d), add(ra, rb));
   };
   gap = _mm_or_ps(gap, edges(t2, r1, t1, r2, ea1, abs2, ea2, abs1, abs0));  // i = 0
   gap = _mm_or_ps(gap, edges(t0, r2, t2, r0, ea2, abs0, ea0, abs2, abs1));  // i = 1

@@ -40,6 +40,19 @@ struct alignas(64) WorldShape {
 };
 static_assert(sizeof(WorldShape) == 64);
 
+#if defined(__SSE2__)
+// A point in the first three lanes and zero in the fourth, read without touching the bytes after
+// it (the next point's, or the end of an array).
+inline __m128 LanesOf(const Vec3& p) {
+  return _mm_movelh_ps(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&p.x))),
+                       _mm_load_ss(&p.z));
+}
+// Every lane without its sign bit: std::fabs lane by lane.
+inline __m128 MagnitudeOf(__m128 v) {
+  return _mm_and_ps(v, _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff)));
+}
+#endif
+
 // The lowest and highest of the points on the map, as glm::min and glm::max take them point by
 // point (a point whose coordinates do not sum to a finite number is off it, like a query sphere
 // there): false when none is. Inline: a standing car's look-ahead asks for it every other step.
@@ -50,18 +63,13 @@ inline bool BoxOfPointsOnTheMap(std::span<const Vec3> points, Vec3& lo, Vec3& hi
   if (points.empty()) return false;
 #if defined(__SSE2__)
   {
-    const auto load = [](const Vec3& p) {
-      return _mm_movelh_ps(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&p.x))),
-                           _mm_load_ss(&p.z));
-    };
     const __m128 limit = _mm_set1_ps(1e37f);
-    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
-    __m128 lo4 = load(points[0]), hi4 = lo4;
-    __m128 large = _mm_cmpnlt_ps(_mm_and_ps(lo4, magnitude), limit);
+    __m128 lo4 = LanesOf(points[0]), hi4 = lo4;
+    __m128 large = _mm_cmpnlt_ps(MagnitudeOf(lo4), limit);
     for (size_t i = 1; i < points.size(); ++i) {
       // glm::min(lo, p) is (p < lo) ? p : lo, as minps(p, lo); glm::max(hi, p) likewise.
-      const __m128 v = load(points[i]);
-      large = _mm_or_ps(large, _mm_cmpnlt_ps(_mm_and_ps(v, magnitude), limit));
+      const __m128 v = LanesOf(points[i]);
+      large = _mm_or_ps(large, _mm_cmpnlt_ps(MagnitudeOf(v), limit));
       lo4 = _mm_min_ps(v, lo4);
       hi4 = _mm_max_ps(v, hi4);
     }
@@ -107,8 +115,7 @@ inline bool SphereOverlaps(Vec3 center, float radius, const WorldShape& s) {
   // the sign of a zero or a NaN, which the subtraction and the compare below do not see; max_ss
   // with zero first is (x < 0) ? 0 : x, NaN kept, as glm::max.
   const __m128 lane = _mm_setr_ps(local.x, local.y, local.z, 0.0f);
-  const __m128 magnitude = _mm_and_ps(lane, _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff)));
-  const __m128 beyond = _mm_sub_ps(magnitude, _mm_setr_ps(s.half.x, s.half.y, s.half.z, 0.0f));
+  const __m128 beyond = _mm_sub_ps(MagnitudeOf(lane), _mm_setr_ps(s.half.x, s.half.y, s.half.z, 0.0f));
   alignas(16) float o[4];
   _mm_store_ps(o, _mm_max_ps(_mm_setzero_ps(), beyond));
   const Vec3 out(o[0], o[1], o[2]);
